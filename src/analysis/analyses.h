@@ -1,0 +1,23 @@
+// analysis/analyses.h: the three analyses behind main-menu items 2, 3 and 4.
+// Each clears the screen, makes sure a target file is chosen, reads it,
+// shows its progress and fills the report buffer.
+#pragma once
+#include <string>
+
+namespace console {
+struct Console;
+}
+namespace output {
+struct ReportBuffer;
+}
+
+namespace analysis {
+
+void paragraphStatistics(console::Console& C, output::ReportBuffer& Report,
+                         std::string& TargetFile);
+void sentenceEndingStatistics(console::Console& C, output::ReportBuffer& Report,
+                              std::string& TargetFile);
+void sentenceLengthStatistics(console::Console& C, output::ReportBuffer& Report,
+                              std::string& TargetFile);
+
+} // namespace analysis

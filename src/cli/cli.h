@@ -1,0 +1,58 @@
+// cli/cli.h: the command-line front end. Every analysis runs here from the
+// same code as in the full-screen program, on a silent headless console, and
+// prints its report lines (UTF-8 and LF, or with --sjis exactly the bytes of
+// the report file) or writes its file.
+#pragma once
+#include "output/report.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace console {
+struct Console;
+}
+
+namespace cli {
+
+/// The words of a command line, sorted into what the commands take.
+struct Arguments {
+  std::string Command;                     // paragraphs, endings, ...
+  std::vector<std::string> Positional;     // the words that are no option, UTF-8
+  std::optional<std::string> Output;       // -o OUT
+  std::optional<std::string> Grade;        // --grade N
+  std::optional<std::string> KeywordFile;  // --keywords KEYFILE
+  bool Sjis = false;                       // --sjis
+  bool HalfWidth = false;                  // --half-width
+};
+
+/// A command line that does not fit its command; exits with status 2.
+struct UsageError {
+  std::string Message;
+};
+
+/// Runs the command that Argv[1] names and returns the exit status; nullopt
+/// when Argv[1] names no command, so that the full-screen program runs.
+std::optional<int> runCommandLine(int Argc, char** Argv);
+
+/// A silent headless console with the drive letters set.
+std::unique_ptr<console::Console> makeBatchConsole();
+/// A name or keyword given in UTF-8, in Shift-JIS; UsageError when it has no
+/// Shift-JIS form.
+std::string toProgramText(const std::string& Utf8, const char* What);
+/// Writes report lines 0 to count - 1 to standard output.
+void printReportLines(const output::ReportBuffer& Report, bool Sjis);
+
+// The commands, each taking what the dispatcher sorted out and returning the
+// exit status; run-time errors are thrown on to the dispatcher.
+int runParagraphs(const Arguments& Args);
+int runEndings(const Arguments& Args);
+int runLengths(const Arguments& Args);
+int runKanji(const Arguments& Args);
+int runKanjiList(const Arguments& Args);
+int runKanjiText(const Arguments& Args);
+int runCount(const Arguments& Args);
+int runExamples(const Arguments& Args);
+
+} // namespace cli

@@ -1,0 +1,149 @@
+// console/console.h: the console every procedure draws on and reads keys from.
+//
+// The program writes only to a model of the screen: 25 rows x 80 columns of
+// cells, each holding one byte or one half of a two-byte Shift-JIS character
+// with its text colour, over a 640 x 400 plane of 16 graphic colours. A back
+// end shows the model: the terminal back end draws it on a real terminal (only
+// changed cells, at key polls and at most about 60 times a second), the
+// headless back end keeps it for tests and for the command line, and takes its
+// keys from a script. Rows and columns are 1-based, pixels 0-based.
+//
+// Text colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow,
+// 7 white, 8-15 the same in reverse video. Graphic colours: 0 black, 1 blue,
+// 2 red, 3 magenta, 4 green, 5 cyan, 6 yellow, 7 white, 8-15 brighter forms.
+#pragma once
+#include "console/drives.h"
+#include "console/printer.h"
+#include "console/terminal.h"
+
+#include <array>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int Rows = 25;
+inline constexpr int Columns = 80;
+inline constexpr int PlaneWidth = 640;
+inline constexpr int PlaneHeight = 400;
+
+enum class CellHalf : unsigned char { Single, Lead, Trail };
+
+struct Cell {
+  unsigned char Byte = ' ';          // the byte, or one half of a two-byte character
+  unsigned char Colour = 7;          // text colour 0-15
+  CellHalf Half = CellHalf::Single;  // which half of a two-byte character
+  bool operator==(const Cell&) const = default;
+};
+
+struct Screen {
+  std::array<Cell, Rows * Columns> Cells{};                       // row-major, from row 1
+  std::array<unsigned char, PlaneWidth * PlaneHeight> Pixels{};  // graphic colours 0-15
+  bool operator==(const Screen&) const = default;
+};
+
+enum class BackendKind { Headless, Terminal };
+
+/// A key as the program sees it: "" for none; one byte (a character, Enter
+/// 13, Esc 27); a zero byte followed by a code (F1-F4 59-62, up 72, down
+/// 80); or the two Shift-JIS bytes of a full-width character typed.
+using Key = std::string;
+inline const Key KeyEnter{"\r"};
+inline const Key KeyEsc{"\x1b"};
+inline const Key KeyF1{"\0;", 2};
+inline const Key KeyF2{"\0<", 2};
+inline const Key KeyF3{"\0=", 2};
+inline const Key KeyF4{"\0>", 2};
+inline const Key KeyF5{"\0?", 2};
+inline const Key KeyUp{"\0H", 2};
+inline const Key KeyDown{"\0P", 2};
+/// What a test scripts to press the break key (Ctrl-C on the terminal).
+inline const Key KeyBreak{"\x03"};
+
+struct Console {
+  BackendKind Backend = BackendKind::Headless;
+  Screen Model;                // what the procedures drew
+  int CursorRow = 1;           // 1-25
+  int CursorColumn = 1;        // 1-80
+  int TextColour = 7;          // colour of the text printed next
+  bool CursorVisible = true;
+  bool Silent = false;         // the command line: drawing does nothing
+  std::deque<Key> ScriptedKeys;  // headless: the keys still to come, in order
+  int Beeps = 0;               // beeps sounded so far
+  Terminal Term;               // the terminal back end's state
+  Drives Disk;                 // drive letters and the directory search
+  Printer Print;               // the print job under way
+};
+
+/// Text over the graphics plane, all 16 graphic colours, one page shown.
+void setDisplayMode(Console& C);
+/// Clears text and graphics; cursor to row 1, column 1.
+void clearScreen(Console& C);
+/// Places the cursor; rows and columns outside the screen are clamped.
+void moveCursor(Console& C, int Row, int Column);
+void setCursorVisible(Console& C, bool Visible);
+/// Colour 0-15 of all text printed next.
+void setTextColour(Console& C, int Colour);
+
+/// Writes a Shift-JIS text at the cursor, wrapping at column 80 and scrolling
+/// past row 25. A two-byte character that would start at column 80 goes to
+/// the next row. CR and LF move to the next row's column 1, TAB to the next
+/// multiple of 8; any other control byte is drawn as a visible substitute.
+void printText(Console& C, std::string_view Text);
+/// printText, then column 1 of the next row (one row only when the text ended
+/// exactly at column 80).
+void printLine(Console& C, std::string_view Text);
+/// N half-width blanks.
+void printSpaces(Console& C, int N);
+/// numberText of the number and one blank.
+void printNumber(Console& C, double Number);
+/// Row 1-25 of the cursor.
+int cursorRow(const Console& C);
+
+/// Outline rectangle, corners included, clipped to the plane.
+void drawBox(Console& C, int X1, int Y1, int X2, int Y2, int Colour);
+/// Filled rectangle, corners included, clipped to the plane.
+void fillBox(Console& C, int X1, int Y1, int X2, int Y2, int Colour);
+void beep(Console& C);
+
+/// The key waiting, or "" at once when none is. Throws BreakRequested for the
+/// break key.
+Key readKey(Console& C);
+/// Sleeps until a key arrives and returns it (never ""). Throws BreakRequested
+/// for the break key, and, headless, ScriptEnded when the script has run out.
+Key waitKey(Console& C);
+/// Non-blocking: takes in pending input, flushes the screen when due, and
+/// throws BreakRequested when the break key was pressed. Long loops call it
+/// every so often.
+void pollBreak(Console& C);
+
+/// Writes Prompt and "? ", reads one line edited in place and ended by Enter,
+/// and returns its one item: leading and trailing " " and "　" dropped, a
+/// half-width comma ends it, double quotes enclose an item that keeps commas
+/// and blanks. A line of more than one item gets a new line,
+/// "再入力してください", a new line and the prompt again.
+std::string readLine(Console& C, std::string_view Prompt);
+/// readLine for a number: an empty item is 0; an item that is not a number
+/// is asked again as above.
+double readNumber(Console& C, std::string_view Prompt);
+
+/// Sends what changed in the model to the terminal (nothing headless).
+void flush(Console& C);
+
+/// Starts the terminal back end on standard input and output (raw mode,
+/// cursor hidden, signal handlers). Returns false when either is not a terminal.
+bool openTerminal(Console& C);
+/// Restores the terminal: cooked mode, cursor shown, colours reset. Safe to
+/// call twice.
+void closeTerminal(Console& C);
+
+/// Headless: the Shift-JIS bytes of a row, 80 bytes (a two-byte character's
+/// two cells give its two bytes).
+std::string rowText(const Console& C, int Row);
+/// Text colour of the cell at a row and column.
+int cellColour(const Console& C, int Row, int Column);
+/// Graphic colour of a pixel.
+int pixel(const Console& C, int X, int Y);
+
+} // namespace console

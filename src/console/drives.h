@@ -1,0 +1,43 @@
+// console/drives.h: DOS names on the host. A drive letter maps to a host
+// directory (A: home, B: the start directory, C: the root, VERDAX_DRIVE_x for
+// any letter); a name without a drive is on B:; a name starting with "/" is a
+// host path; "\" and "/" both separate directories, and each part is looked
+// up case-insensitively (an exact match first). Host names are UTF-8, the
+// program's are Shift-JIS.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+struct Console;
+
+/// One entry of a directory search, as the DOS search record gives it.
+struct DirectoryEntry {
+  std::string Name;   // Shift-JIS; "" when no further entry exists
+  int Attribute = 0;  // 1 read-only, 2 hidden, 16 directory
+};
+
+struct Drives {
+  std::array<std::string, 26> Roots;      // host directory of A: to Z:, "" for no drive
+  std::vector<DirectoryEntry> Found;      // the entries of the search under way
+  std::size_t NextFound = 0;              // the next one to give
+};
+
+/// Sets the letters from the environment and the start directory.
+void initDrives(Drives& Disk);
+
+/// Host path of a DOS name. Error 64 for a name that cannot be mapped,
+/// 71 for a drive whose directory does not exist.
+std::string hostPath(const Console& C, std::string_view DosName);
+
+/// One step of the directory search for Pattern (drive, "\", directories,
+/// a name with * and ?): the first entry when First, else the next one.
+/// Entries come in name order, "." and ".." first outside a drive's root.
+/// Error 71 when the drive's directory does not exist.
+DirectoryEntry findEntry(Console& C, std::string_view Pattern, bool First);
+
+} // namespace console

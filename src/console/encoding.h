@@ -1,0 +1,19 @@
+// console/encoding.h: conversion between the program's Shift-JIS texts and the
+// host's UTF-8, used only at the edges (terminal, typed keys, host file names,
+// printer, command line). The mapping is CP932.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+/// UTF-8 form of a Shift-JIS text; a byte or pair without a Unicode form
+/// becomes U+FFFD, so the result is always valid UTF-8.
+std::string sjisToUtf8(std::string_view Sjis);
+
+/// Shift-JIS form of a UTF-8 text; nullopt when some character has no
+/// Shift-JIS form or the text is not valid UTF-8.
+std::optional<std::string> utf8ToSjis(std::string_view Utf8);
+
+} // namespace console

@@ -1,0 +1,80 @@
+// console/files.h: sequential text files, opened by DOS name through the
+// drive mapping. Input is read through a buffer, byte by byte or line by
+// line; the text ends at the physical end or at a Ctrl-Z byte. Host errors
+// become numbered run-time errors: 53 missing file, 76 missing directory,
+// 70 no permission or read-only, 61 disk full, 64 bad name, 71 drive not
+// ready or I/O error.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct Console;
+
+struct InputFile {
+  int Fd = -1;
+  std::unique_ptr<unsigned char[]> Buffer;  // BufferSize bytes
+  std::size_t Pos = 0;                      // next byte in Buffer
+  std::size_t Length = 0;                   // bytes in Buffer
+  bool Ended = false;                       // physical end or Ctrl-Z met
+  InputFile() = default;
+  InputFile(InputFile&& Other) noexcept;
+  InputFile& operator=(InputFile&& Other) noexcept;
+  ~InputFile();
+};
+
+struct OutputFile {
+  int Fd = -1;
+  std::string Pending;  // bytes not yet written
+  OutputFile() = default;
+  OutputFile(OutputFile&& Other) noexcept;
+  OutputFile& operator=(OutputFile&& Other) noexcept;
+  ~OutputFile();  // writes what is pending; errors are lost here, so close first
+};
+
+/// Opens a text file for input.
+InputFile openInput(Console& C, std::string_view DosName);
+/// Refills the buffer; false at the physical end. Used by the inline readers.
+bool fillBuffer(InputFile& File);
+
+/// True at the physical end or when the next byte is a Ctrl-Z.
+inline bool atEnd(InputFile& File) {
+  if (File.Ended)
+    return true;
+  if (File.Pos == File.Length && !fillBuffer(File))
+    return File.Ended = true;
+  if (File.Buffer[File.Pos] == 0x1A)
+    return File.Ended = true;
+  return false;
+}
+
+/// The next byte, or -1 at the end of the text (physical end or Ctrl-Z).
+inline int readByte(InputFile& File) {
+  if (atEnd(File))
+    return -1;
+  return File.Buffer[File.Pos++];
+}
+
+/// The next line without its end: the bytes up to a CR, an LF right after
+/// that CR dropped with it; a bare LF (and a CR right after it) stays in the
+/// line; NUL bytes are dropped; a Ctrl-Z ends the line and the text.
+std::string readTextLine(InputFile& File);
+void closeFile(InputFile& File);
+
+/// Creates or empties a text file for output.
+OutputFile openOutput(Console& C, std::string_view DosName);
+/// Writes bytes with no line end.
+void writeText(OutputFile& File, std::string_view Text);
+/// Writes a line and CR LF.
+void writeLine(OutputFile& File, std::string_view Line);
+/// Writes what is pending and closes; errors 61, 70, 71 as they arise.
+void closeFile(OutputFile& File);
+
+/// True when both names lead to the same file (same device and inode, or the
+/// same resolved path for a file that does not exist yet).
+bool isSameFile(const Console& C, std::string_view DosNameA, std::string_view DosNameB);
+
+} // namespace console

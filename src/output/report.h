@@ -1,0 +1,41 @@
+// output/report.h: the report buffer that every analysis fills, the choice of
+// output method (F1 end, F2 printer, F3 file, F4 screen) and the three writers.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+struct Console;
+}
+
+namespace output {
+
+/// Lines 0 to ReportLineCount - 1 are the report; line 0 is normally its
+/// title. The buffer holds lines 0 to 400 from the start and grows when a
+/// report needs more. A count of 0 means that no report exists yet.
+struct ReportBuffer {
+  std::vector<std::string> ReportLines = std::vector<std::string>(401);
+  int ReportLineCount = 0;
+};
+
+/// Sets line Index, growing the buffer when needed.
+void setLine(ReportBuffer& Report, int Index, std::string Line);
+
+/// The output-method loop; returns at once when the count is 0, otherwise
+/// when the user presses F1 (the screen is cleared then).
+void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile);
+/// Draws the bar at rows 1 and 25.
+void drawOutputBar(console::Console& C, const std::string& TargetFile);
+/// The screen viewer (F4): a header, then the lines page by page.
+void showReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile);
+/// The printer writer (F2): a confirmation, two empty lines, a dated header, the lines.
+void printReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile);
+/// The file writer (F3): asks for a file that is not the target and writes
+/// the bare lines, each ended by CR LF.
+void writeReportFile(console::Console& C, const ReportBuffer& Report,
+                     const std::string& TargetFile);
+/// The bytes of the report file: lines 0 to count - 1, each ended by CR LF.
+std::string reportFileText(const ReportBuffer& Report);
+
+} // namespace output

@@ -1,0 +1,32 @@
+// shell/prompts.h: the screen prompts that several parts of the program share,
+// and the handler of the drive window's error trap.
+#pragma once
+#include <string_view>
+
+namespace console {
+struct Console;
+}
+
+namespace shell {
+
+/// Shows "準備ができたら何かキーを押して下さい．" in green at row 23, column 30
+/// and waits for any key, which is dropped; a key typed ahead ends the wait at
+/// once. The prompt stays on the screen.
+void waitForKey(console::Console& C);
+
+/// Blanks rows First to Last with full-width blanks; the graphics stay, the
+/// cursor ends at row Last + 1, column 1.
+void blankRows(console::Console& C, int First, int Last);
+
+/// The drive window's trap. For error 71 shows the not-ready message at row
+/// 22, waits for a key, blanks the message and the prompt and returns, so
+/// that the caller retries. For any other number writes
+/// "回復不可能のエラーです．ERR=" and the number at the cursor and throws the
+/// error on, to end the program.
+void recoverDiskError(console::Console& C, int Number);
+
+/// The message of a numbered run-time error, "(ERR=n)" included; a generic
+/// text for a number not in the table.
+std::string_view errorText(int Number);
+
+} // namespace shell

@@ -1,0 +1,72 @@
+#include "testutil.h"
+
+#include "console/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace testutil {
+
+std::string sjis(std::string_view Utf8) {
+  auto Converted = console::utf8ToSjis(Utf8);
+  EXPECT_TRUE(Converted.has_value()) << "no Shift-JIS form: " << Utf8;
+  return Converted.value_or(std::string());
+}
+
+std::string utf8(std::string_view Sjis) { return console::sjisToUtf8(Sjis); }
+
+std::unique_ptr<console::Console> makeConsole() { return std::make_unique<console::Console>(); }
+
+void pressKeys(console::Console& C, std::initializer_list<console::Key> Keys) {
+  for (const console::Key& K : Keys)
+    C.ScriptedKeys.push_back(K);
+}
+
+void typeLine(console::Console& C, std::string_view Utf8) {
+  std::string Sjis = sjis(Utf8);
+  for (std::size_t I = 0; I < Sjis.size();) {
+    unsigned char B = static_cast<unsigned char>(Sjis[I]);
+    std::size_t Length = ((B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC)) ? 2 : 1;
+    C.ScriptedKeys.push_back(Sjis.substr(I, Length));
+    I += Length;
+  }
+  C.ScriptedKeys.push_back(console::KeyEnter);
+}
+
+std::string row(const console::Console& C, int Row) {
+  std::string Text = utf8(console::rowText(C, Row));
+  while (!Text.empty() && Text.back() == ' ')
+    Text.pop_back();
+  return Text;
+}
+
+TempDir::TempDir() {
+  std::random_device Seed;
+  std::mt19937_64 Random(Seed());
+  Path = std::filesystem::temp_directory_path() / ("verdax-test-" + std::to_string(Random()));
+  std::filesystem::create_directories(Path);
+}
+
+TempDir::~TempDir() {
+  std::error_code Ignored;
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, Ignored);
+  std::filesystem::remove_all(Path, Ignored);
+}
+
+void writeFile(const std::filesystem::path& Path, std::string_view Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+std::string readFile(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Bytes;
+  Bytes << In.rdbuf();
+  return Bytes.str();
+}
+
+} // namespace testutil

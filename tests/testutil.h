@@ -1,0 +1,47 @@
+// testutil.h: helpers shared by the tests: Japanese fixtures written as UTF-8
+// in the source, a headless console with scripted keys, temporary directories.
+#pragma once
+#include "console/console.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace testutil {
+
+/// Shift-JIS form of a UTF-8 fixture; fails the test when it has none.
+std::string sjis(std::string_view Utf8);
+/// UTF-8 form of a Shift-JIS text.
+std::string utf8(std::string_view Sjis);
+
+/// A headless console (it is large: keep it on the heap).
+std::unique_ptr<console::Console> makeConsole();
+/// Appends keys to the console's script.
+void pressKeys(console::Console& C, std::initializer_list<console::Key> Keys);
+/// Appends the keys of a typed text (UTF-8, each character one key) and Enter.
+void typeLine(console::Console& C, std::string_view Utf8);
+/// A row of the headless screen in UTF-8, trailing blanks removed.
+std::string row(const console::Console& C, int Row);
+
+/// A fresh directory under the system's temporary directory, removed with
+/// everything in it when the object goes.
+struct TempDir {
+  std::filesystem::path Path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
+/// Writes bytes to a file, creating or replacing it.
+void writeFile(const std::filesystem::path& Path, std::string_view Bytes);
+/// The bytes of a file.
+std::string readFile(const std::filesystem::path& Path);
+
+/// Top of the source tree and the built program, for tests that need them.
+inline constexpr const char* SourceDir = VERDAX_SOURCE_DIR;
+inline constexpr const char* BinaryPath = VERDAX_BINARY;
+
+} // namespace testutil
