@@ -1,5 +1,155 @@
 #include "cli/cli.h"
 
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/runTimeError.h"
+#include "shell/prompts.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <unistd.h>
+
 namespace cli {
-std::optional<int> runCommandLine(int, char**) { return std::nullopt; }
+
+static constexpr const char UsageText[] =
+    "usage: verdax [FILE]                                  the full-screen checker\n"
+    "       verdax paragraphs FILE [--sjis]                paragraph report\n"
+    "       verdax endings FILE [--sjis]                   sentence-ending report\n"
+    "       verdax lengths FILE [--sjis]                   sentence-length report\n"
+    "       verdax kanji FILE [--sjis]                     kanji usage-rate report\n"
+    "       verdax kanji-list --grade N FILE -o OUT        kanji of grade N and above\n"
+    "       verdax kanji-text --grade N FILE -o OUT        the whole text, those kanji marked\n"
+    "       verdax count KEYWORD FILE [--sjis]             occurrences per sentence\n"
+    "       verdax count --keywords KEYFILE FILE [--sjis]  the same for every keyword\n"
+    "       verdax examples KEYWORD FILE -o OUT [--half-width]\n"
+    "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
+    "\n"
+    "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
+    "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n";
+
+struct Command {
+  std::string_view Name;
+  int (*Run)(const Arguments&);
+};
+
+static constexpr Command Commands[] = {
+    {"paragraphs", runParagraphs}, {"endings", runEndings},       {"lengths", runLengths},
+    {"kanji", runKanji},           {"kanji-list", runKanjiList},  {"kanji-text", runKanjiText},
+    {"count", runCount},           {"examples", runExamples},
+};
+
+// Sorts the words after the command name into options and positional words.
+static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
+  Arguments Args;
+  Args.Command = Name;
+  bool OptionsEnded = false;
+  for (int I = 2; I < Argc; ++I) {
+    std::string_view Word = Argv[I];
+    auto value = [&](const char* Option) {
+      if (I + 1 >= Argc)
+        throw UsageError{std::string(Option) + " needs a value"};
+      return std::string(Argv[++I]);
+    };
+    if (OptionsEnded || Word.empty() || Word[0] != '-' || Word == "-")
+      Args.Positional.emplace_back(Word);
+    else if (Word == "--")
+      OptionsEnded = true;
+    else if (Word == "--sjis")
+      Args.Sjis = true;
+    else if (Word == "--half-width")
+      Args.HalfWidth = true;
+    else if (Word == "-o" || Word == "--output")
+      Args.Output = value("-o");
+    else if (Word == "--grade")
+      Args.Grade = value("--grade");
+    else if (Word == "--keywords")
+      Args.KeywordFile = value("--keywords");
+    else
+      throw UsageError{"unknown option " + std::string(Word)};
+  }
+  return Args;
+}
+
+static void writeAll(int Fd, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    ssize_t N = ::write(Fd, Bytes.data(), Bytes.size());
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N < 0)
+      console::raiseError(errno == ENOSPC ? 61 : 71);
+    Bytes.remove_prefix(static_cast<std::size_t>(N));
+  }
+}
+
+std::optional<int> runCommandLine(int Argc, char** Argv) {
+  if (Argc < 2)
+    return std::nullopt;
+  std::string_view First = Argv[1];
+  if (First == "--help" || First == "-h") {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  if (First == "--version") {
+    std::printf("verdax %s\n", VERDAX_VERSION);
+    return 0;
+  }
+  const Command* Found = nullptr;
+  for (const Command& Cmd : Commands)
+    if (Cmd.Name == First)
+      Found = &Cmd;
+  if (!Found) {
+    if (First.size() > 1 && First[0] == '-') {
+      std::fprintf(stderr, "verdax: unknown option %s\n%s", Argv[1], UsageText);
+      return 2;
+    }
+    return std::nullopt;  // a file name for the full-screen program
+  }
+  try {
+    return Found->Run(parseArguments(Found->Name, Argc, Argv));
+  } catch (const UsageError& Error) {
+    std::fprintf(stderr, "verdax %s: %s\n%s", Argv[1], Error.Message.c_str(), UsageText);
+    return 2;
+  } catch (const console::RunTimeError& Error) {
+    std::string Message = console::sjisToUtf8(shell::errorText(Error.Number));
+    std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Message.c_str());
+    return 1;
+  }
+}
+
+std::unique_ptr<console::Console> makeBatchConsole() {
+  auto C = std::make_unique<console::Console>();
+  C->Silent = true;
+  console::initDrives(C->Disk);
+  return C;
+}
+
+std::string toProgramText(const std::string& Utf8, const char* What) {
+  std::optional<std::string> Sjis = console::utf8ToSjis(Utf8);
+  if (!Sjis)
+    throw UsageError{std::string(What) + " has characters without a Shift-JIS form: " + Utf8};
+  return *Sjis;
+}
+
+void printReportLines(const output::ReportBuffer& Report, bool Sjis) {
+  std::string Out;
+  for (int I = 0; I < Report.ReportLineCount; ++I) {
+    const std::string& Line = Report.ReportLines[static_cast<std::size_t>(I)];
+    if (Sjis) {
+      Out += Line;
+      Out += "\r\n";
+    } else {
+      Out += console::sjisToUtf8(Line);
+      Out += '\n';
+    }
+    if (Out.size() >= 1 << 16) {
+      writeAll(STDOUT_FILENO, Out);
+      Out.clear();
+    }
+  }
+  writeAll(STDOUT_FILENO, Out);
+}
+
 } // namespace cli

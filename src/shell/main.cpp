@@ -1,7 +1,53 @@
+// The verdax program: a command-line report when the first word names one,
+// the full-screen checker otherwise.
 #include "cli/cli.h"
+#include "console/console.h"
+#include "console/encoding.h"
+#include "shell/mainProgram.h"
+#include "shell/prompts.h"
+#include "shell/session.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
 
 int main(int Argc, char** Argv) {
   if (auto Status = cli::runCommandLine(Argc, Argv))
     return *Status;
-  return 0;
+
+  std::string Tail;  // the command tail, as DOS gave it to a program
+  for (int I = 1; I < Argc; ++I) {
+    if (I > 1)
+      Tail += ' ';
+    Tail += Argv[I];
+  }
+  std::optional<std::string> SjisTail = console::utf8ToSjis(Tail);
+  if (!SjisTail) {
+    std::fprintf(stderr, "verdax: the file name has characters without a Shift-JIS form\n");
+    return 2;
+  }
+
+  auto S = std::make_unique<shell::Session>();
+  console::initDrives(S->Console.Disk);
+  if (!console::openTerminal(S->Console)) {
+    std::fprintf(stderr, "verdax: the full-screen checker needs a terminal; "
+                         "for the reports without one, see verdax --help\n");
+    return 2;
+  }
+  int Status = 0;
+  try {
+    Status = shell::mainProgram(*S, *SjisTail);
+  } catch (...) {  // a bug: restore the terminal first, then fail loudly
+    console::closeTerminal(S->Console);
+    throw;
+  }
+  console::closeTerminal(S->Console);
+  if (Status == 1 && !::isatty(STDERR_FILENO)) {
+    // The message stays on the screen; a script reading standard error gets it too.
+    std::string Message = console::sjisToUtf8(shell::errorText(S->ErrorNumber));
+    std::fprintf(stderr, "verdax: %s\n", Message.c_str());
+  }
+  return Status;
 }

@@ -1,7 +1,7 @@
 // shell/prompts.h: the screen prompts that several parts of the program share,
 // and the handler of the drive window's error trap.
 #pragma once
-#include <string_view>
+#include <string>
 
 namespace console {
 struct Console;
@@ -26,7 +26,7 @@ void blankRows(console::Console& C, int First, int Last);
 void recoverDiskError(console::Console& C, int Number);
 
 /// The message of a numbered run-time error, "(ERR=n)" included; a generic
-/// text for a number not in the table.
-std::string_view errorText(int Number);
+/// text with the number for one that has no message of its own.
+std::string errorText(int Number);
 
 } // namespace shell

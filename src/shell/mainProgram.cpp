@@ -1,0 +1,169 @@
+#include "shell/mainProgram.h"
+
+#include "analysis/analyses.h"
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/runTimeError.h"
+#include "kanji/kanjiMenu.h"
+#include "keyword/keywordMenu.h"
+#include "output/report.h"
+#include "selection/selection.h"
+#include "shell/prompts.h"
+#include "shell/session.h"
+#include "text/sjis.h"
+
+namespace shell {
+
+// The program's own texts are written here in UTF-8 and drawn in Shift-JIS.
+static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+struct MenuItem {
+  const char* Key;
+  const char* Label;
+  int Row;
+  int Colour;
+};
+
+static constexpr MenuItem MenuItems[] = {
+    {"1", "ファイルを選ぶ･･･････････1", 13, 1}, {"2", "段落について調べる･･････ 2", 14, 5},
+    {"3", "文末表現を調べる････････ 3", 15, 5}, {"4", "文の長さを調べる････････ 4", 16, 5},
+    {"5", "漢字の使い方を調べる････ 5", 17, 5}, {"6", "キーワードを調べる･･････ 6", 18, 5},
+    {"0", "作業を終わる････････････ 0", 19, 4},
+};
+
+std::string targetFromCommandTail(std::string_view CommandTail) {
+  std::size_t Start = CommandTail.find_first_not_of(' ');
+  if (Start == std::string_view::npos)
+    return "";
+  std::string Target(CommandTail.substr(Start));
+  for (std::size_t I = 0; I < Target.size(); ++I) {
+    unsigned char B = static_cast<unsigned char>(Target[I]);
+    if (text::isLeadByte(B))
+      ++I;  // the trail byte may look like a letter; it is never changed
+    else if (B >= 'a' && B <= 'z')
+      Target[I] = static_cast<char>(B - 'a' + 'A');
+  }
+  return Target;
+}
+
+void showTitleScreen(console::Console& C, const std::string& TargetFile) {
+  console::clearScreen(C);
+  console::fillBox(C, 80, 45, 560, 125, 14);
+  console::fillBox(C, 70, 35, 550, 115, 6);
+  const std::string Square = sjis("□");
+  console::setTextColour(C, 15);
+  for (int I = 0; I <= 78; I += 2) {
+    console::moveCursor(C, 1, I + 1);
+    console::printText(C, Square);
+    console::moveCursor(C, 23, I + 1);
+    console::printText(C, Square);
+  }
+  console::moveCursor(C, 4, 1);
+  console::setTextColour(C, 1);
+  console::printLine(C, sjis("                       文 体 チ ェ ッ ク プ ロ グ ラ ム"));
+  console::printLine(C, "");
+  console::setTextColour(C, 5);
+  console::printLine(C, sjis("                        for PC98  ［ＶＥＲＤＡＸ］ Ver2.0  "));
+  console::setTextColour(C, 15);
+  for (int I = 0; I <= 22; ++I) {
+    console::moveCursor(C, I + 1, 1);
+    console::printText(C, Square);
+    console::moveCursor(C, I + 1, 79);
+    console::printText(C, Square);
+  }
+  console::setTextColour(C, 7);
+  console::moveCursor(C, 21, 40);
+  console::printLine(C, TargetFile);
+}
+
+int mainMenu(console::Console& C) {
+  console::fillBox(C, 160, 150, 460, 325, 14);
+  console::fillBox(C, 150, 145, 450, 315, 6);
+  console::setTextColour(C, 0);
+  console::moveCursor(C, 11, 25);
+  console::printLine(C, sjis("      メ　ニ　ュ　ー　    "));
+  for (const MenuItem& Item : MenuItems) {
+    console::setTextColour(C, Item.Colour);
+    console::moveCursor(C, Item.Row, 25);
+    console::printLine(C, sjis(Item.Label));
+  }
+  console::setTextColour(C, 7);
+  for (;;) {
+    console::Key K = console::waitKey(C);
+    for (const MenuItem& Item : MenuItems)
+      if (K == Item.Key) {
+        console::clearScreen(C);
+        return K[0] - '0';
+      }
+  }
+}
+
+void quitProgram(console::Console& C) { console::clearScreen(C); }
+
+void reportRunTimeError(console::Console& C, int Number) {
+  // The message goes on a line of its own below whatever the screen shows,
+  // in plain white, and stays there after the program has ended.
+  console::setTextColour(C, 7);
+  if (C.CursorColumn != 1)
+    console::printLine(C, "");
+  console::printLine(C, errorText(Number));
+  console::flush(C);
+}
+
+// One pass of the main loop's action for a menu item.
+static void runMenuItem(Session& S, int Item) {
+  console::Console& C = S.Console;
+  switch (Item) {
+  case 1: {
+    selection::askFileName(C, S.TargetFile, selection::FileNameMode::existingFile);
+    selection::PreviewLines Lines = selection::readPreview(C, S.TargetFile);
+    selection::showPreview(C, S.TargetFile, Lines);
+    return;
+  }
+  case 2:
+    analysis::paragraphStatistics(C, S.Report, S.TargetFile);
+    break;
+  case 3:
+    analysis::sentenceEndingStatistics(C, S.Report, S.TargetFile);
+    break;
+  case 4:
+    analysis::sentenceLengthStatistics(C, S.Report, S.TargetFile);
+    break;
+  case 5:
+    kanji::kanjiMenu(C, S.Report, S.TargetFile);
+    break;
+  case 6:
+    keyword::keywordMenu(C, S.Report, S.TargetFile);
+    break;
+  default:
+    return;
+  }
+  output::chooseOutput(C, S.Report, S.TargetFile);
+}
+
+int mainProgram(Session& S, std::string_view CommandTail) {
+  console::Console& C = S.Console;
+  try {
+    console::setDisplayMode(C);
+    console::clearScreen(C);
+    console::moveCursor(C, 1, 25);
+    console::setCursorVisible(C, false);
+    S.TargetFile = targetFromCommandTail(CommandTail);
+    showTitleScreen(C, S.TargetFile);
+    for (int MenuChoice = 1; MenuChoice != 0;) {
+      MenuChoice = mainMenu(C);
+      runMenuItem(S, MenuChoice);
+    }
+  } catch (const console::BreakRequested&) {
+    // the break key: the normal quit, from whatever was running
+  } catch (const console::RunTimeError& Error) {
+    S.ErrorNumber = Error.Number;
+    reportRunTimeError(C, Error.Number);
+    return 1;
+  }
+  quitProgram(C);
+  console::flush(C);
+  return 0;
+}
+
+} // namespace shell

@@ -1,0 +1,85 @@
+#include "shell/prompts.h"
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/runTimeError.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shell {
+
+static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+// The messages of the numbered run-time errors, as the program shows them.
+static const std::vector<std::pair<int, std::string>>& errorMessages() {
+  static const std::vector<std::pair<int, std::string>> Messages = [] {
+    const std::pair<int, const char*> Utf8[] = {
+        {5, "引数が許される範囲ではありません(ERR=5)"},
+        {9, "配列の添字が許される範囲にありません(ERR=9)"},
+        {11, "0 で除算しました(ERR=11)"},
+        {24, "デバイスから応答がありません(ERR=24)"},
+        {25, "デバイスが異常です(ERR=25)"},
+        {27, "用紙がありません(ERR=27)"},
+        {53, "ファイルが見つかりません(ERR=53)"},
+        {61, "ディスクに書き込むスペースがありません(ERR=61)"},
+        {62, "ファイルの終わりに達しました(ERR=62)"},
+        {64, "ファイル名が不適切です(ERR=64)"},
+        {70, "ファイル･ディスクが書き込み禁止です(ERR=70)"},
+        {71, "ディスクが準備されていません(ERR=71)"},
+        {76, "パス名が見つかりません(ERR=76)"},
+    };
+    std::vector<std::pair<int, std::string>> Table;
+    for (const auto& [Number, Text] : Utf8)
+      Table.emplace_back(Number, sjis(Text));
+    return Table;
+  }();
+  return Messages;
+}
+
+std::string errorText(int Number) {
+  for (const auto& [Known, Text] : errorMessages())
+    if (Known == Number)
+      return Text;
+  return sjis("回復不可能のエラーです．ERR=") + std::to_string(Number);
+}
+
+void waitForKey(console::Console& C) {
+  console::setTextColour(C, 2);
+  console::moveCursor(C, 23, 30);
+  console::printLine(C, sjis("準備ができたら何かキーを押して下さい．"));
+  console::setTextColour(C, 7);
+  console::waitKey(C);
+}
+
+void blankRows(console::Console& C, int First, int Last) {
+  static const std::string Blanks = [] {
+    std::string Row;
+    for (int I = 0; I < 40; ++I)
+      Row += "\x81\x40";  // the full-width blank
+    return Row;
+  }();
+  console::moveCursor(C, First, 1);
+  for (int Row = First; Row <= Last; ++Row)
+    console::printLine(C, Blanks);
+}
+
+void recoverDiskError(console::Console& C, int Number) {
+  if (Number == 71) {
+    console::moveCursor(C, 22, 2);
+    console::printLine(C, sjis("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
+    waitForKey(C);
+    console::moveCursor(C, 23, 30);
+    console::printSpaces(C, 51);  // the key prompt, to the end of the row
+    console::moveCursor(C, 22, 2);
+    console::printSpaces(C, 62);
+    return;
+  }
+  console::printText(C, sjis("回復不可能のエラーです．ERR="));
+  console::printNumber(C, Number);
+  console::printLine(C, "");
+  console::raiseError(Number);
+}
+
+} // namespace shell
