@@ -1,0 +1,94 @@
+// The report buffer and the output-method choice. The choice loop waits on
+// the four function keys of the bar and runs the writer of each; the writers
+// themselves are in writers.cpp.
+#include "output/report.h"
+
+#include "console/console.h"
+#include "console/runTimeError.h"
+
+#include <cassert>
+#include <string_view>
+#include <utility>
+
+namespace output {
+
+void setLine(ReportBuffer& Report, int Index, std::string Line) {
+  if (Index < 0)
+    console::raiseError(9);  // "配列の添字が許される範囲にありません"
+  if (static_cast<std::size_t>(Index) >= Report.ReportLines.size())
+    Report.ReportLines.resize(static_cast<std::size_t>(Index) + 1);
+  Report.ReportLines[static_cast<std::size_t>(Index)] = std::move(Line);
+}
+
+std::string reportFileText(const ReportBuffer& Report) {
+  std::string Text;
+  for (int I = 0; I < Report.ReportLineCount; ++I) {
+    Text += Report.ReportLines[static_cast<std::size_t>(I)];
+    Text += "\r\n";
+  }
+  return Text;
+}
+
+// The bar's texts (Shift-JIS).
+static constexpr std::string_view KeyLabels =  // "終了　  印刷　  ﾌｧｲﾙ　  画面"
+    "\x8f\x49\x97\xb9\x81\x40  \x88\xf3\x8d\xfc\x81\x40  \xcc\xa7\xb2\xd9\x81\x40  \x89\xe6\x96\xca";
+static constexpr std::string_view ChoicePrompt =  // "← 結果の出力方法をえらんでください"
+    "\x81\xa9 \x8c\x8b\x89\xca\x82\xcc\x8f\x6f\x97\xcd\x95\xfb\x96\x40\x82\xf0\x82\xa6\x82\xe7"
+    "\x82\xf1\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2";
+
+void drawOutputBar(console::Console& C, const std::string& TargetFile) {
+  // The labels at row 25 stand on white key caps at columns 8-11, 16-19,
+  // 24-27 and 32-35; the prompt beside them has a white frame.
+  console::setTextColour(C, 5);
+  console::moveCursor(C, 25, 8);
+  console::printText(C, KeyLabels);
+  console::setTextColour(C, 3);
+  console::moveCursor(C, 25, 39);
+  console::printText(C, ChoicePrompt);
+  console::setTextColour(C, 7);
+  console::drawBox(C, 300, 380, 600, 399, 7);
+  for (int X = 0; X <= 192; X += 64)
+    console::fillBox(C, X + 50, 380, X + 94, 399, 7);
+  // The target's name in black on a magenta bar across row 1.
+  console::fillBox(C, 0, 0, 630, 15, 3);
+  console::setTextColour(C, 0);
+  console::moveCursor(C, 1, 9);
+  console::printLine(C, TargetFile);
+  console::setTextColour(C, 7);
+}
+
+// The writer that a key of the bar runs, or none for any other key.
+using Writer = void (*)(console::Console&, const ReportBuffer&, const std::string&);
+static Writer writerFor(const console::Key& K) {
+  if (K == console::KeyF2)
+    return printReport;
+  if (K == console::KeyF3)
+    return writeReportFile;
+  if (K == console::KeyF4)
+    return showReport;
+  return nullptr;
+}
+
+void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile) {
+  if (Report.ReportLineCount <= 0)
+    return;
+  assert(static_cast<std::size_t>(Report.ReportLineCount) <= Report.ReportLines.size() &&
+         "report count past the buffer");
+  console::clearScreen(C);
+  console::readKey(C);  // a key typed ahead is dropped
+  for (;;) {
+    drawOutputBar(C, TargetFile);
+    console::Key K;
+    Writer Run = nullptr;
+    do {
+      K = console::waitKey(C);
+      Run = writerFor(K);
+    } while (K != console::KeyF1 && !Run);
+    if (K == console::KeyF1)
+      break;
+    Run(C, Report, TargetFile);
+  }
+  console::clearScreen(C);
+}
+
+} // namespace output
