@@ -1,0 +1,78 @@
+# Shared by the whole-program tests: the real binary in an 80 x 25 tmux pane
+# on a private server, with a clean environment and a cleanup trap.
+# Usage: source lib.bash BINARY SOURCE_DIR
+set -u
+VERDAX=$1
+SOURCE_DIR=$2
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: skipped"
+  exit 0
+fi
+E2E_TMP=$(mktemp -d)
+E2E_SOCKET=verdax-e2e-$$
+e2e_cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# The pane's text, one line per row.
+capture() { tmux -L "$E2E_SOCKET" capture-pane -p -t e2e 2>/dev/null; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- the pane:"
+  capture
+  exit 1
+}
+
+# start_verdax DIR ARGS...: runs verdax in DIR inside the pane; the pane's shell
+# records `stty -g` before and after and the exit status in $E2E_TMP.
+start_verdax() {
+  local dir=$1
+  shift
+  local args=""
+  for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+  cat >"$E2E_TMP/pane.sh" <<EOS
+cd $(printf '%q' "$dir")
+stty -g >"$E2E_TMP/stty.before"
+$(printf '%q' "$VERDAX")$args 2>"$E2E_TMP/stderr"
+echo \$? >"$E2E_TMP/status.tmp"
+stty -g >"$E2E_TMP/stty.after"
+mv "$E2E_TMP/status.tmp" "$E2E_TMP/status"
+sleep 600
+EOS
+  rm -f "$E2E_TMP/status"
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  env -i HOME="$E2E_TMP" PATH=/usr/local/bin:/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 \
+    ${E2E_ENV:-} tmux -u -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "bash --norc --noprofile $E2E_TMP/pane.sh"
+}
+
+# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-10}
+  local i
+  for ((i = 0; i < limit * 10; i++)); do
+    capture | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "the pane never showed: $text"
+}
+
+# keys KEY...: tmux send-keys to the pane.
+keys() { tmux -L "$E2E_SOCKET" send-keys -t e2e "$@"; }
+
+# wait_exit STATUS: until verdax has ended with STATUS and the terminal is as before.
+wait_exit() {
+  local want=$1 i
+  for ((i = 0; i < 100; i++)); do
+    [ -f "$E2E_TMP/status" ] && break
+    sleep 0.1
+  done
+  [ -f "$E2E_TMP/status" ] || fail "verdax did not end"
+  local got
+  got=$(cat "$E2E_TMP/status")
+  [ "$got" = "$want" ] || fail "exit status $got, wanted $want; stderr: $(cat "$E2E_TMP/stderr")"
+  cmp -s "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" || fail "the terminal settings were not restored"
+}
