@@ -31,9 +31,9 @@ std::string charSubstring(std::string_view Text, int P, int N);
 /// character boundary, 0 if none; an empty Needle gives 1 (0 in an empty Haystack).
 int charFind(std::string_view Haystack, std::string_view Needle);
 
-/// The next N characters of the file; a lead byte takes the next byte
-/// unchecked. Error 62 when the file ends (physical end or Ctrl-Z) while a
-/// byte is needed.
+/// The next N characters of the file (empty for N <= 0); a lead byte takes the
+/// next byte unchecked. Error 62 when the file ends (physical end or Ctrl-Z)
+/// while a byte is needed.
 std::string readChars(console::InputFile& File, int N);
 
 /// Byte value 0-255 of a one-byte first character, or the serial code
