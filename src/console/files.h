@@ -14,6 +14,13 @@ namespace console {
 
 struct Console;
 
+/// Bytes read from the host at a time.
+inline constexpr std::size_t BufferSize = 64 * 1024;
+/// The longest line readTextLine gives; the rest of a longer run of bytes
+/// without a line end comes as the following lines, so that a binary or
+/// huge file cannot exhaust memory.
+inline constexpr std::size_t MaxLineBytes = 1024 * 1024;
+
 struct InputFile {
   int Fd = -1;
   std::unique_ptr<unsigned char[]> Buffer;  // BufferSize bytes
@@ -35,9 +42,11 @@ struct OutputFile {
   ~OutputFile();  // writes what is pending; errors are lost here, so close first
 };
 
-/// Opens a text file for input.
+/// Opens a text file for input. Error 53 when it does not exist (also for a
+/// directory or a device), 76 when its directory does not exist.
 InputFile openInput(Console& C, std::string_view DosName);
 /// Refills the buffer; false at the physical end. Used by the inline readers.
+/// A read error raises its number.
 bool fillBuffer(InputFile& File);
 
 /// True at the physical end or when the next byte is a Ctrl-Z.
@@ -60,13 +69,15 @@ inline int readByte(InputFile& File) {
 
 /// The next line without its end: the bytes up to a CR, an LF right after
 /// that CR dropped with it; a bare LF (and a CR right after it) stays in the
-/// line; NUL bytes are dropped; a Ctrl-Z ends the line and the text.
+/// line; NUL bytes are dropped; a Ctrl-Z ends the line and the text. A line
+/// is cut after MaxLineBytes (at a character boundary).
 std::string readTextLine(InputFile& File);
 void closeFile(InputFile& File);
 
-/// Creates or empties a text file for output.
+/// Creates or empties a text file for output. Error 64 for a directory.
 OutputFile openOutput(Console& C, std::string_view DosName);
-/// Writes bytes with no line end.
+/// Writes bytes with no line end; a full buffer is written out at once, and
+/// its errors (61, 70, 71) are raised here.
 void writeText(OutputFile& File, std::string_view Text);
 /// Writes a line and CR LF.
 void writeLine(OutputFile& File, std::string_view Line);
@@ -74,7 +85,8 @@ void writeLine(OutputFile& File, std::string_view Line);
 void closeFile(OutputFile& File);
 
 /// True when both names lead to the same file (same device and inode, or the
-/// same resolved path for a file that does not exist yet).
+/// same resolved path for a file that does not exist yet). A name that cannot
+/// be mapped is the same as no other.
 bool isSameFile(const Console& C, std::string_view DosNameA, std::string_view DosNameB);
 
 } // namespace console

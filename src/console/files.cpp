@@ -1,0 +1,346 @@
+// console/files.cpp: sequential text files on the host. Input goes through a
+// 64 KiB buffer that the inline readers of files.h take bytes from; output
+// collects bytes and writes them in large pieces. Every host error becomes a
+// numbered run-time error through one table.
+#include "console/files.h"
+
+#include "console/console.h"
+#include "console/drives.h"
+#include "console/runTimeError.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console {
+
+// How host errors read to the user. ENOENT is refined by the caller: a name
+// whose directory is missing is 76, not 53.
+static constexpr struct {
+  int Errno;
+  int Number;
+} ErrnoNumbers[] = {
+    {ENOENT, 53},       {ENOTDIR, 76},   {EACCES, 70}, {EPERM, 70},  {EROFS, 70},
+    {ETXTBSY, 70},      {ENOSPC, 61},    {EDQUOT, 61}, {EFBIG, 61},  {ENAMETOOLONG, 64},
+    {EINVAL, 64},       {EILSEQ, 64},    {ELOOP, 64},  {EEXIST, 64}, {EIO, 71},
+    {ENXIO, 71},        {ENODEV, 71},    {ENOMEDIUM, 71}, {ESTALE, 71}, {ENOTCONN, 71},
+    {EHOSTDOWN, 71},
+};
+
+// Anything the table does not know is a device that failed.
+static int errnoNumber(int Errno) {
+  for (const auto& Entry : ErrnoNumbers)
+    if (Entry.Errno == Errno)
+      return Entry.Number;
+  return 71;
+}
+
+// True when the directory that would hold Path exists.
+static bool parentExists(const std::string& Path) {
+  std::size_t Slash = Path.find_last_of('/');
+  if (Slash == std::string::npos)
+    return true;
+  std::string Parent = Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+  struct stat Info;
+  return ::stat(Parent.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+// The error for a failed open of Path.
+[[noreturn]] static void raiseOpenError(const std::string& Path, int Errno) {
+  if (Errno == ENOENT && !parentExists(Path))
+    raiseError(76);
+  raiseError(errnoNumber(Errno));
+}
+
+InputFile::InputFile(InputFile&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Buffer(std::move(Other.Buffer)),
+      Pos(std::exchange(Other.Pos, 0)), Length(std::exchange(Other.Length, 0)),
+      Ended(std::exchange(Other.Ended, true)) {}
+
+InputFile& InputFile::operator=(InputFile&& Other) noexcept {
+  if (this != &Other) {
+    closeFile(*this);
+    Fd = std::exchange(Other.Fd, -1);
+    Buffer = std::move(Other.Buffer);
+    Pos = std::exchange(Other.Pos, 0);
+    Length = std::exchange(Other.Length, 0);
+    Ended = std::exchange(Other.Ended, true);
+  }
+  return *this;
+}
+
+InputFile::~InputFile() { closeFile(*this); }
+
+InputFile openInput(Console& C, std::string_view DosName) {
+  std::string Path = hostPath(C, DosName);
+  // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
+  // regular files are read, so the flag changes nothing afterwards.
+  int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0)
+    raiseOpenError(Path, errno);
+  struct stat Info;
+  if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    ::close(Fd);
+    raiseError(53);  // a directory or a device is no file to read
+  }
+  InputFile File;
+  File.Fd = Fd;
+  File.Buffer = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  return File;
+}
+
+bool fillBuffer(InputFile& File) {
+  File.Pos = 0;
+  File.Length = 0;
+  if (File.Fd < 0)
+    return false;
+  for (;;) {
+    ssize_t N = ::read(File.Fd, File.Buffer.get(), BufferSize);
+    if (N > 0) {
+      File.Length = static_cast<std::size_t>(N);
+      return true;
+    }
+    if (N == 0)
+      return false;
+    if (errno != EINTR)
+      raiseError(errnoNumber(errno));
+  }
+}
+
+// Bytes that stop the scan for the end of a line.
+static constexpr auto makeLineStops() {
+  std::array<bool, 256> Stops{};
+  Stops[0x00] = Stops[0x0A] = Stops[0x0D] = Stops[0x1A] = true;
+  return Stops;
+}
+static constexpr std::array<bool, 256> LineStops = makeLineStops();
+
+// Length of Line up to its last whole character (a lead byte at the very end
+// has lost its trail byte to the cut).
+static std::size_t wholeCharacters(const std::string& Line) {
+  std::size_t Pos = 0;
+  while (Pos < Line.size()) {
+    unsigned char B = static_cast<unsigned char>(Line[Pos]);
+    bool Lead = (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC);
+    if (Lead && Pos + 1 == Line.size())
+      return Pos;
+    Pos += Lead ? 2 : 1;
+  }
+  return Line.size();
+}
+
+std::string readTextLine(InputFile& File) {
+  std::string Line;
+  bool AfterBareLf = false;  // the last byte kept was an LF: a CR now stays in the line
+  for (;;) {
+    if (File.Ended)
+      return Line;
+    if (File.Pos == File.Length && !fillBuffer(File)) {
+      File.Ended = true;
+      return Line;
+    }
+    const unsigned char* Buffer = File.Buffer.get();
+    std::size_t Start = File.Pos;
+    std::size_t End = File.Length;
+    if (End - Start > MaxLineBytes - Line.size())
+      End = Start + (MaxLineBytes - Line.size());
+    std::size_t Stop = Start;
+    while (Stop < End && !LineStops[Buffer[Stop]])
+      ++Stop;
+    if (Stop > Start) {
+      Line.append(reinterpret_cast<const char*>(Buffer + Start), Stop - Start);
+      AfterBareLf = false;
+    }
+    File.Pos = Stop;
+    if (Line.size() == MaxLineBytes) {
+      // Cut at a character boundary; a lead byte left over goes back to the
+      // buffer (it was taken from it just now) and starts the next line.
+      std::size_t Keep = wholeCharacters(Line);
+      File.Pos -= Line.size() - Keep;
+      Line.resize(Keep);
+      return Line;
+    }
+    if (Stop == File.Length)
+      continue;
+    unsigned char Byte = Buffer[Stop];
+    if (Byte == 0x1A) {
+      File.Ended = true;
+      return Line;
+    }
+    ++File.Pos;
+    if (Byte == 0x00)
+      continue;
+    if (Byte == 0x0A || AfterBareLf) {
+      Line.push_back(static_cast<char>(Byte));
+      AfterBareLf = Byte == 0x0A;
+      continue;
+    }
+    // A CR that ends the line; an LF right after it goes with it.
+    if (File.Pos == File.Length && !fillBuffer(File)) {
+      File.Ended = true;
+      return Line;
+    }
+    if (File.Buffer[File.Pos] == 0x0A)
+      ++File.Pos;
+    return Line;
+  }
+}
+
+void closeFile(InputFile& File) {
+  if (File.Fd >= 0)
+    ::close(File.Fd);
+  File.Fd = -1;
+  File.Pos = File.Length = 0;
+  File.Ended = true;
+}
+
+OutputFile::OutputFile(OutputFile&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)) {
+  Other.Pending.clear();
+}
+
+// Writes all of Bytes; false with errno set when the host refuses.
+static bool writeAll(int Fd, const char* Bytes, std::size_t Size) {
+  while (Size > 0) {
+    ssize_t N = ::write(Fd, Bytes, Size);
+    if (N < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (N == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    Bytes += N;
+    Size -= static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& Other) noexcept {
+  if (this != &Other) {
+    if (Fd >= 0) {
+      writeAll(Fd, Pending.data(), Pending.size());
+      ::close(Fd);
+    }
+    Fd = std::exchange(Other.Fd, -1);
+    Pending = std::move(Other.Pending);
+    Other.Pending.clear();
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() {
+  if (Fd >= 0) {
+    writeAll(Fd, Pending.data(), Pending.size());
+    ::close(Fd);
+  }
+}
+
+OutputFile openOutput(Console& C, std::string_view DosName) {
+  std::string Path = hostPath(C, DosName);
+  // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
+  // cleared again for the writes.
+  int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (Fd < 0) {
+    if (errno == EISDIR)
+      raiseError(64);  // a directory's name is no name for a file
+    raiseOpenError(Path, errno);
+  }
+  int Flags = ::fcntl(Fd, F_GETFL);
+  if (Flags >= 0)
+    ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+  OutputFile File;
+  File.Fd = Fd;
+  File.Pending.reserve(BufferSize);
+  return File;
+}
+
+// Writes out what is pending; on an error the file is closed and the error raised.
+static void writePending(OutputFile& File) {
+  if (File.Fd < 0) {
+    File.Pending.clear();
+    return;
+  }
+  bool Written = writeAll(File.Fd, File.Pending.data(), File.Pending.size());
+  int Errno = errno;
+  File.Pending.clear();
+  if (!Written) {
+    ::close(File.Fd);
+    File.Fd = -1;
+    raiseError(errnoNumber(Errno));
+  }
+}
+
+void writeText(OutputFile& File, std::string_view Text) {
+  File.Pending.append(Text);
+  if (File.Pending.size() >= BufferSize)
+    writePending(File);
+}
+
+void writeLine(OutputFile& File, std::string_view Line) {
+  File.Pending.append(Line);
+  File.Pending.append("\r\n");
+  if (File.Pending.size() >= BufferSize)
+    writePending(File);
+}
+
+void closeFile(OutputFile& File) {
+  writePending(File);
+  if (File.Fd < 0)
+    return;
+  int Fd = std::exchange(File.Fd, -1);
+  if (::close(Fd) != 0 && errno != EINTR)
+    raiseError(errnoNumber(errno));
+}
+
+// Host path of a DOS name, or "" when it cannot be mapped.
+static std::string mappedPath(const Console& C, std::string_view DosName) {
+  try {
+    return hostPath(C, DosName);
+  } catch (const RunTimeError&) {
+    return std::string();
+  }
+}
+
+// Path with its directory resolved (symbolic links, "..") and its last part
+// kept, for a file that does not exist yet.
+static std::string resolvedPath(const std::string& Path) {
+  std::size_t Slash = Path.find_last_of('/');
+  std::string Parent = Slash == std::string::npos ? std::string(".")
+                       : Slash == 0               ? std::string("/")
+                                                  : Path.substr(0, Slash);
+  std::string Last = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  char Resolved[PATH_MAX];
+  if (::realpath(Parent.c_str(), Resolved) == nullptr)
+    return Path;
+  std::string Result = Resolved;
+  if (Result != "/")
+    Result += '/';
+  return Result + Last;
+}
+
+bool isSameFile(const Console& C, std::string_view DosNameA, std::string_view DosNameB) {
+  std::string PathA = mappedPath(C, DosNameA);
+  std::string PathB = mappedPath(C, DosNameB);
+  if (PathA.empty() || PathB.empty())
+    return false;
+  struct stat InfoA, InfoB;
+  bool ExistsA = ::stat(PathA.c_str(), &InfoA) == 0;
+  bool ExistsB = ::stat(PathB.c_str(), &InfoB) == 0;
+  if (ExistsA && ExistsB)
+    return InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
+  if (ExistsA != ExistsB)
+    return false;
+  return resolvedPath(PathA) == resolvedPath(PathB);
+}
+
+} // namespace console
