@@ -1,9 +1,60 @@
 #include "cli/cli.h"
 
+#include "analysis/endings.h"
+#include "analysis/paragraphs.h"
+#include "console/console.h"
+#include "console/encoding.h"
+
+#include <cstdio>
+
+// The paragraph, sentence-ending and sentence-length reports on the command
+// line: the readers and report builders of the menu items, on a silent console.
 namespace cli {
 
-int runParagraphs(const Arguments&) { throw UsageError{"paragraphs: not built yet"}; }
-int runEndings(const Arguments&) { throw UsageError{"endings: not built yet"}; }
-int runLengths(const Arguments&) { throw UsageError{"lengths: not built yet"}; }
+// The one FILE of these commands, in Shift-JIS, taken as written.
+static std::string targetFile(const Arguments& Args) {
+  if (Args.Output || Args.Grade || Args.KeywordFile || Args.HalfWidth)
+    throw UsageError{"takes no option but --sjis"};
+  if (Args.Positional.size() != 1)
+    throw UsageError{"needs exactly one FILE"};
+  return toProgramText(Args.Positional[0], "FILE");
+}
+
+// The line-by-line reading; the notice of the paragraph limit goes to
+// standard error, and nothing waits for a key.
+static analysis::ParagraphScan readParagraphs(console::Console& C, const std::string& Target) {
+  analysis::ParagraphScan Scan = analysis::readParagraphs(C, Target);
+  if (static_cast<int>(Scan.Paragraphs.size()) >= analysis::MaxParagraphs)
+    for (const std::string& Line : analysis::tooManyParagraphsText(analysis::MaxParagraphs))
+      std::fprintf(stderr, "%s\n", console::sjisToUtf8(Line).c_str());
+  return Scan;
+}
+
+int runParagraphs(const Arguments& Args) {
+  std::string Target = targetFile(Args);
+  auto C = makeBatchConsole();
+  output::ReportBuffer Report;
+  analysis::paragraphReport(readParagraphs(*C, Target), Report);
+  printReportLines(Report, Args.Sjis);
+  return 0;
+}
+
+int runEndings(const Arguments& Args) {
+  std::string Target = targetFile(Args);
+  auto C = makeBatchConsole();
+  output::ReportBuffer Report;
+  analysis::sentenceEndingReport(analysis::countEndings(*C, Target), Report);
+  printReportLines(Report, Args.Sjis);
+  return 0;
+}
+
+int runLengths(const Arguments& Args) {
+  std::string Target = targetFile(Args);
+  auto C = makeBatchConsole();
+  output::ReportBuffer Report;
+  analysis::sentenceLengthReport(readParagraphs(*C, Target), Report);
+  printReportLines(Report, Args.Sjis);
+  return 0;
+}
 
 } // namespace cli

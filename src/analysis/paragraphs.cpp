@@ -1,0 +1,195 @@
+#include "analysis/paragraphs.h"
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/files.h"
+#include "output/report.h"
+#include "shell/prompts.h"
+#include "text/sjis.h"
+
+namespace analysis {
+
+// The program's own texts are written here in UTF-8 and used in Shift-JIS.
+static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+// A line is counted as its bytes arrive, so that a line of any length needs
+// no room of its own. Pending holds a lead byte whose trail byte is still to
+// come; a lead byte still pending when the line ends is no character.
+struct LineCounter {
+  ParagraphCount Count;
+  unsigned char Pending = 0;  // 0 never is a lead byte
+  bool Started = false;       // the first character has been seen
+
+  void feed(unsigned char Byte) {
+    if (Pending) {
+      bool FullWidthSpace = Pending == 0x81 && Byte == 0x40;
+      if (Pending == 0x81 && (Byte == 0x42 || Byte == 0x44 || Byte == 0x48 || Byte == 0x49))
+        ++Count.Sentences;
+      if (!FullWidthSpace)
+        ++Count.Characters;
+      opened(FullWidthSpace);
+      Pending = 0;
+    } else if (text::isLeadByte(Byte)) {
+      Pending = Byte;
+    } else {
+      if (Byte != 0x20 && Byte != 0xDE && Byte != 0xDF)
+        ++Count.Characters;
+      opened(Byte == 0x20);
+    }
+  }
+  void opened(bool Indent) {
+    if (!Started) {
+      Started = true;
+      Count.Indented = Indent;
+    }
+  }
+};
+
+ParagraphCount countParagraph(std::string_view Line) {
+  LineCounter Counter;
+  for (char Byte : Line)
+    Counter.feed(static_cast<unsigned char>(Byte));
+  return Counter.Count;
+}
+
+// A line longer than this is shown in pieces as it is read.
+static constexpr std::size_t EchoPiece = 64 * 1024;
+// Bytes read between two looks at the break key.
+static constexpr int PollInterval = 4096;
+
+// Shows the part of a line read so far, all but a lead byte that waits for
+// its trail byte, so that the screen sees the same characters as it would
+// see in the whole line.
+static void showPiece(console::Console& C, std::string& Echo, bool LeadPending) {
+  std::size_t Shown = LeadPending ? Echo.size() - 1 : Echo.size();
+  console::printText(C, std::string_view(Echo).substr(0, Shown));
+  Echo.erase(0, Shown);
+}
+
+ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile) {
+  console::InputFile File = console::openInput(C, TargetFile);
+  ParagraphScan Scan;
+  Scan.Paragraphs.reserve(MaxParagraphs);
+  std::string Echo;  // the part of the line not yet shown
+  int UntilPoll = PollInterval;
+  while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs && !console::atEnd(File)) {
+    // The line ends at a CR (an LF right after it goes with it), at a
+    // Ctrl-Z or at the physical end; NUL bytes are dropped; a bare LF is a
+    // character of the line, and so is a CR right after it. A line is never
+    // cut, however long: it is counted and shown as it arrives.
+    LineCounter Line;
+    bool AfterBareLf = false;
+    Echo.clear();
+    for (;;) {
+      int Byte = console::readByte(File);
+      if (Byte < 0)
+        break;
+      if (Byte == 0)
+        continue;
+      if (Byte == '\r' && !AfterBareLf) {
+        if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n')
+          ++File.Pos;
+        break;
+      }
+      AfterBareLf = Byte == '\n';
+      if (!C.Silent) {
+        if (Echo.size() >= EchoPiece)
+          showPiece(C, Echo, Line.Pending != 0);
+        Echo.push_back(static_cast<char>(Byte));
+      }
+      Line.feed(static_cast<unsigned char>(Byte));
+      if (--UntilPoll == 0) {
+        UntilPoll = PollInterval;
+        console::pollBreak(C);
+      }
+    }
+    console::printLine(C, Echo);
+    Scan.Paragraphs.push_back(Line.Count);
+    if (!Line.Count.Indented)
+      ++Scan.Unindented;
+  }
+  console::closeFile(File);
+  return Scan;
+}
+
+ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
+  ParagraphScan Scan = readParagraphs(C, TargetFile);
+  tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), MaxParagraphs);
+  return Scan;
+}
+
+std::array<std::string, 5> tooManyParagraphsText(int Limit) {
+  const std::string Rule = sjis("  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
+  // The limit is printed as a number is printed: its text and one blank.
+  return {Rule,
+          sjis("    段落が多すぎます。処理できる段落数は") + text::numberText(Limit) + " " +
+              sjis("までです。"),
+          sjis("    これ以上処理できません。"), sjis("    ここまでの結果を出力します。"), Rule};
+}
+
+void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
+  if (Paragraphs < Limit)
+    return;
+  for (const std::string& Line : tooManyParagraphsText(Limit))
+    console::printLine(C, Line);
+  shell::waitForKey(C);
+}
+
+const std::string& noAverageText() {
+  static const std::string Text = sjis(" －");
+  return Text;
+}
+
+std::string averageText(long long Characters, long long Sentences) {
+  if (Sentences <= 0)
+    return noAverageText();
+  long long Hundredths = 100 * Characters / Sentences;
+  return text::numberText(static_cast<double>(Hundredths) / 100);
+}
+
+// The first line of both reports.
+static std::string paragraphCountLine(std::size_t Paragraphs) {
+  return sjis("文章中に段落は") + text::numberText(static_cast<double>(Paragraphs)) +
+         sjis("個ありました。");
+}
+
+void paragraphReport(const ParagraphScan& Scan, output::ReportBuffer& Report) {
+  const std::string Paragraph = sjis("段落 "), Sentences = sjis("文    "), Characters = sjis("文字");
+  const int P = static_cast<int>(Scan.Paragraphs.size());
+  output::setLine(Report, 0, paragraphCountLine(Scan.Paragraphs.size()));
+  output::setLine(Report, 1, sjis("それぞれの段落の文と文字の数は"));
+  for (int K = 1; K <= P; ++K) {
+    const ParagraphCount& Count = Scan.Paragraphs[static_cast<std::size_t>(K - 1)];
+    output::setLine(Report, K + 1,
+                    text::numberText(K) + Paragraph +
+                        text::numberText(static_cast<double>(Count.Sentences)) + Sentences +
+                        text::numberText(static_cast<double>(Count.Characters)) + Characters);
+  }
+  output::setLine(Report, P + 2,
+                  sjis("字下げのない段落が ") +
+                      text::numberText(static_cast<double>(Scan.Unindented)) +
+                      sjis(" 段落ありました。"));
+  Report.ReportLineCount = P + 3;
+}
+
+void sentenceLengthReport(const ParagraphScan& Scan, output::ReportBuffer& Report) {
+  const std::string Paragraph = sjis("段落 "), Characters = sjis("文字");
+  const int P = static_cast<int>(Scan.Paragraphs.size());
+  long long TotalSentences = 0, TotalCharacters = 0;
+  output::setLine(Report, 0, paragraphCountLine(Scan.Paragraphs.size()));
+  output::setLine(Report, 1, sjis("それぞれの段落の文の文字数の平均は"));
+  for (int K = 1; K <= P; ++K) {
+    const ParagraphCount& Count = Scan.Paragraphs[static_cast<std::size_t>(K - 1)];
+    TotalSentences += Count.Sentences;
+    TotalCharacters += Count.Characters;
+    output::setLine(Report, K + 1,
+                    text::numberText(K) + Paragraph +
+                        averageText(Count.Characters, Count.Sentences) + Characters);
+  }
+  output::setLine(Report, P + 2,
+                  sjis("文章全体の平均は、１文あたり") +
+                      averageText(TotalCharacters, TotalSentences) + Characters);
+  Report.ReportLineCount = P + 3;
+}
+
+} // namespace analysis
