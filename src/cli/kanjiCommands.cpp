@@ -1,9 +1,91 @@
+// cli/kanjiCommands.cpp: verdax kanji, kanji-list and kanji-text, run by the
+// same code as kanji-menu items 1, 2 and 3 after their prompts.
 #include "cli/cli.h"
+
+#include "console/console.h"
+#include "console/files.h"
+#include "kanji/gradeTable.h"
+#include "kanji/gradedFiles.h"
+#include "kanji/usageReport.h"
+#include "text/sjis.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace cli {
 
-int runKanji(const Arguments&) { throw UsageError{"kanji: not built yet"}; }
-int runKanjiList(const Arguments&) { throw UsageError{"kanji-list: not built yet"}; }
-int runKanjiText(const Arguments&) { throw UsageError{"kanji-text: not built yet"}; }
+// The one FILE of a kanji command, in Shift-JIS.
+static std::string targetOf(const Arguments& Args) {
+  if (Args.Positional.size() != 1)
+    throw UsageError{"needs exactly one FILE"};
+  if (Args.KeywordFile)
+    throw UsageError{"takes no --keywords"};
+  return toProgramText(Args.Positional[0], "FILE");
+}
+
+static std::unique_ptr<kanji::GradeTable> builtTable() {
+  auto Table = std::make_unique<kanji::GradeTable>();
+  kanji::buildGradeTable(*Table, kanji::GradeListSizes);
+  return Table;
+}
+
+int runKanji(const Arguments& Args) {
+  std::string Target = targetOf(Args);
+  if (Args.Grade || Args.Output)
+    throw UsageError{"takes no --grade or -o"};
+  auto C = makeBatchConsole();
+  output::ReportBuffer Report;
+  kanji::kanjiUsageReport(*C, Report, Target, *builtTable());
+  printReportLines(Report, Args.Sjis);
+  return 0;
+}
+
+// What the annotated files need from the command line: the target, the
+// minimum grade (any number but 0 and values above 7, as the menu takes it)
+// and an output file that is not the target.
+struct AnnotatedFileArguments {
+  std::string Target;
+  double MinimumGrade = 0;
+  std::string Output;
+};
+
+static AnnotatedFileArguments annotatedFileArguments(const console::Console& C,
+                                                     const Arguments& Args) {
+  AnnotatedFileArguments Result;
+  Result.Target = targetOf(Args);
+  if (!Args.Grade)
+    throw UsageError{"needs --grade N"};
+  if (!Args.Output)
+    throw UsageError{"needs -o OUT"};
+  if (Args.Sjis)
+    throw UsageError{"takes no --sjis"};
+  const char* Start = Args.Grade->c_str();
+  char* End = nullptr;
+  Result.MinimumGrade = std::strtod(Start, &End);
+  if (Args.Grade->empty() || *End != '\0' || !std::isfinite(Result.MinimumGrade))
+    throw UsageError{"--grade needs a number: " + *Args.Grade};
+  if (Result.MinimumGrade == 0 || Result.MinimumGrade > 7)
+    throw UsageError{"--grade must not be 0 nor above 7"};
+  Result.Output = toProgramText(*Args.Output, "OUT");
+  if (text::upperCase(Result.Output) == text::upperCase(Result.Target) ||
+      console::isSameFile(C, Result.Output, Result.Target))
+    throw UsageError{"OUT is the file being checked"};
+  return Result;
+}
+
+int runKanjiList(const Arguments& Args) {
+  auto C = makeBatchConsole();
+  AnnotatedFileArguments Files = annotatedFileArguments(*C, Args);
+  kanji::writeKanjiListFile(*C, Files.Target, *builtTable(), Files.MinimumGrade, Files.Output);
+  return 0;
+}
+
+int runKanjiText(const Arguments& Args) {
+  auto C = makeBatchConsole();
+  AnnotatedFileArguments Files = annotatedFileArguments(*C, Args);
+  kanji::writeFullTextFile(*C, Files.Target, *builtTable(), Files.MinimumGrade, Files.Output);
+  return 0;
+}
 
 } // namespace cli

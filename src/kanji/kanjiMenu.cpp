@@ -1,8 +1,67 @@
+// kanji/kanjiMenu.cpp: main-menu item 5. The grade table lives exactly as
+// long as one visit to the menu: it is built on entry and dropped on leaving.
 #include "kanji/kanjiMenu.h"
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "kanji/gradeTable.h"
+#include "kanji/gradedFiles.h"
+#include "kanji/usageReport.h"
+#include "selection/selection.h"
+
+#include <memory>
 
 namespace kanji {
 
-// Placeholder until the kanji menu is built: does nothing and returns.
-void kanjiMenu(console::Console&, output::ReportBuffer&, std::string&) {}
+// The program's own texts are written here in UTF-8 and drawn in Shift-JIS.
+static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+// The menu on its yellow panel with a bright yellow shadow.
+static void drawKanjiMenu(console::Console& C) {
+  console::clearScreen(C);
+  console::fillBox(C, 140, 150, 490, 325, 14);
+  console::fillBox(C, 130, 145, 480, 315, 6);
+  console::setTextColour(C, 0);
+  console::moveCursor(C, 11, 20);
+  console::printLine(C, sjis("       検 索 メ　ニ　ュ　ー　       "));
+  console::setTextColour(C, 5);
+  static constexpr struct {
+    int Row;
+    const char* Label;
+  } Items[] = {
+      {13, "各学年の漢字使用率を数える ･･･････1"},
+      {14, "学年を振った漢字をﾌｧｲﾙに書き出す･･2"},
+      {15, "学年を振って全文をﾌｧｲﾙ書き出す････3"},
+      {17, "検 索 作 業 を 終 わ る･･･････････0"},
+  };
+  for (const auto& Item : Items) {
+    console::moveCursor(C, Item.Row, 20);
+    console::printLine(C, sjis(Item.Label));
+  }
+  console::setTextColour(C, 7);
+}
+
+void kanjiMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
+  console::clearScreen(C);
+  selection::ensureTargetFile(C, TargetFile);
+  auto Table = std::make_unique<GradeTable>();
+  buildGradeTable(*Table, GradeListSizes);
+  for (;;) {
+    drawKanjiMenu(C);
+    console::Key Key;
+    do
+      Key = console::waitKey(C);
+    while (Key != "1" && Key != "2" && Key != "3" && Key != "0");
+    if (Key == "1")
+      kanjiUsageReport(C, Report, TargetFile, *Table);
+    else if (Key == "2")
+      writeGradedKanjiList(C, TargetFile, *Table);
+    else if (Key == "3")
+      writeGradedFullText(C, TargetFile, *Table);
+    else
+      break;
+  }
+  console::clearScreen(C);
+}
 
 } // namespace kanji

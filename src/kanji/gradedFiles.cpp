@@ -1,0 +1,230 @@
+// kanji/gradedFiles.cpp: the grade-annotated kanji list and full text. Both
+// read the target byte by byte from the buffered reader and classify each
+// two-byte character by the grade table.
+#include "kanji/gradedFiles.h"
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/files.h"
+#include "selection/selection.h"
+#include "text/sjis.h"
+
+#include <cstring>
+
+namespace kanji {
+
+// The program's own texts are written here in UTF-8 and used in Shift-JIS.
+static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+// How often the writers look for the break key, in characters.
+static constexpr unsigned BreakPollInterval = 4096;
+
+// A number as the program prints it: its text form and one blank.
+static std::string printed(double Number) { return text::numberText(Number) + " "; }
+
+static bool isMarked(int Grade, double MinimumGrade) {
+  return Grade == 0 || Grade >= MinimumGrade;  // grade code 7 passes, N being at most 7
+}
+
+double askMinimumGrade(console::Console& C) {
+  const std::string Prompt = sjis("何学年以上の漢字について調べますか．");
+  console::clearScreen(C);
+  double Grade = 0;
+  while (Grade == 0 || !(Grade <= 7)) {
+    console::moveCursor(C, 13, 20);
+    Grade = console::readNumber(C, Prompt);
+  }
+  return Grade;
+}
+
+std::string askOutputFile(console::Console& C, const std::string& TargetFile) {
+  console::clearScreen(C);
+  console::moveCursor(C, 13, 20);
+  console::printLine(C, sjis("　結果を書き出すファイルを指定して下さい．"));
+  console::moveCursor(C, 23, 25);
+  console::printLine(C, sjis("　しばらく時間がかかりますが，その間絶対にディスクを"));
+  console::moveCursor(C, 24, 25);
+  console::printLine(C, sjis("ぬかないで下さい．"));
+  const std::string Target = text::upperCase(TargetFile);
+  for (;;) {
+    std::string Name;
+    selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
+    // The same file can be named in many forms; writing to it would destroy
+    // the text being checked.
+    if (Name.size() >= 2 && Name[1] == ':' && text::upperCase(Name) != Target &&
+        !console::isSameFile(C, Name, TargetFile))
+      return Name;
+  }
+}
+
+void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
+                          const GradeTable& Table) {
+  double MinimumGrade = askMinimumGrade(C);
+  std::string OutputFile = askOutputFile(C, TargetFile);
+  writeKanjiListFile(C, TargetFile, Table, MinimumGrade, OutputFile);
+}
+
+void writeGradedFullText(console::Console& C, const std::string& TargetFile,
+                         const GradeTable& Table) {
+  double MinimumGrade = askMinimumGrade(C);
+  std::string OutputFile = askOutputFile(C, TargetFile);
+  writeFullTextFile(C, TargetFile, Table, MinimumGrade, OutputFile);
+}
+
+// The legend line that both files share.
+static std::string gradeLegend() {
+  return sjis(" 0は小学校で習わないJIS第１水準の漢字．7はJIS第２水準の漢字．");
+}
+
+void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
+                        const GradeTable& Table, double MinimumGrade,
+                        const std::string& OutputFile) {
+  console::InputFile In = console::openInput(C, TargetFile);
+  console::OutputFile Out = console::openOutput(C, OutputFile);
+  const std::string LineSuffix = sjis("行目");
+  const std::string PageOpen = sjis("【");
+  const std::string PageClose = sjis("ﾍﾟｰｼﾞ】");
+  console::writeLine(Out, sjis("［漢配］") + printed(MinimumGrade) +
+                              sjis("学年以上の配当漢字　 対象FILE ") + TargetFile);
+  console::writeLine(Out, sjis(" [ ]中の数字が，その漢字の配当学年です。"));
+  console::writeLine(Out, gradeLegend());
+  console::writeLine(Out, PageOpen + printed(1) + PageClose);
+  console::writeText(Out, printed(1) + LineSuffix);
+  console::clearScreen(C);
+
+  double Line = 1;
+  double Page = 1;
+  unsigned SincePoll = 0;
+  while (!console::atEnd(In)) {
+    if (++SincePoll == BreakPollInterval) {
+      SincePoll = 0;
+      console::pollBreak(C);
+    }
+    auto Lead = static_cast<unsigned char>(console::readByte(In));
+    if (!text::isLeadByte(Lead)) {
+      if (Lead == 13) {
+        Line += 1;
+        console::writeText(Out, "\r\n" + printed(Line) + LineSuffix);
+        console::printNumber(C, Line);
+        console::printText(C, LineSuffix);
+      } else if (Lead == 12) {
+        Page += 1;
+        console::writeText(Out, "\r\n" + PageOpen + printed(Page) + PageClose + "\r\n");
+        Line = 1;
+        console::writeText(Out, printed(1) + LineSuffix);
+      }
+      continue;
+    }
+    int Trail = console::readByte(In);
+    if (Trail < 0)
+      console::raiseError(62);  // a lead byte that ends the text
+    int Grade = pairGrade(Table, Lead, static_cast<unsigned char>(Trail));
+    if (Grade == NotKanji || !isMarked(Grade, MinimumGrade))
+      continue;
+    // [漢 3 ] for a level 1 kanji, [弌7] for grade code 7.
+    char Mark[8] = {'[', static_cast<char>(Lead), static_cast<char>(Trail)};
+    std::size_t Length = 3;
+    if (Grade == 7) {
+      Mark[Length++] = '7';
+    } else {
+      Mark[Length++] = ' ';
+      Mark[Length++] = static_cast<char>('0' + Grade);
+      Mark[Length++] = ' ';
+    }
+    Mark[Length++] = ']';
+    console::writeText(Out, std::string_view(Mark, Length));
+  }
+  console::closeFile(In);
+  console::closeFile(Out);
+}
+
+namespace {
+// The pieces of the annotated text, gathered in a fixed buffer and sent to
+// the file and the screen together, always between whole characters.
+struct Pieces {
+  console::Console& C;
+  console::OutputFile& Out;
+  char Bytes[4096];
+  std::size_t Length = 0;
+
+  void send() {
+    std::string_view Text(Bytes, Length);
+    console::writeText(Out, Text);
+    console::printText(C, Text);
+    Length = 0;
+  }
+  void add(const char* Data, std::size_t Size) {
+    if (Length + Size > sizeof Bytes)
+      send();
+    std::memcpy(Bytes + Length, Data, Size);
+    Length += Size;
+  }
+};
+} // namespace
+
+void writeFullTextFile(console::Console& C, const std::string& TargetFile,
+                       const GradeTable& Table, double MinimumGrade,
+                       const std::string& OutputFile) {
+  console::InputFile In = console::openInput(C, TargetFile);
+  console::OutputFile Out = console::openOutput(C, OutputFile);
+  console::writeLine(Out, sjis("［漢配］") + printed(MinimumGrade) +
+                              sjis("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
+  console::writeLine(Out, sjis("【　】で囲まれた漢字がチェックされた漢字です。"));
+  console::writeLine(Out, sjis(" カッコの中の数字が，その漢字の配当学年です。"));
+  console::writeLine(Out, gradeLegend());
+  console::writeLine(Out, "\r");
+  console::clearScreen(C);
+
+  const std::string Open = sjis("【");
+  const std::string Close = sjis("】");
+  Pieces Text{C, Out};
+  unsigned SincePoll = 0;
+  try {
+    while (!console::atEnd(In)) {
+      if (++SincePoll == BreakPollInterval) {
+        SincePoll = 0;
+        Text.send();
+        console::pollBreak(C);
+      }
+      char Character[2] = {static_cast<char>(console::readByte(In))};
+      auto Lead = static_cast<unsigned char>(Character[0]);
+      if (!text::isLeadByte(Lead)) {
+        Text.add(Character, 1);
+        continue;
+      }
+      int Trail = console::readByte(In);
+      if (Trail < 0)
+        console::raiseError(62);  // a lead byte that ends the text
+      Character[1] = static_cast<char>(Trail);
+      int Grade = pairGrade(Table, Lead, static_cast<unsigned char>(Trail));
+      if (Grade == NotKanji || !isMarked(Grade, MinimumGrade)) {
+        Text.add(Character, 2);
+        continue;
+      }
+      // 【漢 3 】 for a level 1 kanji, 【弌7】 for grade code 7.
+      char Mark[16];
+      std::size_t Length = 0;
+      std::memcpy(Mark, Open.data(), 2);
+      std::memcpy(Mark + 2, Character, 2);
+      Length = 4;
+      if (Grade == 7) {
+        Mark[Length++] = '7';
+      } else {
+        Mark[Length++] = ' ';
+        Mark[Length++] = static_cast<char>('0' + Grade);
+        Mark[Length++] = ' ';
+      }
+      std::memcpy(Mark + Length, Close.data(), 2);
+      Text.add(Mark, Length + 2);
+    }
+  } catch (...) {
+    // The file keeps the text up to the character that failed.
+    console::writeText(Out, std::string_view(Text.Bytes, Text.Length));
+    throw;
+  }
+  Text.send();
+  console::closeFile(In);
+  console::closeFile(Out);
+}
+
+} // namespace kanji

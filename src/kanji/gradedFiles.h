@@ -1,0 +1,46 @@
+// kanji/gradedFiles.h: kanji-menu items 2 and 3, the grade-annotated files.
+// The user names a minimum grade N; a kanji is marked when its grade code is
+// N or above, or 0 (a level 1 kanji taught in no grade), so grade code 7 is
+// always marked. Item 2 lists the marked kanji under the line and page
+// headings of the text; item 3 copies the text with every marked kanji
+// wrapped in 【】. Neither touches the report.
+#pragma once
+#include "kanji/gradeTable.h"
+
+#include <string>
+
+namespace console {
+struct Console;
+}
+
+namespace kanji {
+
+/// Asks for N at row 13, column 20 until it is neither 0 nor above 7;
+/// negative and fractional values are taken as typed.
+double askMinimumGrade(console::Console& C);
+
+/// Shows where the result goes and asks for the output file until the name
+/// has a drive letter and is not the target file in any form; a refused name
+/// is asked again without a message.
+std::string askOutputFile(console::Console& C, const std::string& TargetFile);
+
+/// Item 2: the prompts, then writeKanjiListFile.
+void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
+                          const GradeTable& Table);
+/// Item 3: the prompts, then writeFullTextFile.
+void writeGradedFullText(console::Console& C, const std::string& TargetFile,
+                         const GradeTable& Table);
+
+/// Writes the marked kanji of the target file with their grades, under a
+/// header and the line and page headings of the text. On an error (5 or 62
+/// for malformed text, a file error) the output file keeps what was written.
+void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
+                        const GradeTable& Table, double MinimumGrade,
+                        const std::string& OutputFile);
+/// Writes a header and the whole text with the marked kanji wrapped, and
+/// shows the text while it is written. Errors as for writeKanjiListFile.
+void writeFullTextFile(console::Console& C, const std::string& TargetFile,
+                       const GradeTable& Table, double MinimumGrade,
+                       const std::string& OutputFile);
+
+} // namespace kanji

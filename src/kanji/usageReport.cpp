@@ -1,0 +1,172 @@
+// kanji/usageReport.cpp: the usage-rate report. The scan takes the text byte
+// by byte from the buffered reader: one-byte characters are told apart by
+// their value, two-byte ones are classified by the grade table, so nothing is
+// allocated per character.
+#include "kanji/usageReport.h"
+
+#include "console/console.h"
+#include "console/encoding.h"
+#include "console/files.h"
+#include "output/report.h"
+#include "text/sjis.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kanji {
+
+// The program's own texts are written here in UTF-8 and used in Shift-JIS.
+static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+// How often the scan looks for the break key, in characters.
+static constexpr unsigned BreakPollInterval = 4096;
+
+namespace {
+// The texts of the scan display, converted once per report.
+struct ScanTexts {
+  std::string PageOpen = sjis("【");
+  std::string PageClose = sjis("ﾍﾟｰｼﾞ】");
+  std::string LineSuffix = sjis("行目 ");
+  std::string FirstLineOfPage = sjis(" 1 行目 ");
+  std::string GradeSuffix = sjis("年]");
+  std::string Difficult = sjis(":難しい]");
+};
+} // namespace
+
+// A form feed: the heading of the next page, and line 1 of it.
+static void showPageHeading(console::Console& C, const ScanTexts& Texts, std::uint64_t Page) {
+  console::printLine(C, "");
+  console::setTextColour(C, 6);
+  console::printText(C, Texts.PageOpen);
+  console::printNumber(C, static_cast<double>(Page));
+  console::printLine(C, Texts.PageClose);
+  console::setTextColour(C, 2);
+  console::printLine(C, "");
+  console::printText(C, Texts.FirstLineOfPage);
+  console::setTextColour(C, 7);
+}
+
+// A carriage return: the number of the next line, right-aligned in three
+// places, or in full after a "%" when it does not fit.
+static void showLineHeading(console::Console& C, const ScanTexts& Texts, std::uint64_t Line) {
+  char Number[32];
+  if (Line < 1000)
+    std::snprintf(Number, sizeof Number, "%3llu", static_cast<unsigned long long>(Line));
+  else
+    std::snprintf(Number, sizeof Number, "%%%llu", static_cast<unsigned long long>(Line));
+  console::printLine(C, "");
+  console::setTextColour(C, 2);
+  console::printText(C, Number);
+  console::printText(C, Texts.LineSuffix);
+  console::setTextColour(C, 7);
+}
+
+// A kanji with its grade: [漢: 3 年], or [弌:難しい] for grade code 7.
+static void showKanji(console::Console& C, const ScanTexts& Texts, unsigned char Lead,
+                      unsigned char Trail, int Grade) {
+  char Mark[32];
+  std::size_t Length = 0;
+  Mark[Length++] = '[';
+  Mark[Length++] = static_cast<char>(Lead);
+  Mark[Length++] = static_cast<char>(Trail);
+  const std::string& Suffix = Grade == 7 ? Texts.Difficult : Texts.GradeSuffix;
+  if (Grade != 7) {
+    Mark[Length++] = ':';
+    Mark[Length++] = ' ';
+    Mark[Length++] = static_cast<char>('0' + Grade);
+    Mark[Length++] = ' ';
+  }
+  std::memcpy(Mark + Length, Suffix.data(), Suffix.size());
+  Length += Suffix.size();
+  console::printText(C, std::string_view(Mark, Length));
+}
+
+void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
+                      const std::string& TargetFile, const GradeTable& Table) {
+  const ScanTexts Texts;
+  console::clearScreen(C);
+  UsageCounts Counts;
+  std::uint64_t Line = 1;
+  std::uint64_t Page = 1;
+  console::setTextColour(C, 6);
+  console::printLine(C, sjis("【 1 ﾍﾟｰｼﾞ】"));
+  console::setTextColour(C, 2);
+  console::printText(C, sjis("  1行目"));
+  console::setTextColour(C, 7);
+
+  console::InputFile File = console::openInput(C, TargetFile);
+  unsigned SincePoll = 0;
+  while (!console::atEnd(File)) {
+    if (++SincePoll == BreakPollInterval) {
+      SincePoll = 0;
+      console::pollBreak(C);
+    }
+    auto Lead = static_cast<unsigned char>(console::readByte(File));
+    if (!text::isLeadByte(Lead)) {
+      // One-byte characters are never kanji; the bytes 0-10, form feed,
+      // carriage return and the space are not counted.
+      if (Lead == 12) {
+        showPageHeading(C, Texts, ++Page);
+        Line = 1;
+      } else if (Lead == 13)
+        showLineHeading(C, Texts, ++Line);
+      else if (Lead > 10 && Lead != ' ')
+        ++Counts.Characters;
+      continue;
+    }
+    int Trail = console::readByte(File);
+    if (Trail < 0)
+      console::raiseError(62);  // a lead byte that ends the text
+    if (Lead == 0x81 && Trail == 0x40)
+      continue;  // the full-width space
+    ++Counts.Characters;
+    int Grade = pairGrade(Table, Lead, static_cast<unsigned char>(Trail));
+    if (Grade != NotKanji) {
+      ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
+      showKanji(C, Texts, Lead, static_cast<unsigned char>(Trail), Grade);
+    }
+  }
+  console::closeFile(File);
+  console::printLine(C, "");
+  fillUsageReport(Report, Counts);
+}
+
+// A count as the report writes it.
+static std::string countText(std::uint64_t Count) {
+  return text::numberText(static_cast<double>(Count));
+}
+
+void fillUsageReport(output::ReportBuffer& Report, const UsageCounts& Counts) {
+  const std::array<std::uint64_t, 8>& Tally = Counts.GradeTally;
+  std::uint64_t KanjiTotal = 0;
+  for (std::uint64_t Count : Tally)
+    KanjiTotal += Count;
+  for (int Grade = 1; Grade <= 6; ++Grade)
+    output::setLine(Report, Grade - 1,
+                    sjis("文章中に") + text::numberText(Grade) + sjis("学年の漢字は") +
+                        countText(Tally[static_cast<std::size_t>(Grade)]) +
+                        sjis("個ありました。"));
+  output::setLine(Report, 6,
+                  sjis("文章中に小学校で習わない漢字が") + countText(Tally[0] + Tally[7]) +
+                      sjis("個ありました。"));
+  output::setLine(Report, 7,
+                  sjis(" その中でとても難しい漢字は") + countText(Tally[7]) + sjis("個でした。"));
+  output::setLine(Report, 8,
+                  sjis("文字数は全部で") + countText(Counts.Characters) +
+                      sjis("個で，使われている漢字の数が") + countText(KanjiTotal) + sjis("個．"));
+  if (Counts.Characters == 0) {
+    output::setLine(Report, 9, sjis("文字がないので，漢字の使用率は出せません．"));
+  } else {
+    // The percentage cut (not rounded) to two decimals, in whole numbers:
+    // floor(10000 x kanji / characters) / 100. Every kanji is a counted
+    // character, so the product stays far inside 64 bits.
+    std::uint64_t Hundredths = KanjiTotal * 10000 / Counts.Characters;
+    output::setLine(Report, 9,
+                    sjis("したがって漢字の使用率は") +
+                        text::numberText(static_cast<double>(Hundredths) / 100) +
+                        sjis("％です．"));
+  }
+  Report.ReportLineCount = 10;
+}
+
+} // namespace kanji

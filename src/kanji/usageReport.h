@@ -1,0 +1,38 @@
+// kanji/usageReport.h: kanji-menu item 1, the usage-rate report. The target
+// text is read once; every kanji is shown with its grade while it is read,
+// and the kanji of each grade code and the characters of the text are counted.
+#pragma once
+#include "kanji/gradeTable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace console {
+struct Console;
+}
+namespace output {
+struct ReportBuffer;
+}
+
+namespace kanji {
+
+/// What the scan counted: the kanji of each grade code 0-7 and the counted
+/// characters (every character but the bytes 0-10, form feed, carriage
+/// return and the half-width and full-width spaces).
+struct UsageCounts {
+  std::array<std::uint64_t, 8> GradeTally{};
+  std::uint64_t Characters = 0;
+};
+
+/// Reads the target file, showing the scan page by page and line by line,
+/// and sets report lines 0 to 9 and the count 10. Errors 5 and 62 for
+/// malformed text, and the errors of opening the file, end the report.
+void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
+                      const std::string& TargetFile, const GradeTable& Table);
+
+/// Writes the ten report lines for the counts; a text with no counted
+/// character gets a line 9 that says the rate cannot be given.
+void fillUsageReport(output::ReportBuffer& Report, const UsageCounts& Counts);
+
+} // namespace kanji

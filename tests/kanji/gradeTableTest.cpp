@@ -1,0 +1,117 @@
+#include "kanji/gradeTable.h"
+
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using kanji::NotKanji;
+
+kanji::GradeTable builtTable() {
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, kanji::GradeListSizes);
+  return Table;
+}
+
+TEST(KanjiGrade, GradeCodesOfCharacters) {
+  const kanji::GradeTable Table = builtTable();
+  struct Case {
+    std::string Character;
+    int Want;
+    const char* Name;
+  };
+  const Case Cases[] = {
+      {testutil::sjis("一"), 1, "first of grade 1"},
+      {testutil::sjis("論"), 6, "last of grade 6"},
+      {testutil::sjis("圧"), 5, "first of grade 5"},
+      {testutil::sjis("領"), 5, "last of grade 5"},
+      {testutil::sjis("漢"), 3, "grade 3"},
+      {testutil::sjis("亜"), 0, "first level 1 kanji, in no grade"},
+      {testutil::sjis("腕"), 0, "last level 1 kanji, in no grade"},
+      {testutil::sjis("憂"), 0, "level 1, in no grade"},
+      {testutil::sjis("暁"), 0, "level 1, in no grade"},
+      {testutil::sjis("弌"), 7, "first level 2 kanji"},
+      {testutil::sjis("熙"), 7, "last level 2 kanji"},
+      {"\x98\x73", NotKanji, "unassigned code between the levels"},
+      {"\xED\x40", 7, "NEC-selected IBM extension, JIS row 0x79"},
+      {"\xFB\xFC", 7, "IBM extension kanji 髙"},
+      {"\xFA\x5C", 7, "first IBM extension kanji"},
+      {"\xFC\x4B", 7, "last IBM extension kanji"},
+      {"\xFA\x5B", NotKanji, "IBM extension symbol"},
+      {"\xF0\x40", NotKanji, "user-defined character"},
+      {"\xFC\x4C", NotKanji, "past the IBM extension kanji"},
+      {testutil::sjis("　"), NotKanji, "full-width space"},
+      {testutil::sjis("０"), NotKanji, "full-width digit"},
+      {testutil::sjis("あ"), NotKanji, "hiragana"},
+      {testutil::sjis("ア"), NotKanji, "katakana"},
+      {testutil::sjis("々"), NotKanji, "iteration mark"},
+      {testutil::sjis("ｱ"), NotKanji, "half-width katakana"},
+      {"A", NotKanji, "ASCII"},
+      {"\r", NotKanji, "carriage return"},
+      {"\x88", NotKanji, "a lone lead byte is a one-byte character"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(kanji::kanjiGrade(Table, C.Character), C.Want);
+  }
+}
+
+TEST(KanjiGrade, MalformedCharactersAreError5) {
+  const kanji::GradeTable Table = builtTable();
+  for (std::string Bad : {std::string(), std::string("\x88\x0A"), std::string("\x88\x7F"),
+                          std::string("\xFB\xFD"), std::string("\xF0\x3F")}) {
+    SCOPED_TRACE(testing::PrintToString(Bad));
+    try {
+      kanji::kanjiGrade(Table, Bad);
+      ADD_FAILURE() << "no error";
+    } catch (const console::RunTimeError& Error) {
+      EXPECT_EQ(Error.Number, 5);
+    }
+  }
+}
+
+TEST(KanjiGradeList, IsTheGradeAllocationTable) {
+  const char* const Want[] = {
+      "一右雨円王音下火花貝学気九休玉金空月犬見五口校左三山子四糸字耳七車手十出女小上森人水正生青夕石赤千川先早草足村大男竹中虫町天田土二日入年白八百文木本名目立力林六",
+      "引羽雲園遠何科夏家歌画会回海絵外角楽活間丸岩顔汽記帰弓牛魚京強教近兄形計元言原戸古午後語工公広交光考行高黄合谷国黒今才細作算止市矢姉思紙寺自時室社弱首秋週春書少場色食心新親図数西声星晴切雪船線前組走多太体台地池知茶昼長鳥朝直通弟店点電刀冬当東答頭同道読内南肉馬売買麦半番父風分聞米歩母方北毎妹万明鳴毛門夜野友用曜来里理話",
+      "悪安暗医委意育員院飲運泳駅央横屋温化荷界開階寒感漢館岸起期客究急級宮球去橋業曲局銀区苦具君係軽血決研県庫湖向幸港号根祭皿仕死使始指歯詩次事持式実写者主守取酒受州拾終習集住重宿所暑助昭消商章勝乗植申身神真深進世整昔全相送想息速族他打対待代第題炭短談着注柱丁帳調追定庭笛鉄転都度投豆島湯登等動童農波配倍箱畑発反坂板皮悲美鼻筆氷表秒病品負部服福物平返勉放味命面問役薬由油有遊予羊洋葉陽様落流旅両緑礼列練路和",
+      "愛案以衣位囲胃印英栄塩億加果貨課芽改械害街各覚完官管関観願希季紀喜旗器機議求泣救給挙漁共協鏡競極訓軍郡径型景芸欠結建健験固功好候航康告差菜最材昨札刷殺察参産散残士氏史司試児治辞失借種周祝順初松笑唱焼象照賞臣信成省清静席積折節説浅戦選然争倉巣束側続卒孫帯隊達単置仲貯兆腸低底停的典伝徒努灯堂働特得毒熱念敗梅博飯飛費必票標不夫付府副粉兵別辺変便包法望牧末満未脈民無約勇要養浴利陸良料量輪類令冷例歴連老労録",
+      "圧移因永営衛易益液演応往桜恩可仮価河過賀快解格確額刊幹慣眼基寄規技義逆久旧居許境均禁句群経潔件券険検限現減故個護効厚耕鉱構興講混査再災妻採際在財罪雑酸賛支志枝師資飼示似識質舎謝授修述術準序招承証条状常情織職制性政勢精製税責績接設舌絶銭祖素総造像増則測属率損退貸態団断築張提程適敵統銅導徳独任燃能破犯判版比肥非備俵評貧布婦富武復複仏編弁保墓報豊防貿暴務夢迷綿輸余預容略留領",
+      "異遺域宇映延沿我灰拡革閣割株干巻看簡危机揮貴疑吸供胸郷勤筋系敬警劇激穴絹権憲源厳己呼誤后孝皇紅降鋼刻穀骨困砂座済裁策冊蚕至私姿視詞誌磁射捨尺若樹収宗就衆従縦縮熟純処署諸除将傷障城蒸針仁垂推寸盛聖誠宣専泉洗染善奏窓創装層操蔵臓存尊宅担探誕段暖値宙忠著庁頂潮賃痛展討党糖届難乳認納脳派拝背肺俳班晩否批秘腹奮並陛閉片補暮宝訪亡忘棒枚幕密盟模訳郵優幼欲翌乱卵覧裏律臨朗論",
+  };
+  for (std::size_t Grade = 0; Grade < 6; ++Grade) {
+    SCOPED_TRACE(Grade + 1);
+    EXPECT_EQ(testutil::utf8(kanji::KanjiGradeList[Grade]), Want[Grade]);
+  }
+}
+
+TEST(KanjiGradeList, SizesDistinctLevel1Kanji) {
+  std::set<std::string> Seen;
+  for (std::size_t Grade = 0; Grade < 6; ++Grade) {
+    std::string_view Kanji = kanji::KanjiGradeList[Grade];
+    EXPECT_EQ(Kanji.size(), 2u * static_cast<std::size_t>(kanji::GradeListSizes[Grade] + 1));
+    for (std::size_t I = 0; I + 1 < Kanji.size(); I += 2) {
+      std::string One(Kanji.substr(I, 2));
+      EXPECT_TRUE(Seen.insert(One).second) << testutil::utf8(One) << " twice";
+      int Jis = text::jisCodeValue(One);
+      EXPECT_TRUE(Jis >= 0x3026 && Jis <= 0x4F43) << testutil::utf8(One);
+    }
+  }
+  EXPECT_EQ(Seen.size(), 1006u);
+}
+
+TEST(BuildGradeTable, SetsExactlyTheListedKanjiAndBuildsAgainAlike) {
+  const kanji::GradeTable First = builtTable();
+  int PerGrade[8] = {};
+  for (unsigned char Grade : First.Grades)
+    ++PerGrade[Grade];
+  const int Want[] = {kanji::GradeTableSize - 1006, 80, 160, 200, 200, 185, 181, 0};
+  for (int Grade = 0; Grade < 8; ++Grade)
+    EXPECT_EQ(PerGrade[Grade], Want[Grade]) << "grade " << Grade;
+  EXPECT_TRUE(builtTable().Grades == First.Grades);
+}
+
+} // namespace
