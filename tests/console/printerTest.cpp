@@ -1,0 +1,102 @@
+#include "console/printer.h"
+
+#include "console/console.h"
+#include "console/runTimeError.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Points VERDAX_PRINTER at a command for the life of the object.
+struct PrinterSetting {
+  std::optional<std::string> Saved;
+  explicit PrinterSetting(const std::string& Command) {
+    if (const char* Old = std::getenv("VERDAX_PRINTER"))
+      Saved = Old;
+    ::setenv("VERDAX_PRINTER", Command.c_str(), 1);
+  }
+  ~PrinterSetting() {
+    if (Saved)
+      ::setenv("VERDAX_PRINTER", Saved->c_str(), 1);
+    else
+      ::unsetenv("VERDAX_PRINTER");
+  }
+};
+
+// A printer script that keeps what it is sent in the file named by its
+// argument.
+std::string capturingPrinter(const testutil::TempDir& Dir) {
+  std::filesystem::path Script = Dir.Path / "print.sh";
+  testutil::writeFile(Script, "#!/bin/sh\ncat > \"$1\"\n");
+  std::filesystem::permissions(Script, std::filesystem::perms::owner_all);
+  return Script.string() + " " + (Dir.Path / "printed.txt").string();
+}
+
+// Prints the lines as one job; the number of the error raised, 0 for none.
+int printJob(console::Console& C, const std::vector<std::string>& Lines) {
+  try {
+    for (const std::string& Line : Lines)
+      console::printerLine(C, Line);
+    console::endPrintJob(C);
+  } catch (const console::RunTimeError& E) {
+    return E.Number;
+  }
+  return 0;
+}
+
+TEST(Printer, SendsUtf8LinesWithLineFeedsToTheCommand) {
+  testutil::TempDir Dir;
+  PrinterSetting Setting("  " + capturingPrinter(Dir) + "  ");  // blanks around the words
+  auto C = testutil::makeConsole();
+  EXPECT_EQ(printJob(*C, {"", testutil::sjis("文体調べの結果 　"), "abc"}), 0);
+  EXPECT_EQ(testutil::readFile(Dir.Path / "printed.txt"), "\n文体調べの結果 　\nabc\n");
+  EXPECT_EQ(C->Print.Fd, -1);
+
+  // A second job starts the command again and replaces what it wrote.
+  EXPECT_EQ(printJob(*C, {"x"}), 0);
+  EXPECT_EQ(testutil::readFile(Dir.Path / "printed.txt"), "x\n");
+}
+
+TEST(Printer, EndingAJobWithNoLinesStartsNothing) {
+  PrinterSetting Setting("/nonexistent/verdax-printer");
+  auto C = testutil::makeConsole();
+  EXPECT_NO_THROW(console::endPrintJob(*C));
+}
+
+TEST(Printer, ASpoolerThatFailsIsError24) {
+  testutil::TempDir Dir;
+  std::string Lots(200, 'x');
+  std::vector<std::string> Many(2000, Lots);  // more than a pipe holds
+  struct Case {
+    const char* What;
+    std::string Command;
+    std::vector<std::string> Lines;
+  };
+  const Case Cases[] = {
+      {"no such command", "/nonexistent/verdax-printer", {"a"}},
+      {"no such command on the path", "verdax-no-such-printer", {"a"}},
+      {"refuses the job", "false", {"a"}},
+      {"stops reading: no SIGPIPE may end the program", "true", Many},
+  };
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.What);
+    PrinterSetting Setting(T.Command);
+    auto C = testutil::makeConsole();
+    EXPECT_EQ(printJob(*C, T.Lines), 24);
+    EXPECT_EQ(C->Print.Fd, -1);  // the next job starts afresh
+    EXPECT_EQ(C->Print.Pid, -1);
+  }
+  struct sigaction Now{};
+  ::sigaction(SIGPIPE, nullptr, &Now);
+  EXPECT_EQ(Now.sa_handler, SIG_DFL);  // ignored only while writing
+}
+
+} // namespace
