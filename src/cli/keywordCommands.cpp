@@ -1,8 +1,80 @@
+// cli/keywordCommands.cpp: `verdax count` and `verdax examples`, the keyword
+// menu's four items without their questions. A keyword given on the command
+// line is the item itself (no blanks dropped, no quotes read).
 #include "cli/cli.h"
+
+#include "console/console.h"
+#include "console/files.h"
+#include "keyword/counting.h"
+#include "keyword/examples.h"
+#include "output/report.h"
 
 namespace cli {
 
-int runCount(const Arguments&) { throw UsageError{"count: not built yet"}; }
-int runExamples(const Arguments&) { throw UsageError{"examples: not built yet"}; }
+// The keyword, or the keyword file, and the target that a command names.
+struct KeywordArguments {
+  std::string Keyword;      // "" with --keywords
+  std::string KeywordFile;  // "" without --keywords
+  std::string TargetFile;
+};
+
+static KeywordArguments keywordArguments(const Arguments& Args, const char* Usage) {
+  KeywordArguments Words;
+  const std::size_t Wanted = Args.KeywordFile ? 1 : 2;
+  if (Args.Positional.size() != Wanted)
+    throw UsageError{Usage};
+  if (Args.KeywordFile)
+    Words.KeywordFile = toProgramText(*Args.KeywordFile, "keyword file");
+  else
+    Words.Keyword = toProgramText(Args.Positional[0], "keyword");
+  Words.TargetFile = toProgramText(Args.Positional.back(), "file");
+  return Words;
+}
+
+int runCount(const Arguments& Args) {
+  static constexpr char Usage[] =
+      "usage: verdax count KEYWORD FILE\n       verdax count --keywords KEYFILE FILE";
+  if (Args.Output || Args.HalfWidth || Args.Grade)
+    throw UsageError{Usage};
+  const KeywordArguments Words = keywordArguments(Args, Usage);
+  auto C = makeBatchConsole();
+  output::ReportBuffer Report;
+  if (Args.KeywordFile) {
+    if (console::isSameFile(*C, Words.KeywordFile, Words.TargetFile))
+      throw UsageError{"count: the keyword file is the file to search"};
+    keyword::reportKeywordFile(*C, Report, Words.TargetFile, Words.KeywordFile);
+  } else {
+    console::InputFile Target = console::openInput(*C, Words.TargetFile);
+    keyword::reportTypedKeyword(*C, Report, Target, Words.Keyword);
+    console::closeFile(Target);
+  }
+  printReportLines(Report, Args.Sjis);
+  return 0;
+}
+
+int runExamples(const Arguments& Args) {
+  static constexpr char Usage[] =
+      "usage: verdax examples KEYWORD FILE -o OUT [--half-width]\n"
+      "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]";
+  if (!Args.Output || Args.Grade || Args.Sjis)
+    throw UsageError{Usage};
+  const KeywordArguments Words = keywordArguments(Args, Usage);
+  const std::string ExampleFile = toProgramText(*Args.Output, "output file");
+  auto C = makeBatchConsole();
+  if (console::isSameFile(*C, ExampleFile, Words.TargetFile))
+    throw UsageError{"examples: the output file is the file to search"};
+  if (Args.KeywordFile) {
+    if (console::isSameFile(*C, Words.KeywordFile, Words.TargetFile))
+      throw UsageError{"examples: the keyword file is the file to search"};
+    if (console::isSameFile(*C, ExampleFile, Words.KeywordFile))
+      throw UsageError{"examples: the output file is the keyword file"};
+    keyword::writeKeywordFileExamples(*C, Words.TargetFile, Words.KeywordFile, ExampleFile,
+                                      Args.HalfWidth);
+  } else {
+    keyword::writeTypedKeywordExamples(*C, Words.TargetFile, Words.Keyword, ExampleFile,
+                                       Args.HalfWidth);
+  }
+  return 0;
+}
 
 } // namespace cli

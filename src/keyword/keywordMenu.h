@@ -1,5 +1,7 @@
 // keyword/keywordMenu.h: main-menu item 6, the keyword menu with the two
-// occurrence counts and the two usage-example listings.
+// occurrence counts and the two usage-example listings. Each item asks its
+// questions here and leaves the work to counting.h and examples.h, which the
+// command line calls as well.
 #pragma once
 #include <string>
 
@@ -15,5 +17,18 @@ namespace keyword {
 /// Runs the keyword menu until its item 0; items 1 and 2 replace the report
 /// and offer it for output themselves.
 void keywordMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile);
+
+/// Item 1: asks for a keyword, counts it per sentence, offers the report.
+void countTypedKeyword(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile);
+/// Item 2: asks for a keyword file other than the target, counts each of its
+/// keywords, offers the report.
+void countKeywordFile(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile);
+/// Item 3: asks the half-width question, a keyword and an output file other
+/// than the target, and writes the example file.
+void listTypedKeywordExamples(console::Console& C, std::string& TargetFile);
+/// Item 4: asks for a keyword file, the half-width question and an output
+/// file that is neither the target nor the keyword file, and writes the
+/// example file.
+void listKeywordFileExamples(console::Console& C, std::string& TargetFile);
 
 } // namespace keyword

@@ -1,0 +1,251 @@
+// keyword/counting.cpp: the occurrence counts of menu items 1 and 2. A pass
+// reads the target character by character through the match window; the
+// tallies hold only the sentences that have occurrences, so memory grows with
+// those, not with the text.
+#include "keyword/counting.h"
+
+#include "analysis/reading.h"
+#include "console/console.h"
+#include "console/files.h"
+#include "console/runTimeError.h"
+#include "keyword/texts.h"
+#include "output/report.h"
+#include "text/sjis.h"
+
+#include <cstring>
+
+namespace keyword {
+
+static constexpr std::string_view SentencePrefix = "\x91\xE6";             // 第
+static constexpr std::string_view SentenceMiddle = "\x95\xB6\x82\xC9\x81\x75"; // 文に「
+static constexpr std::string_view FoundSuffix =
+    "\x81\x76\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x44"; // 」がありました．
+static constexpr std::string_view TitleClose = "\x81\x76\x82\xCD\x81\x43"; // 」は，
+static constexpr std::string_view SentenceLineMiddle =
+    "\x94\xD4\x96\xDA\x82\xCC\x95\xB6\x82\xC9"; // 番目の文に
+static constexpr std::string_view TotalPrefix = "\x91\x53\x95\x94\x82\xC5"; // 全部で
+static constexpr std::string_view SearchingKeyword = "\x82\xF0\x8C\x9F\x8D\xF5\x92\x86"; // を検索中
+static constexpr std::string_view CheckPrefix = "\x83\x60\x83\x46\x83\x62\x83\x4E\x81\x40"; // チェック　
+static constexpr std::string_view NoneFound =
+    "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"; // ありませんでした。
+
+// Characters read between two looks at the break key.
+static constexpr unsigned BreakPollInterval = 4096;
+
+void resetWindow(MatchWindow& Window, std::string_view Keyword) {
+  Window.Keyword.assign(Keyword);
+  Window.KeywordChars = static_cast<std::size_t>(text::charCount(Keyword));
+  Window.Bytes.assign(Keyword.size(), 0);
+  Window.Lengths.assign(Window.KeywordChars, 0);
+  Window.BytesNext = Window.LengthsNext = Window.HeldChars = Window.HeldBytes = 0;
+}
+
+bool pushCharacter(MatchWindow& Window, const unsigned char* Character, std::size_t Length) {
+  const std::size_t K = Window.KeywordChars;
+  if (K == 0)
+    return false;
+  if (Window.HeldChars == K)
+    Window.HeldBytes -= Window.Lengths[Window.LengthsNext]; // the oldest character leaves
+  else
+    ++Window.HeldChars;
+  Window.Lengths[Window.LengthsNext] = static_cast<unsigned char>(Length);
+  if (++Window.LengthsNext == K)
+    Window.LengthsNext = 0;
+  Window.HeldBytes += Length;
+
+  const std::size_t N = Window.Bytes.size();
+  for (std::size_t I = 0; I < Length; ++I) {
+    Window.Bytes[Window.BytesNext] = Character[I];
+    if (++Window.BytesNext == N)
+      Window.BytesNext = 0;
+  }
+  if (Window.HeldChars != K || Window.HeldBytes != N ||
+      Character[Length - 1] != static_cast<unsigned char>(Window.Keyword.back()))
+    return false;
+  // The window's bytes are exactly the last N bytes read, the oldest at BytesNext.
+  const std::size_t Older = N - Window.BytesNext;
+  return std::memcmp(Window.Bytes.data() + Window.BytesNext, Window.Keyword.data(), Older) == 0 &&
+         std::memcmp(Window.Bytes.data(), Window.Keyword.data() + Older, Window.BytesNext) == 0;
+}
+
+long long countOccurrences(console::Console& C, console::InputFile& Target,
+                           std::string_view Keyword, bool ShowSentences, SentenceTally& Tally) {
+  MatchWindow Window;
+  resetWindow(Window, Keyword);
+  long long Sentence = 1;
+  unsigned UntilPoll = BreakPollInterval;
+  for (int First; (First = console::readByte(Target)) >= 0;) {
+    unsigned char Character[2] = {static_cast<unsigned char>(First), 0};
+    std::size_t Length = 1;
+    if (text::isLeadByte(Character[0])) {
+      int Second = console::readByte(Target);
+      if (Second < 0)
+        console::raiseError(62); // a lead byte with no byte after it
+      Character[1] = static_cast<unsigned char>(Second);
+      Length = 2;
+      // Counted before the comparison: a keyword ending in a terminator
+      // belongs to the sentence that follows.
+      if (analysis::isSentenceTerminator(
+              std::string_view(reinterpret_cast<const char*>(Character), 2))) {
+        ++Sentence;
+        if (ShowSentences) {
+          console::printNumber(C, static_cast<double>(Sentence));
+          console::printLine(C, "");
+        }
+      }
+    }
+    if (pushCharacter(Window, Character, Length)) {
+      console::printText(C, SentencePrefix);
+      console::printNumber(C, static_cast<double>(Sentence));
+      console::printText(C, SentenceMiddle);
+      console::printText(C, Keyword);
+      console::printLine(C, FoundSuffix);
+      if (!Tally.empty() && Tally.back().Sentence == Sentence)
+        ++Tally.back().Count;
+      else
+        Tally.push_back({Sentence, 1});
+    }
+    if (--UntilPoll == 0) {
+      UntilPoll = BreakPollInterval;
+      console::pollBreak(C);
+    }
+  }
+  return Sentence;
+}
+
+// Bytes taken by the character at Pos; a lone lead byte at the end takes one.
+static std::size_t characterLength(std::string_view Line, std::size_t Pos) {
+  return text::isLeadByte(static_cast<unsigned char>(Line[Pos])) && Pos + 1 < Line.size() ? 2 : 1;
+}
+
+static bool isBlankAt(std::string_view Line, std::size_t Pos, std::size_t Length) {
+  return Length == 1 ? Line[Pos] == ' ' : Line.substr(Pos, 2) == FullWidthBlank;
+}
+
+std::vector<std::string> keywordItems(std::string_view Line) {
+  std::vector<std::string> Items;
+  std::size_t Pos = 0;
+  for (;;) {
+    while (Pos < Line.size()) {
+      std::size_t Length = characterLength(Line, Pos);
+      if (!isBlankAt(Line, Pos, Length) && Line[Pos] != '\t')
+        break;
+      Pos += Length;
+    }
+    if (Pos < Line.size() && Line[Pos] == '"') {
+      std::size_t Start = ++Pos;
+      while (Pos < Line.size() && Line[Pos] != '"')
+        Pos += characterLength(Line, Pos);
+      Items.emplace_back(Line.substr(Start, Pos - Start));
+      // Whatever stands between the closing quote and the next comma is dropped.
+      while (Pos < Line.size() && Line[Pos] != ',')
+        Pos += characterLength(Line, Pos);
+    } else {
+      std::size_t Start = Pos, End = Pos;
+      while (Pos < Line.size() && Line[Pos] != ',') {
+        std::size_t Length = characterLength(Line, Pos);
+        Pos += Length;
+        if (!isBlankAt(Line, Pos - Length, Length))
+          End = Pos;
+      }
+      Items.emplace_back(Line.substr(Start, End - Start));
+    }
+    if (Pos == Line.size())
+      return Items;
+    ++Pos; // past the comma: another item follows, an empty one at the line end
+  }
+}
+
+static std::string titleLine(std::string_view Keyword) {
+  std::string Line(TitleOpen);
+  Line += Keyword;
+  Line += TitleClose;
+  return Line;
+}
+
+static std::string sentenceLine(const SentenceCount& Entry) {
+  std::string Line = "    " + text::numberText(static_cast<double>(Entry.Sentence));
+  Line += SentenceLineMiddle;
+  Line += text::numberText(static_cast<double>(Entry.Count));
+  Line += CountSuffix;
+  return Line;
+}
+
+static std::string totalLine(long long Total) {
+  std::string Line(TotalPrefix);
+  Line += text::numberText(static_cast<double>(Total));
+  Line += CountSuffix;
+  return Line;
+}
+
+void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
+                        console::InputFile& Target, std::string_view Keyword) {
+  console::printText(C, Keyword);
+  console::printLine(C, SearchingSuffix);
+  SentenceTally Tally;
+  countOccurrences(C, Target, Keyword, false, Tally);
+
+  int Index = 0;
+  output::setLine(Report, Index++, titleLine(Keyword));
+  long long Total = 0;
+  for (const SentenceCount& Entry : Tally) {
+    output::setLine(Report, Index++, sentenceLine(Entry));
+    Total += Entry.Count;
+  }
+  output::setLine(Report, Index++, "    " + totalLine(Total));
+  Report.ReportLineCount = Index;
+}
+
+// Writes a report line and shows it after "チェック　" and its index.
+static void setCheckedLine(console::Console& C, output::ReportBuffer& Report, int Index,
+                           std::string Line) {
+  console::printText(C, CheckPrefix);
+  console::printNumber(C, Index);
+  console::printLine(C, Line);
+  output::setLine(Report, Index, std::move(Line));
+}
+
+void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
+                       const std::string& TargetFile, const std::string& KeywordFile) {
+  struct KeywordCount {
+    std::string Keyword;
+    SentenceTally Tally;
+  };
+  std::vector<KeywordCount> Keywords;
+
+  console::clearScreen(C);
+  console::InputFile Keys = console::openInput(C, KeywordFile);
+  while (!console::atEnd(Keys)) {
+    for (std::string& Keyword : keywordItems(console::readTextLine(Keys))) {
+      console::InputFile Target = console::openInput(C, TargetFile);
+      Keywords.push_back({std::move(Keyword), {}});
+      KeywordCount& Entry = Keywords.back();
+      console::printNumber(C, static_cast<double>(Keywords.size()));
+      console::printText(C, Entry.Keyword);
+      console::printLine(C, SearchingKeyword);
+      countOccurrences(C, Target, Entry.Keyword, true, Entry.Tally);
+      console::closeFile(Target);
+    }
+  }
+  console::closeFile(Keys);
+
+  int Index = 0;
+  long long Total = 0;
+  for (const KeywordCount& Entry : Keywords) {
+    if (Entry.Tally.empty()) {
+      setCheckedLine(C, Report, Index++, titleLine(Entry.Keyword) + std::string(NoneFound));
+      continue;
+    }
+    output::setLine(Report, Index++, titleLine(Entry.Keyword));
+    for (const SentenceCount& Count : Entry.Tally) {
+      setCheckedLine(C, Report, Index++, sentenceLine(Count));
+      Total += Count.Count;
+    }
+  }
+  setCheckedLine(C, Report, Index++, totalLine(Total));
+  Report.ReportLineCount = Index;
+  console::printNumber(C, Index);
+  console::printLine(C, "");
+}
+
+} // namespace keyword

@@ -1,0 +1,76 @@
+// keyword/counting.h: how often a keyword occurs in each sentence of the
+// target file. The file is read one character at a time; a sentence ends at
+// each of the four full-width terminators, line ends included in the text
+// like any other character, and every occurrence counts, overlapping ones too.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+struct Console;
+struct InputFile;
+}
+namespace output {
+struct ReportBuffer;
+}
+
+namespace keyword {
+
+/// The last K characters read, K being the keyword's character count, kept
+/// as a ring of their bytes so that a step compares without allocating. It
+/// matches when those characters, oldest first, equal the keyword byte for
+/// byte.
+struct MatchWindow {
+  std::string Keyword;
+  std::size_t KeywordChars = 0;            // K; 0 never matches
+  std::vector<unsigned char> Bytes;        // the last Keyword.size() bytes read
+  std::size_t BytesNext = 0;               // where the next byte goes in Bytes
+  std::vector<unsigned char> Lengths;      // byte lengths of the last K characters
+  std::size_t LengthsNext = 0;             // where the next length goes in Lengths
+  std::size_t HeldChars = 0;               // characters in the window, up to K
+  std::size_t HeldBytes = 0;               // their bytes
+};
+
+/// An empty window for the keyword.
+void resetWindow(MatchWindow& Window, std::string_view Keyword);
+/// Appends one character of one or two bytes, dropping the oldest beyond K;
+/// true when the window then equals the keyword.
+bool pushCharacter(MatchWindow& Window, const unsigned char* Character, std::size_t Length);
+
+/// The occurrences in one sentence; a tally lists only sentences that hold
+/// some, in ascending order.
+struct SentenceCount {
+  long long Sentence;
+  long long Count;
+};
+using SentenceTally = std::vector<SentenceCount>;
+
+/// Reads the open target to its end, counting the keyword sentence by
+/// sentence (an occurrence that ends with a terminator belongs to the next
+/// sentence). Shows a line for every occurrence and, when ShowSentences, every
+/// new sentence number. Returns the final sentence number. Error 62 for a
+/// lead byte that ends the text.
+long long countOccurrences(console::Console& C, console::InputFile& Target,
+                           std::string_view Keyword, bool ShowSentences, SentenceTally& Tally);
+
+/// The items of one line of a keyword file: leading blanks (" ", "　", TAB)
+/// skipped; a double-quoted item keeps commas and blanks and ends at the next
+/// quote or the line end; any other ends at a half-width comma or the line
+/// end, trailing " " and "　" dropped. An empty line gives one empty item, and
+/// so does the end of a line right after a comma.
+std::vector<std::string> keywordItems(std::string_view Line);
+
+/// Counts a typed keyword in the open target, shows its progress and writes
+/// the report: the title, one line per sentence that holds it, the total.
+void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
+                        console::InputFile& Target, std::string_view Keyword);
+
+/// Counts every keyword of the keyword file, one pass over the target each,
+/// shows the progress and writes the report: per keyword its title and its
+/// sentences (or "ありませんでした。" on the title), then the grand total.
+void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
+                       const std::string& TargetFile, const std::string& KeywordFile);
+
+} // namespace keyword

@@ -1,0 +1,202 @@
+// keyword/examples.cpp: the usage-example listing. Each line of the target is
+// widened by the context margin and cut into characters once; the keyword is
+// then compared at every character of the line itself. The buffers are kept
+// from line to line, so a step allocates nothing.
+#include "keyword/examples.h"
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/files.h"
+#include "keyword/texts.h"
+#include "text/sjis.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace keyword {
+
+static constexpr std::string_view TitleMiddle = " \x82\xCC\x8C\x9F\x8D\xF5  / "; //  の検索  /
+static constexpr std::string_view TitleSuffix =
+    "\x81\x69R\x82\xCD\xDA\xBA\xB0\xC4\xDE\x81\x41" "B\x82\xCD\x95\xB6\x82\xCC\x90\x94\x81\x6A"; // （Rはﾚｺｰﾄﾞ、Bは文の数）
+static constexpr std::string_view SummaryOpen = "\x81\x40\x81\x75";                      // 　「
+static constexpr std::string_view SummaryMiddle = "\x81\x76\x82\xCD\x91\x53\x95\x94\x82\xC5"; // 」は全部で
+
+// Characters of context on either side of an occurrence, and the blanks that
+// stand for them beyond the ends of the line.
+static constexpr std::size_t ContextChars = 15;
+static constexpr std::string_view ContextMargin =
+    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"
+    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"; // fifteen 　
+
+// Separators of the header and of the summary, for items 3 and 4.
+static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
+static constexpr int TypedSummaryRule = 44, FileSummaryRule = 42;
+
+// Lines examined between two looks at the break key.
+static constexpr unsigned BreakPollInterval = 256;
+
+std::string fourColumnNumber(long long Number) {
+  std::string Text = "   " + text::numberText(static_cast<double>(Number));
+  return Text.substr(Text.size() - 4);
+}
+
+namespace {
+
+// The counters of one pass, and the buffers kept from line to line.
+struct ExampleScan {
+  std::string_view Keyword;
+  std::size_t KeywordChars = 0;       // K
+  bool HalfWidth = false;             // "｡", ".", "?" and "!" end sentences too
+  long long Record = 0;               // lines read in this pass
+  long long Sentence = 1;
+  long long Occurrences = 0;
+  std::string Widened;                // the margin, the line, the margin
+  std::vector<std::size_t> Starts;    // byte offset of each character of Widened, then its size
+  std::string Example;                // the example line being built
+};
+
+} // namespace
+
+static std::string rule(int Count) {
+  return std::string(FullWidthBlank) + std::string(static_cast<std::size_t>(Count), '=') + " ";
+}
+
+static void writeHeader(console::OutputFile& Out, const std::string& TargetFile, int RuleLength) {
+  std::string Title = "  " + TargetFile;
+  Title += TitleMiddle;
+  Title += console::dateText() + " / " + console::timeText();
+  Title += TitleSuffix;
+  writeLine(Out, rule(RuleLength));
+  writeLine(Out, Title);
+  writeLine(Out, rule(RuleLength));
+}
+
+static std::string summaryLine(std::string_view Keyword, long long Occurrences) {
+  std::string Line(SummaryOpen);
+  Line += Keyword;
+  Line += SummaryMiddle;
+  Line += text::numberText(static_cast<double>(Occurrences));
+  Line += ' '; // the count as printNumber writes it
+  Line += CountSuffix;
+  return Line;
+}
+
+static bool endsSentence(const ExampleScan& Scan, std::string_view Character) {
+  if (Character.size() == 2)
+    return static_cast<unsigned char>(Character[0]) == 0x81 &&
+           (Character[1] == 0x42 || Character[1] == 0x44 || Character[1] == 0x48 ||
+            Character[1] == 0x49); // 。 ． ？ ！
+  unsigned char Byte = static_cast<unsigned char>(Character[0]);
+  return Scan.HalfWidth && (Byte == 0xA1 || Byte == '.' || Byte == '?' || Byte == '!');
+}
+
+// Looks for the keyword at every character of one line of the target.
+static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan& Scan,
+                     std::string_view Line) {
+  ++Scan.Record;
+  std::string& Widened = Scan.Widened;
+  Widened.assign(ContextMargin);
+  Widened += Line;
+  Widened += ContextMargin;
+  Scan.Starts.clear();
+  for (std::size_t Pos = 0; Pos < Widened.size();) {
+    Scan.Starts.push_back(Pos);
+    Pos += text::isLeadByte(static_cast<unsigned char>(Widened[Pos])) ? 2 : 1;
+  }
+  const std::size_t Length = Scan.Starts.size(); // characters of the widened line
+  Scan.Starts.push_back(Widened.size());
+  const std::vector<std::size_t>& At = Scan.Starts;
+  const std::string_view View = Widened;
+
+  for (std::size_t I = ContextChars; I + ContextChars < Length; ++I) {
+    const std::size_t End = At[std::min(I + Scan.KeywordChars, Length)];
+    // Counted before the comparison: an occurrence that begins with a
+    // sentence end belongs to the sentence that follows.
+    if (Scan.KeywordChars > 0 && endsSentence(Scan, View.substr(At[I], At[I + 1] - At[I])))
+      ++Scan.Sentence;
+    if (End - At[I] != Scan.Keyword.size() ||
+        std::memcmp(View.data() + At[I], Scan.Keyword.data(), Scan.Keyword.size()) != 0)
+      continue;
+    std::string& Example = Scan.Example;
+    Example.assign(fourColumnNumber(Scan.Record));
+    Example += 'R';
+    Example += fourColumnNumber(Scan.Sentence);
+    Example += "B ";
+    Example += View.substr(At[I - ContextChars], At[I] - At[I - ContextChars]);
+    Example += "  ";
+    Example += Scan.Keyword;
+    Example += "  ";
+    Example += View.substr(End, At[std::min(I + Scan.KeywordChars + ContextChars, Length)] - End);
+    writeLine(Out, Example);
+    console::printText(C, " ");
+    console::printLine(C, Example);
+    ++Scan.Occurrences;
+  }
+}
+
+// Runs the line scan over the whole open target.
+static long long scanTarget(console::Console& C, console::InputFile& Target,
+                            console::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
+  ExampleScan Scan;
+  Scan.Keyword = Keyword;
+  Scan.KeywordChars = static_cast<std::size_t>(text::charCount(Keyword));
+  Scan.HalfWidth = HalfWidth;
+  unsigned UntilPoll = BreakPollInterval;
+  while (!console::atEnd(Target)) {
+    scanLine(C, Out, Scan, console::readTextLine(Target));
+    if (--UntilPoll == 0) {
+      UntilPoll = BreakPollInterval;
+      console::pollBreak(C);
+    }
+  }
+  return Scan.Occurrences;
+}
+
+void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFile,
+                               std::string_view Keyword, const std::string& ExampleFile,
+                               bool HalfWidth) {
+  console::clearScreen(C);
+  console::printText(C, Keyword);
+  console::printLine(C, SearchingSuffix);
+  console::InputFile Target = console::openInput(C, TargetFile);
+  console::OutputFile Out = console::openOutput(C, ExampleFile);
+  writeHeader(Out, TargetFile, TypedHeaderRule);
+  long long Occurrences = scanTarget(C, Target, Out, Keyword, HalfWidth);
+  const std::string Summary[] = {rule(TypedSummaryRule), summaryLine(Keyword, Occurrences),
+                                 rule(TypedSummaryRule)};
+  for (const std::string& Line : Summary) {
+    writeLine(Out, Line);
+    console::printLine(C, Line);
+  }
+  console::closeFile(Target);
+  console::closeFile(Out);
+}
+
+void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile,
+                              const std::string& KeywordFile, const std::string& ExampleFile,
+                              bool HalfWidth) {
+  console::clearScreen(C);
+  console::InputFile Keys = console::openInput(C, KeywordFile);
+  console::OutputFile Out = console::openOutput(C, ExampleFile);
+  writeHeader(Out, TargetFile, FileHeaderRule);
+  while (!console::atEnd(Keys)) {
+    console::InputFile Target = console::openInput(C, TargetFile);
+    const std::string Keyword = console::readTextLine(Keys);
+    writeText(Out, "/");
+    writeText(Out, Keyword);
+    writeText(Out, "/");
+    writeLine(Out, SearchingSuffix);
+    console::printText(C, Keyword);
+    console::printLine(C, SearchingSuffix);
+    long long Occurrences = scanTarget(C, Target, Out, Keyword, HalfWidth);
+    writeLine(Out, rule(FileSummaryRule));
+    writeLine(Out, summaryLine(Keyword, Occurrences));
+    writeLine(Out, rule(FileSummaryRule));
+    console::closeFile(Target);
+  }
+  console::closeFile(Keys);
+  console::closeFile(Out);
+}
+
+} // namespace keyword

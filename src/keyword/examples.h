@@ -1,0 +1,33 @@
+// keyword/examples.h: the usage-example file of menu items 3 and 4. The
+// target is read line by line; at every character of a line the keyword is
+// looked for, and each occurrence gives one example line with its record
+// (line) number, its sentence number and fifteen characters on either side,
+// the line being widened by fifteen full-width blanks at both ends.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace console {
+struct Console;
+}
+
+namespace keyword {
+
+/// The last four bytes of three blanks and numberText: 5 gives "   5", and a
+/// number of five or more digits keeps only its last four.
+std::string fourColumnNumber(long long Number);
+
+/// Lists one keyword (already taken as one item) into a new example file:
+/// the header, an example line per occurrence (also shown on the screen), the
+/// summary (also shown). HalfWidth lets "｡", ".", "?" and "!" end sentences too.
+void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFile,
+                               std::string_view Keyword, const std::string& ExampleFile,
+                               bool HalfWidth);
+
+/// Lists every whole line of the keyword file, unchanged, as one section of a
+/// new example file; record and sentence numbers start afresh for each.
+void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile,
+                              const std::string& KeywordFile, const std::string& ExampleFile,
+                              bool HalfWidth);
+
+} // namespace keyword
