@@ -13,53 +13,18 @@
 // 2 red, 3 magenta, 4 green, 5 cyan, 6 yellow, 7 white, 8-15 brighter forms.
 #pragma once
 #include "console/drives.h"
+#include "console/keys.h"
 #include "console/printer.h"
+#include "console/screen.h"
 #include "console/terminal.h"
 
-#include <array>
+#include <cstdint>
 #include <deque>
-#include <string>
 #include <string_view>
 
 namespace console {
 
-inline constexpr int Rows = 25;
-inline constexpr int Columns = 80;
-inline constexpr int PlaneWidth = 640;
-inline constexpr int PlaneHeight = 400;
-
-enum class CellHalf : unsigned char { Single, Lead, Trail };
-
-struct Cell {
-  unsigned char Byte = ' ';          // the byte, or one half of a two-byte character
-  unsigned char Colour = 7;          // text colour 0-15
-  CellHalf Half = CellHalf::Single;  // which half of a two-byte character
-  bool operator==(const Cell&) const = default;
-};
-
-struct Screen {
-  std::array<Cell, Rows * Columns> Cells{};                       // row-major, from row 1
-  std::array<unsigned char, PlaneWidth * PlaneHeight> Pixels{};  // graphic colours 0-15
-  bool operator==(const Screen&) const = default;
-};
-
 enum class BackendKind { Headless, Terminal };
-
-/// A key as the program sees it: "" for none; one byte (a character, Enter
-/// 13, Esc 27); a zero byte followed by a code (F1-F4 59-62, up 72, down
-/// 80); or the two Shift-JIS bytes of a full-width character typed.
-using Key = std::string;
-inline const Key KeyEnter{"\r"};
-inline const Key KeyEsc{"\x1b"};
-inline const Key KeyF1{"\0;", 2};
-inline const Key KeyF2{"\0<", 2};
-inline const Key KeyF3{"\0=", 2};
-inline const Key KeyF4{"\0>", 2};
-inline const Key KeyF5{"\0?", 2};
-inline const Key KeyUp{"\0H", 2};
-inline const Key KeyDown{"\0P", 2};
-/// What a test scripts to press the break key (Ctrl-C on the terminal).
-inline const Key KeyBreak{"\x03"};
 
 struct Console {
   BackendKind Backend = BackendKind::Headless;
@@ -71,6 +36,9 @@ struct Console {
   bool Silent = false;         // the command line: drawing does nothing
   std::deque<Key> ScriptedKeys;  // headless: the keys still to come, in order
   int Beeps = 0;               // beeps sounded so far
+  std::uint64_t Scrolled = 0;  // rows scrolled off the top so far
+  bool JustWrapped = false;    // the last character printed filled column 80
+  bool AfterCr = false;        // the last byte printed was CR (an LF after it is the same line end)
   Terminal Term;               // the terminal back end's state
   Drives Disk;                 // drive letters and the directory search
   Printer Print;               // the print job under way

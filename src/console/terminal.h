@@ -1,12 +1,22 @@
 // console/terminal.h: state of the terminal back end: the screen as the
 // terminal shows it, the key parser and the frame timing.
 #pragma once
+#include "console/keys.h"
+#include "console/screen.h"
 
 namespace console {
 
 struct Terminal {
-  int InFd = -1;   // standard input, while the terminal back end is open
-  int OutFd = -1;  // standard output
+  int InFd = -1;             // standard input, while the terminal back end is open
+  int OutFd = -1;            // standard output
+  bool Open = false;         // raw mode is on and the handlers are installed
+  bool TrueColour = false;   // the terminal declares 24-bit colour (COLORTERM)
+  Screen Shown;              // what the terminal shows
+  bool ShownKnown = false;   // false: the next flush draws every cell
+  bool TooSmall = false;     // smaller than 80 x 25: the notice is showing instead
+  bool ShownCursor = false;  // the terminal's cursor is visible
+  KeyParser Keys;            // bytes typed, turned into keys
+  Millis LastFlush{0};       // when the screen was last sent
 };
 
 } // namespace console
