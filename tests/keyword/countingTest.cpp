@@ -1,0 +1,211 @@
+#include "keyword/counting.h"
+
+#include "console/console.h"
+#include "console/files.h"
+#include "console/runTimeError.h"
+#include "output/report.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testutil::sjis;
+using Lines = std::vector<std::string>;
+
+// The report lines, in UTF-8.
+Lines reportOf(const output::ReportBuffer& Report) {
+  Lines Got;
+  for (int I = 0; I < Report.ReportLineCount; ++I)
+    Got.push_back(testutil::utf8(Report.ReportLines[static_cast<std::size_t>(I)]));
+  return Got;
+}
+
+// The report of one keyword over a text (both UTF-8 unless already Shift-JIS).
+Lines countTyped(const std::string& TextSjis, const std::string& KeywordSjis) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "text.txt", TextSjis);
+  auto C = testutil::makeConsole();
+  output::ReportBuffer Report;
+  console::InputFile Target = console::openInput(*C, (Dir.Path / "text.txt").string());
+  keyword::reportTypedKeyword(*C, Report, Target, KeywordSjis);
+  return reportOf(Report);
+}
+
+TEST(CountTypedKeyword, SentencesAndOccurrences) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Keyword;
+    Lines Want;
+  };
+  const Case Cases[] = {
+      {"overlapping occurrences count", sjis("あああ"), sjis("ああ"),
+       {"「ああ」は，", "     1番目の文に 2個ありました．", "    全部で 2個ありました．"}},
+      {"a line end splits the keyword", sjis("天\r\n気。天気"), sjis("天気"),
+       {"「天気」は，", "     2番目の文に 1個ありました．", "    全部で 1個ありました．"}},
+      {"a keyword ending in 。 belongs to the next sentence", sjis("晴れ。雨。晴れ。"),
+       sjis("晴れ。"),
+       {"「晴れ。」は，", "     2番目の文に 1個ありました．", "     4番目の文に 1個ありました．",
+        "    全部で 2個ありました．"}},
+      {"no terminator: sentence 1 throughout; half-width stops end nothing",
+       sjis("天気｡天気.天気?\r\n天気"), sjis("天気"),
+       {"「天気」は，", "     1番目の文に 4個ありました．", "    全部で 4個ありました．"}},
+      {"each terminator ends a sentence", sjis("雨！雨？雨．雨。雨"), sjis("雨"),
+       {"「雨」は，", "     1番目の文に 1個ありました．", "     2番目の文に 1個ありました．",
+        "     3番目の文に 1個ありました．", "     4番目の文に 1個ありました．",
+        "     5番目の文に 1個ありました．", "    全部で 5個ありました．"}},
+      {"half-width katakana is not full-width", sjis("テンキ。ﾃﾝｷ"), sjis("ﾃﾝｷ"),
+       {"「ﾃﾝｷ」は，", "     2番目の文に 1個ありました．", "    全部で 1個ありました．"}},
+      {"letter case is kept", "ABC abc", "abc",
+       {"「abc」は，", "     1番目の文に 1個ありました．", "    全部で 1個ありました．"}},
+      {"no occurrence", sjis("天気。"), sjis("雨"), {"「雨」は，", "    全部で 0個ありました．"}},
+      {"an empty keyword finds nothing", sjis("天気。"), "",
+       {"「」は，", "    全部で 0個ありました．"}},
+      {"a trail byte does not start a match", "\x88\x82\xA0", "\x82\xA0", // 亜 then ｠: no あ
+       {"「\xE3\x81\x82」は，", "    全部で 0個ありました．"}},
+      {"the text ends at a Ctrl-Z", sjis("雨") + "\x1A" + sjis("雨"), sjis("雨"),
+       {"「雨」は，", "     1番目の文に 1個ありました．", "    全部で 1個ありました．"}},
+  };
+  for (const Case& Row : Cases) {
+    SCOPED_TRACE(Row.Name);
+    EXPECT_EQ(countTyped(Row.Text, Row.Keyword), Row.Want);
+  }
+}
+
+TEST(CountTypedKeyword, ThousandsOfSentencesAreAllListed) {
+  std::string Text;
+  for (int I = 0; I < 1200; ++I)
+    Text += sjis(I % 2 ? "天気。" : "雨。");
+  Lines Got = countTyped(Text, sjis("天気"));
+  ASSERT_EQ(Got.size(), 602u);
+  EXPECT_EQ(Got[1], "     2番目の文に 1個ありました．");
+  EXPECT_EQ(Got[600], "     1200番目の文に 1個ありました．");
+  EXPECT_EQ(Got[601], "    全部で 600個ありました．");
+}
+
+TEST(CountTypedKeyword, ALongKeywordMatchesWhole) {
+  std::string Keyword = sjis("語");
+  for (int I = 0; I < 40; ++I)
+    Keyword += std::to_string(I) + sjis("、");
+  const std::string Cut = Keyword.substr(0, Keyword.size() - 2);
+  Lines Got = countTyped(Keyword + sjis("。") + Cut + Keyword, Keyword);
+  EXPECT_EQ(Got, (Lines{testutil::utf8(sjis("「") + Keyword + sjis("」は，")),
+                        "     1番目の文に 1個ありました．", "     2番目の文に 1個ありました．",
+                        "    全部で 2個ありました．"}));
+}
+
+TEST(CountTypedKeyword, ALeadByteThatEndsTheTextIsError62) {
+  try {
+    countTyped(sjis("天気") + "\x88", sjis("天気"));
+    FAIL() << "no error";
+  } catch (const console::RunTimeError& Error) {
+    EXPECT_EQ(Error.Number, 62);
+  }
+}
+
+TEST(CountTypedKeyword, ShowsEveryOccurrence) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "text.txt", sjis("雨。雨"));
+  auto C = testutil::makeConsole();
+  output::ReportBuffer Report;
+  console::InputFile Target = console::openInput(*C, (Dir.Path / "text.txt").string());
+  keyword::reportTypedKeyword(*C, Report, Target, sjis("雨"));
+  EXPECT_EQ(testutil::row(*C, 1), "雨を検索しています｡");
+  EXPECT_EQ(testutil::row(*C, 2), "第 1 文に「雨」がありました．");
+  EXPECT_EQ(testutil::row(*C, 3), "第 2 文に「雨」がありました．");
+}
+
+TEST(KeywordItems, TheItemRuleOfAKeywordFileLine) {
+  struct Case {
+    const char* Line;
+    Lines Want;
+  };
+  const Case Cases[] = {
+      {"天気,雨", {"天気", "雨"}},
+      {"\"天気,雨\"", {"天気,雨"}},
+      {"", {""}},
+      {"　 \t天気 　", {"天気"}},
+      {"天気 ,\t雨", {"天気", "雨"}},
+      {"天気,", {"天気", ""}},
+      {"天気，雨", {"天気，雨"}},
+      {"\" 晴れ 。\" 後, 雨", {" 晴れ 。", "雨"}},
+      {"\"閉じない,まま", {"閉じない,まま"}},
+      {"天　気", {"天　気"}},
+  };
+  for (const Case& Row : Cases) {
+    SCOPED_TRACE(Row.Line);
+    Lines Got;
+    for (const std::string& Item : keyword::keywordItems(sjis(Row.Line)))
+      Got.push_back(testutil::utf8(Item));
+    EXPECT_EQ(Got, Row.Want);
+  }
+}
+
+// The report of a keyword file over a text, and the console it ran on.
+Lines countFile(const std::string& TextSjis, const std::string& KeysSjis,
+                console::Console* Shown = nullptr) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "text.txt", TextSjis);
+  testutil::writeFile(Dir.Path / "keys.txt", KeysSjis);
+  auto Own = testutil::makeConsole();
+  output::ReportBuffer Report;
+  keyword::reportKeywordFile(Shown ? *Shown : *Own, Report, (Dir.Path / "text.txt").string(),
+                             (Dir.Path / "keys.txt").string());
+  return reportOf(Report);
+}
+
+TEST(CountKeywordFile, EveryKeywordInTurnAndTheGrandTotal) {
+  Lines Got = countFile(sjis("今日は天気。明日は雨、天気。"),
+                        sjis("天気,雨\r\n\"天気,雨\"\r\n\r\n　晴れ \r\n雨"));
+  Lines Want = {"「天気」は，",
+                "     1番目の文に 1個ありました．",
+                "     2番目の文に 1個ありました．",
+                "「雨」は，",
+                "     2番目の文に 1個ありました．",
+                "「天気,雨」は，ありませんでした。",
+                "「」は，ありませんでした。",
+                "「晴れ」は，ありませんでした。",
+                "「雨」は，",
+                "     2番目の文に 1個ありました．",
+                "全部で 4個ありました．"};
+  EXPECT_EQ(Got, Want);
+}
+
+TEST(CountKeywordFile, EveryPassStartsWithAnEmptyWindow) {
+  // The first pass ends with 天 in the window; the second starts with 気.
+  EXPECT_EQ(countFile(sjis("気。天"), sjis("天気\r\n天気\r\n")),
+            (Lines{"「天気」は，ありませんでした。", "「天気」は，ありませんでした。",
+                   "全部で 0個ありました．"}));
+}
+
+TEST(CountKeywordFile, AnEmptyFileGivesTheTotalAlone) {
+  EXPECT_EQ(countFile(sjis("天気。"), ""), (Lines{"全部で 0個ありました．"}));
+}
+
+TEST(CountKeywordFile, SixtyKeywordsOverManySentences) {
+  std::string Text, Keys;
+  for (int I = 0; I < 150; ++I)
+    Text += sjis("あ。");
+  for (int I = 0; I < 60; ++I)
+    Keys += (I ? "," : "") + sjis("あ");
+  Lines Got = countFile(Text, Keys);
+  ASSERT_EQ(Got.size(), 60u * 151 + 1);
+  EXPECT_EQ(Got[150], "     150番目の文に 1個ありました．");
+  EXPECT_EQ(Got.back(), "全部で 9000個ありました．");
+}
+
+TEST(CountKeywordFile, ShowsItsProgress) {
+  auto C = testutil::makeConsole();
+  countFile(sjis("雨。"), sjis("雨"), C.get());
+  const char* Want[] = {" 1 雨を検索中", "第 1 文に「雨」がありました．", " 2",
+                        "チェック　 1      1番目の文に 1個ありました．",
+                        "チェック　 2 全部で 1個ありました．", " 3"};
+  for (int Row = 1; Row <= 6; ++Row)
+    EXPECT_EQ(testutil::row(*C, Row), Want[Row - 1]);
+}
+
+} // namespace
