@@ -1,0 +1,209 @@
+#include "console/files.h"
+
+#include "console/console.h"
+#include "console/runTimeError.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A console whose drive B: is a fresh temporary directory.
+struct DriveB {
+  testutil::TempDir Dir;
+  std::unique_ptr<console::Console> C = testutil::makeConsole();
+  DriveB() { C->Disk.Roots[1] = Dir.Path.string(); }
+};
+
+std::vector<std::string> readLines(console::Console& C, const std::string& Name) {
+  console::InputFile File = console::openInput(C, Name);
+  std::vector<std::string> Lines;
+  while (!console::atEnd(File))
+    Lines.push_back(console::readTextLine(File));
+  console::closeFile(File);
+  return Lines;
+}
+
+int errorOf(auto&& Operation) {
+  try {
+    Operation();
+  } catch (const console::RunTimeError& E) {
+    return E.Number;
+  }
+  return 0;
+}
+
+TEST(ReadTextLine, SplitsLinesAtCarriageReturns) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    Lines Want;
+  };
+  const Case Cases[] = {
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"last line without CR LF", "ab\r\ncd", {"ab", "cd"}},
+      {"ending CR LF CR LF gives one empty line", "ab\r\n\r\n", {"ab", ""}},
+      {"empty file", "", {}},
+      {"bare CR", "ab\rcd", {"ab", "cd"}},
+      {"bare LF stays in the line", "ab\ncd\nef", {"ab\ncd\nef"}},
+      {"LF CR stays in the line", "ab\n\rcd\r\nef", {"ab\n\rcd", "ef"}},
+      {"LF CR CR: the second CR ends", "a\n\r\r\nb", {"a\n\r", "b"}},
+      {"LF after the line's LF is a bare LF", "a\r\n\nb\r\n", {"a", "\nb"}},
+      {"NUL dropped", std::string("a\0b\0\r\n\0", 7), {"ab", ""}},
+      {"Ctrl-Z mid-line ends the text", "ab\x1a" "cd\r\nef", {"ab"}},
+      {"Ctrl-Z after a line end", "ab\r\n\x1a\r\ncd", {"ab"}},
+      {"lone lead byte before CR", "a\x88\r\nb", {"a\x88", "b"}},
+  };
+  DriveB B;
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    testutil::writeFile(B.Dir.Path / "T.TXT", Each.Bytes);
+    EXPECT_EQ(readLines(*B.C, "b:\\T.TXT"), Each.Want);
+  }
+}
+
+TEST(ReadTextLine, LineEndAcrossTheBufferEdge) {
+  DriveB B;
+  // The CR is the last byte of the first buffer; its LF comes with the next.
+  std::string First(console::BufferSize - 1, 'x');
+  testutil::writeFile(B.Dir.Path / "T.TXT", First + "\r\nyz\r\n");
+  EXPECT_EQ(readLines(*B.C, "b:T.TXT"), (std::vector<std::string>{First, "yz"}));
+}
+
+TEST(ReadTextLine, CutsAHugeLineAtACharacterBoundary) {
+  DriveB B;
+  // 亜 (0x88 0x9F) straddles the cut: it moves whole to the next line.
+  std::string Head(console::MaxLineBytes - 1, 'a');
+  std::string Tail = "\x88\x9f" + std::string(console::MaxLineBytes, 'b') + "c";
+  testutil::writeFile(B.Dir.Path / "T.TXT", Head + Tail + "\r\nd");
+  std::vector<std::string> Lines = readLines(*B.C, "b:\\T.TXT");
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[0], Head);
+  EXPECT_EQ(Lines[1], Tail.substr(0, console::MaxLineBytes));
+  EXPECT_EQ(Lines[2], Tail.substr(console::MaxLineBytes));
+  EXPECT_EQ(Lines[3], "d");
+}
+
+TEST(ReadByte, StopsAtCtrlZ) {
+  DriveB B;
+  testutil::writeFile(B.Dir.Path / "T.TXT", "ab\x1a" "c");
+  console::InputFile File = console::openInput(*B.C, "b:\\t.txt");
+  EXPECT_EQ(console::readByte(File), 'a');
+  EXPECT_EQ(console::readByte(File), 'b');
+  EXPECT_EQ(console::readByte(File), -1);
+  EXPECT_TRUE(console::atEnd(File));
+}
+
+TEST(OpenInput, HostErrorsBecomeNumbers) {
+  DriveB B;
+  fs::create_directory(B.Dir.Path / "DOC");
+  B.C->Disk.Roots[3] = (B.Dir.Path / "absent").string();
+  struct Case {
+    const char* Name;
+    int Want;
+  };
+  const Case Cases[] = {
+      {"b:\\MISSING.TXT", 53},
+      {"b:\\NODIR\\ESSAY.TXT", 76},
+      {"b:\\DOC", 53},        // a directory is no file to read
+      {"z:\\ESSAY.TXT", 76},  // no directory for the letter: no such drive
+      {"d:\\ESSAY.TXT", 71},  // the letter's directory is missing: not ready
+      {"b:\\\x81", 64},       // no host form for a lone lead byte
+      {"", 64},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    EXPECT_EQ(errorOf([&] { console::openInput(*B.C, Each.Name); }), Each.Want);
+  }
+}
+
+TEST(OpenInput, UnreadableFileIsRefused) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "permissions do not bind root";
+  DriveB B;
+  testutil::writeFile(B.Dir.Path / "SECRET.TXT", "x");
+  fs::permissions(B.Dir.Path / "SECRET.TXT", fs::perms::none);
+  EXPECT_EQ(errorOf([&] { console::openInput(*B.C, "b:\\SECRET.TXT"); }), 70);
+}
+
+TEST(OutputFile, WritesLinesWithCrLf) {
+  DriveB B;
+  std::string Long(console::BufferSize + 10, 'x');  // passes the buffer once
+  {
+    console::OutputFile File = console::openOutput(*B.C, "b:\\OUT.TXT");
+    console::writeLine(File, "ab");
+    console::writeText(File, Long);
+    console::OutputFile Moved = std::move(File);
+    console::writeLine(Moved, "");
+    console::closeFile(Moved);
+  }
+  EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "ab\r\n" + Long + "\r\n");
+  // An existing file is emptied.
+  console::OutputFile Again = console::openOutput(*B.C, "b:\\out.txt");
+  console::closeFile(Again);
+  EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "");
+}
+
+TEST(OutputFile, HostErrorsBecomeNumbers) {
+  DriveB B;
+  fs::create_directory(B.Dir.Path / "DOC");
+  B.C->Disk.Roots[3] = "/dev";
+  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\NODIR\\OUT.TXT"); }), 76);
+  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\DOC"); }), 64);
+  // /dev/full takes the open and refuses every write: a full disk.
+  console::OutputFile Full = console::openOutput(*B.C, "d:\\full");
+  console::writeLine(Full, "x");
+  EXPECT_EQ(errorOf([&] { console::closeFile(Full); }), 61);
+  EXPECT_EQ(Full.Fd, -1);
+  // A directory that refuses new files, even to root (sysfs).
+  if (::geteuid() != 0)
+    fs::permissions(B.Dir.Path / "DOC", fs::perms::owner_read | fs::perms::owner_exec);
+  std::string Refusing = ::geteuid() != 0 ? "b:\\DOC\\OUT.TXT" : "/sys/verdax-out.txt";
+  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, Refusing); }), 70);
+}
+
+TEST(IsSameFile, SeesThroughTheFormsOfAName) {
+  DriveB B;
+  fs::create_directory(B.Dir.Path / "Doc");
+  testutil::writeFile(B.Dir.Path / "Doc" / "Essay.txt", "x");
+  testutil::writeFile(B.Dir.Path / "Other.txt", "y");
+  fs::create_symlink(B.Dir.Path / "Doc" / "Essay.txt", B.Dir.Path / "LINK.TXT");
+  fs::create_directory_symlink(B.Dir.Path / "Doc", B.Dir.Path / "DOCLINK");
+  B.C->Disk.Roots[4] = B.Dir.Path.string();  // E: is the same directory as B:
+  const std::string Target = "b:\\DOC\\ESSAY.TXT";
+  struct Case {
+    std::string Other;
+    bool Want;
+  };
+  const Case Cases[] = {
+      {"b:\\doc\\essay.txt", true},  // another case
+      {"b:doc\\Essay.txt", true},    // no "\" after the colon
+      {"b:/Doc/Essay.txt", true},
+      {"b:\\LINK.TXT", true},        // a symbolic link
+      {"e:\\DOC\\ESSAY.TXT", true},  // another drive on the same directory
+      {(B.Dir.Path / "Doc" / "Essay.txt").string(), true},
+      {"b:\\OTHER.TXT", false},
+      {"b:\\DOC\\NEW.TXT", false},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Other);
+    EXPECT_EQ(console::isSameFile(*B.C, Target, Each.Other), Each.Want);
+  }
+  // Files not yet made: the same directory and name, by any path to it.
+  EXPECT_TRUE(console::isSameFile(*B.C, "b:\\doc\\new.txt", "b:\\DOCLINK\\new.txt"));
+  EXPECT_TRUE(console::isSameFile(*B.C, "b:new.txt", "b:\\new.txt"));
+  EXPECT_FALSE(console::isSameFile(*B.C, "b:\\new.txt", "b:\\new2.txt"));
+  EXPECT_FALSE(console::isSameFile(*B.C, "z:\\new.txt", "z:\\new.txt"));  // no such drive
+}
+
+} // namespace
