@@ -1,0 +1,111 @@
+#include "analysis/endings.h"
+
+#include "console/console.h"
+#include "console/runTimeError.h"
+#include "output/report.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testutil::sjis;
+
+// The counts of a text, by category name, leaving out the zeros.
+std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes,
+                                              console::Console* Shown = nullptr) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "text.txt", Bytes);
+  auto Own = testutil::makeConsole();
+  analysis::EndingCounts Counts =
+      analysis::countEndings(Shown ? *Shown : *Own, (Dir.Path / "text.txt").string());
+  std::map<std::string, std::uint64_t> Named;
+  for (int I = 0; I < analysis::EndingCategoryCount; ++I)
+    if (Counts[static_cast<std::size_t>(I)] != 0)
+      Named[std::string(analysis::endingName(I))] = Counts[static_cast<std::size_t>(I)];
+  return Named;
+}
+
+TEST(ClassifyEnding, EveryCategoryAndTheWindowsAtItsEdges) {
+  struct Case {
+    std::string Window;
+    const char* Want;
+  };
+  const Case Cases[] = {
+      {sjis("高い"), "い"},         {sjis("しない"), "ない"},       {sjis("ください"), "さい"},
+      {sjis("思う"), "う"},         {sjis("でしょう"), "でしょう"}, {sjis("ましょう"), "ましょう"},
+      {sjis("見よう"), "よう"},     {sjis("だろう"), "ろう"},       {sjis("話す"), "す"},
+      {sjis("そうです"), "です"},   {sjis("行きます"), "ます"},     {sjis("行った"), "た"},
+      {sjis("でした"), "でした"},   {sjis("きました"), "ました"},   {sjis("そうだ"), "だ"},
+      {sjis("見る"), "る"},         {sjis("である"), "である"},     {sjis("勉強する"), "する"},
+      {sjis("読まん"), "ん"},       {sjis("りません"), "ません"},   {sjis("ですか"), "その他"},
+      {"", "その他"},                     // a terminator that opens the text
+      {sjis("しょう"), "う"},             // too short for でしょう
+      {sjis("ﾃﾞｽ"), "その他"},            // half-width katakana
+      {sjis("abです"), "です"},           // half-width characters before the ending
+      {sjis("ええ\r\nは"), "その他"},
+      {sjis("\r\nはい"), "い"},           // a sentence that starts a line
+      {sjis("はい。"), "その他"},         // two terminators in a row
+      {sjis("い。\r\n"), "その他"},       // a line that starts with a terminator
+      {"\x88\x82\xA2", "い"},             // compared as bytes: trail 0x82 then ｢ end like い
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testutil::utf8(C.Window));
+    EXPECT_EQ(analysis::endingName(analysis::classifyEnding(C.Window)), C.Want);
+  }
+}
+
+TEST(CountEndings, TheWindowSlidesOverTheWholeText) {
+  using Counts = std::map<std::string, std::uint64_t>;
+  EXPECT_EQ(countsOf(sjis("「はい。」と言った。")), (Counts{{"い", 1}, {"た", 1}}));
+  EXPECT_EQ(countsOf(sjis("。はい！！")), (Counts{{"その他", 2}, {"い", 1}}));
+  EXPECT_EQ(countsOf(sjis("ええ\r\nはい。\r\n。")), (Counts{{"い", 1}, {"その他", 1}}));
+  EXPECT_EQ(countsOf(sjis("ありがとうございま\r\nした。")), (Counts{{"た", 1}}));
+  EXPECT_EQ(countsOf(sjis("そうです．本当？") + "\x1a" + sjis("です。")),
+            (Counts{{"です", 1}, {"その他", 1}}));  // nothing after a Ctrl-Z is read
+  EXPECT_EQ(countsOf(""), Counts{});
+}
+
+TEST(CountEndings, ShowsEachWindowAndThreeBlanks) {
+  auto C = testutil::makeConsole();
+  countsOf(sjis("そうです。はい。"), C.get());
+  EXPECT_EQ(testutil::row(*C, 1), "そうです   す。はい");
+}
+
+TEST(CountEndings, LeadByteThatEndsTheTextIsError62) {
+  for (const std::string& Bytes : {sjis("はい。") + "\x82", sjis("はい。") + "\x82\x1a" + sjis("あ")}) {
+    try {
+      countsOf(Bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const console::RunTimeError& E) {
+      EXPECT_EQ(E.Number, 62);
+    }
+  }
+}
+
+TEST(SentenceEndingReport, TwentyTwoLinesWithTheirLabels) {
+  testutil::TempDir Dir;
+  std::string Text;
+  for (int I = 0; I < 12; ++I)
+    Text += sjis("行きます。");
+  testutil::writeFile(Dir.Path / "text.txt", Text + sjis("。"));
+  auto C = testutil::makeConsole();
+  output::ReportBuffer Report;
+  analysis::sentenceEndingReport(analysis::countEndings(*C, (Dir.Path / "text.txt").string()),
+                                 Report);
+  const std::vector<std::string> Want = {
+      "文末表現の統計", "い      = 0個",  "ない    = 0個",  "さい    = 0個",  "う      = 0個",
+      "でしょう= 0個",  "ましょう= 0個",  "よう    = 0個",  "ろう    = 0個",  "す      = 0個",
+      "です    = 0個",  "ます    = 12個", "た      = 0個",  "でした  = 0個",  "ました  = 0個",
+      "だ      = 0個",  "る      = 0個",  "である  = 0個",  "する    = 0個",  "ん      = 0個",
+      "ません  = 0個",  "その他  = 1個"};
+  ASSERT_EQ(Report.ReportLineCount, 22);
+  for (int I = 0; I < 22; ++I)
+    EXPECT_EQ(testutil::utf8(Report.ReportLines[static_cast<std::size_t>(I)]), Want[I]);
+}
+
+} // namespace
