@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace text {
@@ -91,9 +90,7 @@ static char needByte(console::InputFile& File) {
 }
 
 std::string readChars(console::InputFile& File, int N) {
-  std::string Chars;
-  if (N > 1)
-    Chars.reserve(static_cast<std::size_t>(N) * 2);
+  std::string Chars; // one character fits the small-string buffer: no allocation
   for (int I = 0; I < N; ++I) {
     char Byte = needByte(File);
     Chars += Byte;
