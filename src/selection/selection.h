@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace console {
 struct Console;
@@ -15,6 +16,25 @@ enum class FileNameMode { newOrExistingFile = 0, existingFile = 1 };
 
 /// The first 23 lines of the target file; entries past its last line are "".
 using PreviewLines = std::array<std::string, 23>;
+
+/// The most entries the drive window lists.
+inline constexpr int MaxEntries = 100;
+
+/// What the drive window shows: the entries of one directory search, in the
+/// order the search gives them, and where the marker stands.
+struct DirectoryListing {
+  std::array<std::string, MaxEntries + 1> EntryNames;  // "" past the last entry
+  std::array<int, MaxEntries + 1> EntryAttributes{};   // DOS attribute bytes
+  int EntryCount = 0;                                  // entries listed, 0-100
+  int CurrentEntry = 0;                                // index of the entry at the marker
+  int MarkerRow = 5;                                   // screen row 5-13 of the marker
+};
+
+/// A typed name with a drive made into a search pattern: a name ending in
+/// "\" gets "*.*", one ending in "." loses it and gets "*.*", a bare drive
+/// gets "\*.*", and a "\" goes after the colon when none stands there
+/// (b:essay.txt gives b:\essay.txt). The tests look at single bytes.
+std::string completeFileName(std::string Name);
 
 /// Asks for a name with a drive letter and hands it to the drive window until
 /// a name comes back: a picked entry, or (newOrExistingFile, nothing matched)
@@ -35,5 +55,17 @@ void showPreview(console::Console& C, const std::string& Target, const PreviewLi
 /// found in existingFile), or the pattern unchanged (nothing found in
 /// newOrExistingFile). The error trap is on while the window is open.
 void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode);
+
+/// Fills the listing with the files and directories that match Pattern
+/// (hidden entries left out), at most MaxEntries; at the limit the
+/// too-many message stands at row 13. Errors of the search pass through.
+void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
+                   FileNameMode Mode);
+/// The marker is on row 5: the previous page with the marker on its last
+/// row, or a beep on the first entry.
+void pageUp(console::Console& C, DirectoryListing& List);
+/// The marker is on row 13: the next page from the entry after it, or a beep
+/// on the last entry.
+void pageDown(console::Console& C, DirectoryListing& List);
 
 } // namespace selection

@@ -1,0 +1,225 @@
+// selection/driveWindow.cpp: the window that lists a directory search nine
+// entries to a page, with a "◆" marker at the current entry. Up and down move
+// the marker and turn the pages, Enter opens a directory or picks a file, Esc
+// gives up. While it reads a directory, a drive that is not ready gives a
+// message and a retry instead of ending the program.
+#include "selection/selection.h"
+
+#include "console/console.h"
+#include "console/drives.h"
+#include "console/runTimeError.h"
+#include "shell/prompts.h"
+#include "text/sjis.h"
+
+#include <string>
+
+namespace selection {
+
+static constexpr std::string_view Marker = "\x81\x9f";  // ◆
+static constexpr std::string_view TooManyMessage =     // ファイルが多すぎます．途中までしか読み込めません．
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x44"
+    "\x93\x72\x92\x86\x82\xdc\x82\xc5\x82\xb5\x82\xa9\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc"
+    "\x82\xb9\x82\xf1\x81\x44";
+
+// Columns an entry name may take in the window (5-16): a longer name is
+// shown cut, and picked whole.
+static constexpr int NameColumns = 12;
+
+static std::string shownName(const std::string& Name) {
+  std::size_t Pos = 0;
+  while (Pos < Name.size()) {
+    std::size_t Length = text::isLeadByte(static_cast<unsigned char>(Name[Pos])) ? 2 : 1;
+    if (Pos + Length > NameColumns)
+      break;
+    Pos += Length;
+  }
+  return Name.substr(0, Pos);
+}
+
+// Position of the last "\" that stands before End as a character of its own,
+// or npos. The trail byte of a two-byte character (表, ソ) is no separator.
+static std::size_t lastSeparator(std::string_view Name, std::size_t End) {
+  std::size_t Found = std::string_view::npos;
+  for (std::size_t Pos = 0; Pos < End && Pos < Name.size();) {
+    if (text::isLeadByte(static_cast<unsigned char>(Name[Pos]))) {
+      Pos += 2;
+      continue;
+    }
+    if (Name[Pos] == '\\')
+      Found = Pos;
+    ++Pos;
+  }
+  return Found;
+}
+
+static void printAt(console::Console& C, int Row, int Column, std::string_view Text) {
+  console::moveCursor(C, Row, Column);
+  console::printLine(C, Text);
+}
+
+void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
+                   FileNameMode) {
+  int Count = 0;
+  for (console::DirectoryEntry Entry = console::findEntry(C, Pattern, true); !Entry.Name.empty();
+       Entry = console::findEntry(C, Pattern, false)) {
+    if (Entry.Attribute % 16 > 1)
+      continue;  // hidden, system or volume label
+    List.EntryAttributes[Count] = Entry.Attribute;
+    List.EntryNames[Count] = std::move(Entry.Name);
+    if (++Count == MaxEntries) {
+      printAt(C, 13, 22, TooManyMessage);
+      break;
+    }
+  }
+  List.EntryCount = Count;
+}
+
+void pageUp(console::Console& C, DirectoryListing& List) {
+  if (List.CurrentEntry == 0) {
+    console::beep(C);
+    return;
+  }
+  printAt(C, 5, 3, "  ");
+  --List.CurrentEntry;
+  for (int I = 0; I <= 8; ++I) {
+    printAt(C, I + 5, 5, std::string(12, ' '));
+    printAt(C, I + 5, 5, shownName(List.EntryNames[List.CurrentEntry - 8 + I]));
+  }
+  printAt(C, 13, 3, Marker);
+  List.MarkerRow = 13;
+}
+
+void pageDown(console::Console& C, DirectoryListing& List) {
+  if (List.CurrentEntry >= List.EntryCount - 1) {
+    console::beep(C);
+    return;
+  }
+  printAt(C, 13, 1, "    ");
+  ++List.CurrentEntry;
+  for (int I = 0; I <= 8; ++I) {
+    printAt(C, I + 5, 5, std::string(13, ' '));
+    int Entry = List.CurrentEntry + I;
+    if (Entry < List.EntryCount)
+      printAt(C, I + 5, 5, shownName(List.EntryNames[Entry]));
+  }
+  printAt(C, 5, 3, Marker);
+  List.MarkerRow = 5;
+}
+
+// Reads the directory, and for a drive that is not ready lets the user make
+// it ready and reads again; any other error ends the program.
+static void readDirectoryTrapped(console::Console& C, DirectoryListing& List,
+                                 const std::string& Pattern, FileNameMode Mode) {
+  for (;;) {
+    try {
+      readDirectory(C, List, Pattern, Mode);
+      return;
+    } catch (const console::RunTimeError& Error) {
+      shell::recoverDiskError(C, Error.Number);
+    }
+  }
+}
+
+// Waits for keys until one ends the pass: true when the window must read
+// again for the new pattern in Name, false when it closes.
+static bool handleKeys(console::Console& C, DirectoryListing& List, std::string& Name,
+                       const std::string& DirectoryPart) {
+  for (;;) {
+    console::Key Key = console::waitKey(C);
+    switch (static_cast<unsigned char>(Key.back())) {
+    case 13: {
+      const std::string& Entry = List.EntryNames[List.CurrentEntry];
+      if ((List.EntryAttributes[List.CurrentEntry] & 16) == 0) {
+        Name = DirectoryPart + Entry;
+        return false;
+      }
+      if (Entry == ".")
+        break;
+      if (Entry == "..") {
+        std::size_t Parent = lastSeparator(DirectoryPart, DirectoryPart.size() - 1);
+        if (Parent == std::string::npos)
+          break;
+        Name = DirectoryPart.substr(0, Parent + 1) + "*.*";
+        return true;
+      }
+      Name = DirectoryPart + Entry + "\\*.*";
+      return true;
+    }
+    case 27:
+      for (int Row = 5; Row <= 13; ++Row) {
+        console::moveCursor(C, Row, 1);
+        console::printText(C, std::string(17, ' '));
+      }
+      Name.clear();
+      console::moveCursor(C, 2, 5);
+      console::printSpaces(C, 75);
+      return false;
+    case 'H':
+      if (List.MarkerRow == 5) {
+        pageUp(C, List);
+      } else {
+        --List.CurrentEntry;
+        printAt(C, List.MarkerRow, 1, "    ");
+        printAt(C, List.MarkerRow - 1, 3, Marker);
+        --List.MarkerRow;
+      }
+      break;
+    case 'P':
+      if (List.MarkerRow == 13) {
+        pageDown(C, List);
+      } else if (List.CurrentEntry < List.EntryCount - 1) {
+        ++List.CurrentEntry;
+        printAt(C, List.MarkerRow, 1, "    ");
+        printAt(C, List.MarkerRow + 1, 3, Marker);
+        ++List.MarkerRow;
+      }
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode) {
+  console::drawBox(C, 17, 47, 153, 223, 1);  // blue
+  console::drawBox(C, 18, 48, 152, 222, 7);  // white
+  console::drawBox(C, 19, 49, 151, 221, 3);  // magenta
+  console::drawBox(C, 20, 50, 150, 220, 1);  // blue
+  DirectoryListing List;
+  for (bool GoOn = true; GoOn;) {
+    for (std::string& Entry : List.EntryNames)
+      Entry.clear();
+    for (int Row = 5; Row <= 13; ++Row) {
+      console::moveCursor(C, Row, 1);
+      console::printSpaces(C, 17);
+    }
+    console::moveCursor(C, 13, 22);
+    console::printSpaces(C, 50);
+    List.CurrentEntry = 0;
+    List.EntryCount = 0;
+    const std::string SearchPattern = Name;
+    std::size_t Separator = lastSeparator(Name, Name.size());
+    const std::string DirectoryPart =
+        Separator == std::string::npos ? std::string() : Name.substr(0, Separator + 1);
+    Name = DirectoryPart;
+    readDirectoryTrapped(C, List, SearchPattern, Mode);
+    if (List.EntryCount == 0) {
+      Name = Mode == FileNameMode::existingFile ? std::string() : SearchPattern;
+      return;
+    }
+    console::moveCursor(C, 2, 5);
+    console::printText(C, SearchPattern);
+    if (console::cursorRow(C) == 2 && C.CursorColumn <= 79)
+      console::printSpaces(C, 80 - C.CursorColumn);
+    for (int K = 0;; ++K) {
+      printAt(C, K + 5, 5, shownName(List.EntryNames[K]));
+      if (K == List.EntryCount || K == 8)
+        break;
+    }
+    printAt(C, 5, 3, Marker);
+    List.MarkerRow = 5;
+    GoOn = handleKeys(C, List, Name, DirectoryPart);
+  }
+}
+
+} // namespace selection

@@ -1,0 +1,100 @@
+// selection/fileName.cpp: the file-name input, the target file check that
+// every analysis makes first, and the preview of the target's first lines.
+#include "selection/selection.h"
+
+#include "console/console.h"
+#include "console/files.h"
+
+#include <string>
+
+namespace selection {
+
+static constexpr std::string_view InputTitle =  // ファイル入力（ドライブを指定すれば窓が開きます）
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xfc\x97\xcd\x81\x69\x83\x68\x83\x89\x83\x43\x83\x75"
+    "\x82\xf0\x8e\x77\x92\xe8\x82\xb7\x82\xea\x82\xce\x91\x8b\x82\xaa\x8a\x4a\x82\xab\x82\xdc"
+    "\x82\xb7\x81\x6a";
+static constexpr std::string_view InputExample =  // "                            例  b:"
+    "                            \x97\xe1  b:";
+static constexpr std::string_view NoDriveMessage =  // ドライブを指定してください。
+    "\x83\x68\x83\x89\x83\x43\x83\x75\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe"
+    "\x82\xb3\x82\xa2\x81\x42";
+
+std::string completeFileName(std::string Name) {
+  if (Name.back() == '\\') {
+    Name += "*.*";
+  } else if (Name.back() == '.') {
+    Name.pop_back();
+    Name += "*.*";
+  } else if (Name.back() == ':') {
+    Name += "\\*.*";
+  }
+  if (Name[2] != '\\')
+    return Name.substr(0, 2) + '\\' + Name.substr(2);
+  return Name;
+}
+
+void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
+  console::moveCursor(C, 13, 22);
+  console::printSpaces(C, 60);
+  console::drawBox(C, 19, 239, 501, 317, 2);  // red
+  console::drawBox(C, 20, 240, 500, 316, 6);  // yellow
+  console::moveCursor(C, 14, 5);
+  console::printLine(C, std::string(35, ' '));
+  console::moveCursor(C, 17, 9);
+  console::printLine(C, InputTitle);
+  console::moveCursor(C, 18, 9);
+  console::printLine(C, InputExample);
+  for (;;) {
+    console::moveCursor(C, 19, 39);
+    console::printSpaces(C, 20);
+    console::moveCursor(C, 19, 39);
+    Name = console::readLine(C, "");
+    console::moveCursor(C, 21, 15);
+    console::printSpaces(C, 28);
+    if (Name.size() < 2 || Name[1] != ':') {
+      console::moveCursor(C, 21, 15);
+      console::printLine(C, NoDriveMessage);
+      continue;
+    }
+    Name = completeFileName(std::move(Name));
+    driveWindow(C, Name, Mode);
+    if (!Name.empty())
+      return;
+  }
+}
+
+void ensureTargetFile(console::Console& C, std::string& Target) {
+  console::clearScreen(C);
+  if (Target.empty()) {
+    askFileName(C, Target, FileNameMode::existingFile);
+    readPreview(C, Target);  // opens and reads it, so a file that cannot be read stops here
+  }
+  console::clearScreen(C);
+}
+
+PreviewLines readPreview(console::Console& C, const std::string& Target) {
+  PreviewLines Lines;
+  console::InputFile File = console::openInput(C, Target);
+  for (std::size_t I = 0; I < 22 && !console::atEnd(File); ++I)
+    Lines[I] = console::readTextLine(File);
+  console::closeFile(File);
+  return Lines;
+}
+
+void showPreview(console::Console& C, const std::string& Target, const PreviewLines& Lines) {
+  console::clearScreen(C);
+  console::fillBox(C, 0, 0, 630, 15, 3);     // magenta bar across row 1
+  console::fillBox(C, 0, 381, 630, 396, 3);  // and one across the bottom rows
+  console::setTextColour(C, 0);
+  console::moveCursor(C, 1, 9);
+  console::printLine(C, Target);
+  console::setTextColour(C, 7);
+  console::moveCursor(C, 2, 1);
+  for (std::size_t I = 0; I < 22; ++I) {
+    console::printLine(C, Lines[I]);
+    if (console::cursorRow(C) >= 22)
+      break;
+  }
+}
+
+} // namespace selection
