@@ -18,11 +18,12 @@ struct KeywordArguments {
   std::string TargetFile;
 };
 
-static KeywordArguments keywordArguments(const Arguments& Args, const char* Usage) {
+static KeywordArguments keywordArguments(const Arguments& Args) {
   KeywordArguments Words;
   const std::size_t Wanted = Args.KeywordFile ? 1 : 2;
   if (Args.Positional.size() != Wanted)
-    throw UsageError{Usage};
+    throw UsageError{Args.KeywordFile ? "needs exactly one FILE after --keywords KEYFILE"
+                                      : "needs KEYWORD FILE, or --keywords KEYFILE FILE"};
   if (Args.KeywordFile)
     Words.KeywordFile = toProgramText(*Args.KeywordFile, "keyword file");
   else
@@ -32,16 +33,14 @@ static KeywordArguments keywordArguments(const Arguments& Args, const char* Usag
 }
 
 int runCount(const Arguments& Args) {
-  static constexpr char Usage[] =
-      "usage: verdax count KEYWORD FILE\n       verdax count --keywords KEYFILE FILE";
   if (Args.Output || Args.HalfWidth || Args.Grade)
-    throw UsageError{Usage};
-  const KeywordArguments Words = keywordArguments(Args, Usage);
+    throw UsageError{"takes no -o, --half-width or --grade"};
+  const KeywordArguments Words = keywordArguments(Args);
   auto C = makeBatchConsole();
   output::ReportBuffer Report;
   if (Args.KeywordFile) {
     if (console::isSameFile(*C, Words.KeywordFile, Words.TargetFile))
-      throw UsageError{"count: the keyword file is the file to search"};
+      throw UsageError{"KEYFILE is the file being checked"};
     keyword::reportKeywordFile(*C, Report, Words.TargetFile, Words.KeywordFile);
   } else {
     console::InputFile Target = console::openInput(*C, Words.TargetFile);
@@ -53,21 +52,20 @@ int runCount(const Arguments& Args) {
 }
 
 int runExamples(const Arguments& Args) {
-  static constexpr char Usage[] =
-      "usage: verdax examples KEYWORD FILE -o OUT [--half-width]\n"
-      "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]";
-  if (!Args.Output || Args.Grade || Args.Sjis)
-    throw UsageError{Usage};
-  const KeywordArguments Words = keywordArguments(Args, Usage);
+  if (!Args.Output)
+    throw UsageError{"needs -o OUT"};
+  if (Args.Grade || Args.Sjis)
+    throw UsageError{"takes no --grade or --sjis"};
+  const KeywordArguments Words = keywordArguments(Args);
   const std::string ExampleFile = toProgramText(*Args.Output, "output file");
   auto C = makeBatchConsole();
   if (console::isSameFile(*C, ExampleFile, Words.TargetFile))
-    throw UsageError{"examples: the output file is the file to search"};
+    throw UsageError{"OUT is the file being checked"};
   if (Args.KeywordFile) {
     if (console::isSameFile(*C, Words.KeywordFile, Words.TargetFile))
-      throw UsageError{"examples: the keyword file is the file to search"};
+      throw UsageError{"KEYFILE is the file being checked"};
     if (console::isSameFile(*C, ExampleFile, Words.KeywordFile))
-      throw UsageError{"examples: the output file is the keyword file"};
+      throw UsageError{"OUT is the keyword file"};
     keyword::writeKeywordFileExamples(*C, Words.TargetFile, Words.KeywordFile, ExampleFile,
                                       Args.HalfWidth);
   } else {
