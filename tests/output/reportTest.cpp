@@ -10,7 +10,26 @@
 
 namespace {
 
-using testutil::row;
+// A row as the user reads it: trailing blanks, half- and full-width, removed.
+std::string shown(const console::Console& C, int Row) {
+  std::string Text = testutil::row(C, Row);
+  for (;;) {
+    if (!Text.empty() && Text.back() == ' ')
+      Text.pop_back();
+    else if (Text.ends_with("　"))
+      Text.resize(Text.size() - std::string_view("　").size());
+    else
+      return Text;
+  }
+}
+
+// Full-width blanks, as blankRows leaves them.
+std::string blanks(int N) {
+  std::string Text;
+  for (int I = 0; I < N; ++I)
+    Text += "　";
+  return Text;
+}
 
 output::ReportBuffer reportOf(int Count) {
   output::ReportBuffer Report;
@@ -49,8 +68,8 @@ TEST(ReportBuffer, FileTextIsTheBareLinesEachEndedByCrLf) {
 TEST(DrawOutputBar, LabelsPromptFramesAndTargetBar) {
   auto C = testutil::makeConsole();
   output::drawOutputBar(*C, "B:\\ESSAY.TXT");
-  EXPECT_EQ(row(*C, 25), "       終了　  印刷　  ﾌｧｲﾙ　  画面   ← 結果の出力方法をえらんでください");
-  EXPECT_EQ(row(*C, 1), "        B:\\ESSAY.TXT");
+  EXPECT_EQ(shown(*C, 25), "       終了　  印刷　  ﾌｧｲﾙ　  画面   ← 結果の出力方法をえらんでください");
+  EXPECT_EQ(shown(*C, 1), "        B:\\ESSAY.TXT");
   EXPECT_EQ(console::cellColour(*C, 25, 8), 5);
   EXPECT_EQ(console::cellColour(*C, 25, 35), 5);
   EXPECT_EQ(console::cellColour(*C, 25, 39), 3);
@@ -78,8 +97,8 @@ TEST(ChooseOutput, NoReportReturnsAtOnceWithoutDrawingOrReading) {
   testutil::pressKeys(*C, {console::KeyF1});
   output::ReportBuffer Report;
   output::chooseOutput(*C, Report, "B:\\ESSAY.TXT");
-  EXPECT_EQ(row(*C, 10), "menu");
-  EXPECT_EQ(row(*C, 25), "");
+  EXPECT_EQ(shown(*C, 10), "menu");
+  EXPECT_EQ(shown(*C, 25), "");
   EXPECT_EQ(C->ScriptedKeys.size(), 1u);
 }
 
@@ -90,10 +109,10 @@ TEST(ChooseOutput, DropsAKeyTypedAheadAndEveryKeyButF1ToF4) {
   // so the script runs out with the bar still waiting.
   testutil::pressKeys(*C, {console::KeyF1, "a", console::KeyEnter, console::KeyF5, "0"});
   EXPECT_THROW(output::chooseOutput(*C, Report, "B:\\ESSAY.TXT"), console::ScriptEnded);
-  EXPECT_EQ(row(*C, 1), "        B:\\ESSAY.TXT");
+  EXPECT_EQ(shown(*C, 1), "        B:\\ESSAY.TXT");
   for (int R = 2; R <= 24; ++R)
-    EXPECT_EQ(row(*C, R), "") << "row " << R;
-  EXPECT_NE(row(*C, 25), "");
+    EXPECT_EQ(shown(*C, R), "") << "row " << R;
+  EXPECT_NE(shown(*C, 25), "");
 }
 
 TEST(ChooseOutput, F4TwiceShowsTheReportTwiceFromItsFirstLine) {
@@ -102,9 +121,9 @@ TEST(ChooseOutput, F4TwiceShowsTheReportTwiceFromItsFirstLine) {
   // The second showing stops at its page prompt when the script runs out.
   testutil::pressKeys(*C, {"x", console::KeyF4, "k", console::KeyF4});
   EXPECT_THROW(output::chooseOutput(*C, Report, "B:\\ESSAY.TXT"), console::ScriptEnded);
-  EXPECT_EQ(row(*C, 5), "line 0");
-  EXPECT_EQ(row(*C, 17), "line 12");
-  EXPECT_EQ(row(*C, 23), "                             準備ができたら何かキーを押して下さい．");
+  EXPECT_EQ(shown(*C, 5), "line 0");
+  EXPECT_EQ(shown(*C, 17), "line 12");
+  EXPECT_EQ(shown(*C, 23), blanks(14) + " 準備ができたら何かキーを押して下さい．");
 }
 
 TEST(ChooseOutput, F1EndsWithAClearedScreen) {
@@ -114,7 +133,7 @@ TEST(ChooseOutput, F1EndsWithAClearedScreen) {
   output::chooseOutput(*C, Report, "B:\\ESSAY.TXT");
   EXPECT_TRUE(C->ScriptedKeys.empty());
   for (int R = 1; R <= 25; ++R)
-    EXPECT_EQ(row(*C, R), "") << "row " << R;
+    EXPECT_EQ(shown(*C, R), "") << "row " << R;
   EXPECT_EQ(console::pixel(*C, 0, 0), 0);
   EXPECT_EQ(console::pixel(*C, 50, 380), 0);
 }

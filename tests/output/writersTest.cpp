@@ -18,9 +18,31 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testutil::row;
+// A row as the user reads it: trailing blanks, half- and full-width, removed.
+std::string shown(const console::Console& C, int Row) {
+  std::string Text = testutil::row(C, Row);
+  for (;;) {
+    if (!Text.empty() && Text.back() == ' ')
+      Text.pop_back();
+    else if (Text.ends_with("　"))
+      Text.resize(Text.size() - std::string_view("　").size());
+    else
+      return Text;
+  }
+}
 
-const std::string Prompt = "                             準備ができたら何かキーを押して下さい．";
+// Full-width blanks, as blankRows leaves them.
+std::string blanks(int N) {
+  std::string Text;
+  for (int I = 0; I < N; ++I)
+    Text += "　";
+  return Text;
+}
+
+// The page prompt at column 30 of a blanked row: it splits the full-width
+// blank at columns 29-30, whose other half shows as a half-width blank.
+const std::string PromptText = "準備ができたら何かキーを押して下さい．";
+std::string promptRow() { return blanks(14) + " " + PromptText; }
 
 output::ReportBuffer reportOf(int Count) {
   output::ReportBuffer Report;
@@ -74,40 +96,40 @@ bool showWithKeys(console::Console& C, const output::ReportBuffer& Report, int K
 
 void expectBlank(const console::Console& C, int First, int Last) {
   for (int R = First; R <= Last; ++R)
-    EXPECT_EQ(row(C, R), "") << "row " << R;
+    EXPECT_EQ(shown(C, R), "") << "row " << R;
 }
 
 TEST(ShowReport, HeaderOverTheBarWhichStays) {
   auto C = testutil::makeConsole();
   output::drawOutputBar(*C, "B:\\ESSAY.TXT");
-  std::string Bar = row(*C, 25);
+  std::string Bar = shown(*C, 25);
   EXPECT_FALSE(showWithKeys(*C, reportOf(2), 0));
   const std::string Rule = "＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝";
-  EXPECT_EQ(row(*C, 1), "        B:\\ESSAY.TXT");
-  EXPECT_EQ(row(*C, 2), Rule);
-  EXPECT_EQ(row(*C, 3), "　　文体調べの結果 　対象ファイル B:\\ESSAY.TXT");
-  EXPECT_EQ(row(*C, 4), Rule);
-  EXPECT_EQ(row(*C, 5), "line 0");
-  EXPECT_EQ(row(*C, 6), "line 1");
+  EXPECT_EQ(shown(*C, 1), "        B:\\ESSAY.TXT");
+  EXPECT_EQ(shown(*C, 2), Rule);
+  EXPECT_EQ(shown(*C, 3), "　　文体調べの結果 　対象ファイル B:\\ESSAY.TXT");
+  EXPECT_EQ(shown(*C, 4), Rule);
+  EXPECT_EQ(shown(*C, 5), "line 0");
+  EXPECT_EQ(shown(*C, 6), "line 1");
   expectBlank(*C, 7, 24);
-  EXPECT_EQ(row(*C, 25), Bar);
+  EXPECT_EQ(shown(*C, 25), Bar);
 }
 
 TEST(ShowReport, TwentyTwoLinesBreakAfterLine12Only) {
   auto C = testutil::makeConsole();
   output::ReportBuffer Report = reportOf(22);
   EXPECT_TRUE(showWithKeys(*C, Report, 0));
-  EXPECT_EQ(row(*C, 5), "line 0");
-  EXPECT_EQ(row(*C, 17), "line 12");
+  EXPECT_EQ(shown(*C, 5), "line 0");
+  EXPECT_EQ(shown(*C, 17), "line 12");
   expectBlank(*C, 18, 22);
-  EXPECT_EQ(row(*C, 23), Prompt);
+  EXPECT_EQ(shown(*C, 23), promptRow());
   EXPECT_EQ(console::cellColour(*C, 23, 30), 2);
 
   C = testutil::makeConsole();
   EXPECT_FALSE(showWithKeys(*C, Report, 1));  // no prompt after the last page
-  EXPECT_NE(row(*C, 3), "");                   // the header stays
-  EXPECT_EQ(row(*C, 5), "line 13");
-  EXPECT_EQ(row(*C, 13), "line 21");
+  EXPECT_NE(shown(*C, 3), "");                   // the header stays
+  EXPECT_EQ(shown(*C, 5), "line 13");
+  EXPECT_EQ(shown(*C, 13), "line 21");
   expectBlank(*C, 14, 24);
 }
 
@@ -122,11 +144,11 @@ TEST(ShowReport, AFullLastPageStillEndsWithThePrompt) {
     auto C = testutil::makeConsole();
     EXPECT_TRUE(showWithKeys(*C, Report, T.PagesBeforeTheLast));
     int LastPageLines = T.PagesBeforeTheLast == 0 ? 13 : 19;
-    EXPECT_EQ(row(*C, 5), "line " + std::to_string(T.Count - LastPageLines));
+    EXPECT_EQ(shown(*C, 5), "line " + std::to_string(T.Count - LastPageLines));
     if (LastPageLines == 19)  // the prompt overwrites the page's 19th line from column 30
-      EXPECT_EQ(row(*C, 23), "line 31" + Prompt.substr(7));
+      EXPECT_EQ(shown(*C, 23), "line 31 " + blanks(10) + " " + PromptText);
     else
-      EXPECT_EQ(row(*C, 23), Prompt);
+      EXPECT_EQ(shown(*C, 23), promptRow());
 
     C = testutil::makeConsole();
     EXPECT_FALSE(showWithKeys(*C, Report, T.PagesBeforeTheLast + 1));
@@ -139,11 +161,11 @@ TEST(ShowReport, ALongLineTakesTwoRowsAndPagingStillCountsLines) {
   output::ReportBuffer Report = reportOf(13);
   output::setLine(Report, 0, std::string(100, 'a'));
   EXPECT_TRUE(showWithKeys(*C, Report, 0));
-  EXPECT_EQ(row(*C, 5), std::string(80, 'a'));
-  EXPECT_EQ(row(*C, 6), std::string(20, 'a'));
-  EXPECT_EQ(row(*C, 7), "line 1");
-  EXPECT_EQ(row(*C, 18), "line 12");
-  EXPECT_EQ(row(*C, 23), Prompt);
+  EXPECT_EQ(shown(*C, 5), std::string(80, 'a'));
+  EXPECT_EQ(shown(*C, 6), std::string(20, 'a'));
+  EXPECT_EQ(shown(*C, 7), "line 1");
+  EXPECT_EQ(shown(*C, 18), "line 12");
+  EXPECT_EQ(shown(*C, 23), promptRow());
 }
 
 // A printer script that keeps what it is sent in printed.txt.
@@ -173,10 +195,10 @@ TEST(PrintReport, EmptyLinesDatedHeaderAndTheLines) {
   EXPECT_EQ(testutil::readFile(Printer.printed()),
             "\n\n文体調べの結果 　対象ファイル A:\\ESSAY.TXT1995-04-0109:05:30\n"
             "line 0\nline 1\nline 2\n");
-  EXPECT_EQ(row(*C, 5), " ＜確認＞プリンターの準備ができたら，リターンキーを押して下さい．? ");
-  EXPECT_EQ(row(*C, 10), "");
-  EXPECT_NE(row(*C, 1), "");
-  EXPECT_NE(row(*C, 25), "");
+  EXPECT_EQ(shown(*C, 5), " ＜確認＞プリンターの準備ができたら，リターンキーを押して下さい．?");
+  EXPECT_EQ(shown(*C, 10), "");
+  EXPECT_NE(shown(*C, 1), "");
+  EXPECT_NE(shown(*C, 25), "");
   EXPECT_EQ(C->Print.Fd, -1);  // the job is over
 }
 
@@ -259,6 +281,8 @@ TEST(WriteReportFile, HostErrorsEndWithTheirNumber) {
   std::vector<Case> Cases = {{"b:\\nodir\\out.txt", 76}, {"c:\\dev\\full", 61}};
   if (!CanWriteAnyway)
     Cases.push_back({"b:\\ro\\out.txt", 70});
+  else if (fs::is_directory("/sys"))  // where no mode stops root, sysfs refuses a new file
+    Cases.push_back({"c:\\sys\\verdax.txt", 70});
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Typed);
     testutil::typeLine(*Disk.C, T.Typed);
