@@ -18,19 +18,20 @@ for (( I = 0; I < Copies; ++I )); do cat "$Novel"; done > "$Big"
 Bytes=$(stat -c %s "$Big")
 cat "$Big" > /dev/null  # warm the page cache for both programs
 
-# Runs a command three times, printing the best wall time and its peak memory.
+# Runs a command five times and prints its best wall time (the clock read
+# around it) and its peak memory (from /usr/bin/time).
 measure() {
   local Label=$1; shift
-  local Best="" BestKb=""
-  for Run in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$Work/time" "$@" > "$Work/out" 2> /dev/null
-    read -r Seconds Kb < "$Work/time"
-    if [[ -z $Best ]] || awk -v a="$Seconds" -v b="$Best" 'BEGIN { exit !(a < b) }'; then
-      Best=$Seconds BestKb=$Kb
-    fi
+  local Best="" Kb Start End
+  for Run in 1 2 3 4 5; do
+    Start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$Work/time" "$@" > "$Work/out" 2> /dev/null
+    End=$(date +%s%N)
+    Kb=$(cat "$Work/time")
+    if [[ -z $Best ]] || (( End - Start < Best )); then Best=$(( End - Start )); fi
   done
-  awk -v l="$Label" -v s="$Best" -v kb="$BestKb" -v b="$Bytes" \
-    'BEGIN { printf "%-16s %6.2f s  %8.1f MB/s  peak %6.1f MB\n", l, s, b / 1e6 / (s > 0 ? s : 0.01), kb / 1024 }'
+  awk -v l="$Label" -v ns="$Best" -v kb="$Kb" -v b="$Bytes" \
+    'BEGIN { printf "%-16s %7.3f s  %8.0f MB/s  peak %5.1f MB\n", l, ns / 1e9, b / 1e6 / (ns / 1e9), kb / 1024 }'
 }
 
 echo "input: $Copies copies of neko.txt, $Bytes bytes"
