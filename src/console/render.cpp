@@ -1,0 +1,316 @@
+// The renderer: from the screen model to the bytes a UTF-8 terminal draws.
+// Each cell is first reduced to how it looks (glyph, foreground and
+// background); the diff compares looks, so a change of the graphics behind a
+// cell redraws it and a change that shows no difference sends nothing.
+#include "console/render.h"
+
+#include "console/encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstdint>
+#include <vector>
+
+namespace console {
+
+using Rgb = std::uint32_t;  // 0xRRGGBB
+
+static constexpr std::array<Rgb, 16> GraphicShades = {
+    0x000000, 0x0000AA, 0xAA0000, 0xAA00AA, 0x00AA00, 0x00AAAA, 0xAAAA00, 0xAAAAAA,
+    0x555555, 0x5555FF, 0xFF5555, 0xFF55FF, 0x55FF55, 0x55FFFF, 0xFFFF55, 0xFFFFFF};
+// Text colours 0-7 (black, blue, green, cyan, red, magenta, yellow, white).
+static constexpr std::array<Rgb, 8> TextShades = {0x000000, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+static constexpr char32_t Replacement = 0xFFFD;
+
+// How a cell looks on the terminal.
+struct Look {
+  char32_t Glyph = ' ';  // what is drawn in the cell (a trail cell repeats its lead's)
+  Rgb Foreground = 0;
+  Rgb Background = 0;
+  CellHalf Half = CellHalf::Single;
+  bool operator==(const Look&) const = default;
+};
+
+// The Unicode form of a two-byte character, remembered once found, since
+// every conversion goes through iconv.
+static char32_t pairGlyph(unsigned char Lead, unsigned char Trail) {
+  static std::array<char32_t, 0x10000> Known{};  // 0: not yet converted
+  char32_t& Glyph = Known[Lead << 8 | Trail];
+  if (Glyph != 0)
+    return Glyph;
+  const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
+  std::string Utf8 = sjisToUtf8(std::string_view(Pair, 2));
+  Glyph = Replacement;
+  const auto* U = reinterpret_cast<const unsigned char*>(Utf8.data());
+  char32_t Decoded = 0;
+  if (Utf8.size() == 2 && (U[0] & 0xE0) == 0xC0)
+    Decoded = (U[0] & 0x1F) << 6 | (U[1] & 0x3F);
+  else if (Utf8.size() == 3 && (U[0] & 0xF0) == 0xE0)
+    Decoded = (U[0] & 0x0F) << 12 | (U[1] & 0x3F) << 6 | (U[2] & 0x3F);
+  if (Decoded >= 0xA0)  // never a C0 or C1 control
+    Glyph = Decoded;
+  return Glyph;
+}
+
+// The Unicode form of a one-byte character: ASCII and half-width katakana;
+// U+FFFD for a byte that is neither.
+static constexpr char32_t singleGlyph(unsigned char Byte) {
+  if (Byte >= 0x20 && Byte < 0x7F)
+    return Byte;
+  if (Byte >= 0xA1 && Byte <= 0xDF)
+    return 0xFF61 + (Byte - 0xA1);
+  return Replacement;
+}
+
+// Whether a terminal draws a glyph two columns wide for sure (East Asian
+// Wide or Fullwidth). Ambiguous glyphs (○ □ ※ ─ and U+FFFD) are drawn one
+// or two columns wide depending on the terminal, so they are placed by
+// absolute position.
+static constexpr bool isSurelyWide(char32_t G) {
+  return (G >= 0x1100 && G <= 0x115F) || (G >= 0x2E80 && G <= 0x303E) || (G >= 0x3041 && G <= 0x33FF) ||
+         (G >= 0x3400 && G <= 0x4DBF) || (G >= 0x4E00 && G <= 0x9FFF) || (G >= 0xA000 && G <= 0xA4CF) ||
+         (G >= 0xAC00 && G <= 0xD7A3) || (G >= 0xF900 && G <= 0xFAFF) || (G >= 0xFE30 && G <= 0xFE4F) ||
+         (G >= 0xFF00 && G <= 0xFF60) || (G >= 0xFFE0 && G <= 0xFFE6);
+}
+
+// Whether a terminal draws a glyph one column wide for sure.
+static constexpr bool isSurelyNarrow(char32_t G) { return G < 0x7F || (G >= 0xFF61 && G <= 0xFF9F); }
+
+// Box-drawing characters by the arms that leave a cell: left, right, up, down.
+static constexpr char32_t boxGlyph(bool Left, bool Right, bool Up, bool Down) {
+  constexpr char32_t ByArms[16] = {
+      ' ',    0x2502, 0x2502, 0x2502,  // none, down, up, up+down
+      0x2500, 0x250C, 0x2514, 0x251C,  // right ...
+      0x2500, 0x2510, 0x2518, 0x2524,  // left ...
+      0x2500, 0x252C, 0x2534, 0x253C,  // left+right ...
+  };
+  return ByArms[(Left ? 8 : 0) | (Right ? 4 : 0) | (Up ? 2 : 0) | (Down ? 1 : 0)];
+}
+
+// What the graphics plane shows behind one cell.
+struct Backdrop {
+  unsigned char Fill = 0;  // graphic colour filling most of the cell, 0 for none
+  unsigned char Line = 0;  // colour of thin lines crossing its edges, 0 for none
+  char32_t LineGlyph = ' ';
+};
+
+static Backdrop backdropOf(const Screen& S, int Row, int Column) {
+  const auto& P = S.Pixels;
+  const int X0 = Column * CellWidth, Y0 = Row * CellHeight;
+  auto at = [&](int X, int Y) -> unsigned char {
+    return X < 0 || X >= PlaneWidth || Y < 0 || Y >= PlaneHeight ? 0 : P[Y * PlaneWidth + X];
+  };
+  Backdrop B;
+  std::array<int, 16> Counts{};
+  for (int Y = Y0; Y < Y0 + CellHeight; ++Y)
+    for (int X = X0; X < X0 + CellWidth; ++X)
+      ++Counts[P[Y * PlaneWidth + X]];
+  if (Counts[0] == CellWidth * CellHeight)
+    return B;
+  for (int Colour = 1; Colour < 16; ++Colour)
+    if (Counts[Colour] * 2 > CellWidth * CellHeight)
+      B.Fill = static_cast<unsigned char>(Colour);
+  // A line crossing an edge: a pixel on the edge of the same colour as its
+  // neighbour beyond the edge, not inside a filled area (the pixels on both
+  // sides along the edge are not both of its colour).
+  auto crossing = [&](int X, int Y, int OutX, int OutY, int AlongX, int AlongY) -> unsigned char {
+    unsigned char Colour = at(X, Y);
+    if (Colour == 0 || Colour == B.Fill || at(X + OutX, Y + OutY) != Colour)
+      return 0;
+    if (at(X - AlongX, Y - AlongY) == Colour && at(X + AlongX, Y + AlongY) == Colour)
+      return 0;
+    return Colour;
+  };
+  bool Arms[4] = {};  // left, right, up, down
+  for (int Y = Y0; Y < Y0 + CellHeight; ++Y) {
+    if (unsigned char L = crossing(X0, Y, -1, 0, 0, 1))
+      Arms[0] = true, B.Line = L;
+    if (unsigned char R = crossing(X0 + CellWidth - 1, Y, 1, 0, 0, 1))
+      Arms[1] = true, B.Line = R;
+  }
+  for (int X = X0; X < X0 + CellWidth; ++X) {
+    if (unsigned char U = crossing(X, Y0, 0, -1, 1, 0))
+      Arms[2] = true, B.Line = U;
+    if (unsigned char D = crossing(X, Y0 + CellHeight - 1, 0, 1, 1, 0))
+      Arms[3] = true, B.Line = D;
+  }
+  B.LineGlyph = boxGlyph(Arms[0], Arms[1], Arms[2], Arms[3]);
+  return B;
+}
+
+// The looks of every cell of a screen.
+static std::vector<Look> looksOf(const Screen& S) {
+  std::vector<Look> Looks(Rows * Columns);
+  const bool HasGraphics = S.Pixels != decltype(S.Pixels){};
+  for (int Row = 0; Row < Rows; ++Row) {
+    for (int Column = 0; Column < Columns; ++Column) {
+      const Cell& C = cellAt(S, Row, Column);
+      Look& L = Looks[Row * Columns + Column];
+      const Backdrop B = HasGraphics ? backdropOf(S, Row, Column) : Backdrop{};
+      L.Half = C.Half;
+      if (C.Half == CellHalf::Lead && Column + 1 < Columns)
+        L.Glyph = pairGlyph(C.Byte, cellAt(S, Row, Column + 1).Byte);
+      else if (C.Half == CellHalf::Trail && Column > 0)
+        L.Glyph = pairGlyph(cellAt(S, Row, Column - 1).Byte, C.Byte);
+      else
+        L.Glyph = singleGlyph(C.Byte), L.Half = CellHalf::Single;
+      if (C.Colour >= 8) {  // reverse video
+        L.Background = TextShades[C.Colour & 7];
+        L.Foreground = 0x000000;
+        continue;
+      }
+      L.Foreground = TextShades[C.Colour & 7];
+      L.Background = GraphicShades[B.Fill];
+      if (L.Glyph == ' ' && B.Line != 0) {
+        L.Glyph = B.LineGlyph;
+        L.Foreground = GraphicShades[B.Line];
+      }
+    }
+  }
+  // A pair takes its colours from its lead cell.
+  for (int I = 1; I < Rows * Columns; ++I)
+    if (Looks[I].Half == CellHalf::Trail) {
+      Looks[I].Foreground = Looks[I - 1].Foreground;
+      Looks[I].Background = Looks[I - 1].Background;
+    }
+  return Looks;
+}
+
+static void appendUtf8(std::string& Out, char32_t G) {
+  if (G < 0x80) {
+    Out += static_cast<char>(G);
+  } else if (G < 0x800) {
+    Out += static_cast<char>(0xC0 | G >> 6);
+    Out += static_cast<char>(0x80 | (G & 0x3F));
+  } else {
+    Out += static_cast<char>(0xE0 | G >> 12);
+    Out += static_cast<char>(0x80 | (G >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (G & 0x3F));
+  }
+}
+
+static void appendNumber(std::string& Out, unsigned N) { Out += std::to_string(N); }
+
+static void appendMove(std::string& Out, int Row, int Column) {
+  Out += "\x1b[";
+  appendNumber(Out, Row + 1);
+  Out += ';';
+  appendNumber(Out, Column + 1);
+  Out += 'H';
+}
+
+// The nearest colour of the 6 x 6 x 6 cube and the grey ramp of a 256-colour
+// terminal (entries 16-255; 0-15 are left to the terminal's own theme).
+static unsigned indexedColour(Rgb Colour) {
+  static constexpr int Levels[6] = {0, 95, 135, 175, 215, 255};
+  const int Channel[3] = {static_cast<int>(Colour >> 16), static_cast<int>(Colour >> 8 & 0xFF),
+                          static_cast<int>(Colour & 0xFF)};
+  int Cube[3];
+  int CubeDistance = 0;
+  for (int I = 0; I < 3; ++I) {
+    int Best = 0;
+    for (int L = 1; L < 6; ++L)
+      if (std::abs(Levels[L] - Channel[I]) < std::abs(Levels[Best] - Channel[I]))
+        Best = L;
+    Cube[I] = Best;
+    CubeDistance += (Levels[Best] - Channel[I]) * (Levels[Best] - Channel[I]);
+  }
+  const int Mean = (Channel[0] + Channel[1] + Channel[2]) / 3;
+  const int Grey = std::clamp((Mean - 8 + 5) / 10, 0, 23);
+  int GreyDistance = 0;
+  for (int C : Channel)
+    GreyDistance += (8 + 10 * Grey - C) * (8 + 10 * Grey - C);
+  if (GreyDistance < CubeDistance)
+    return 232 + Grey;
+  return 16 + 36 * Cube[0] + 6 * Cube[1] + Cube[2];
+}
+
+static void appendColour(std::string& Out, bool Foreground, Rgb Colour, ColourDepth Depth) {
+  Out += Foreground ? "38;" : "48;";
+  if (Depth == ColourDepth::TrueColour) {
+    Out += "2;";
+    appendNumber(Out, Colour >> 16);
+    Out += ';';
+    appendNumber(Out, Colour >> 8 & 0xFF);
+    Out += ';';
+    appendNumber(Out, Colour & 0xFF);
+  } else {
+    Out += "5;";
+    appendNumber(Out, indexedColour(Colour));
+  }
+}
+
+// Draws the cells whose looks differ from Shown (all of them when Shown is
+// null).
+static std::string renderCells(const std::vector<Look>* Shown, const std::vector<Look>& Wanted, ColourDepth Depth) {
+  std::string Out;
+  bool CursorKnown = false;
+  int CursorRow = 0, CursorColumn = 0;
+  bool ColoursKnown = false;
+  Rgb Foreground = 0, Background = 0;
+  for (int Row = 0; Row < Rows; ++Row) {
+    bool RedrawNext = false;  // the cell after a glyph of uncertain width
+    for (int Column = 0; Column < Columns; ++Column) {
+      const int I = Row * Columns + Column;
+      const Look& Want = Wanted[I];
+      const int Width = Want.Half == CellHalf::Lead ? 2 : 1;
+      if (Want.Half == CellHalf::Trail)
+        continue;  // drawn with its lead
+      bool Same = Shown && (*Shown)[I] == Want && (Width == 1 || (*Shown)[I + 1] == Wanted[I + 1]);
+      if (Same && !RedrawNext)
+        continue;
+      const bool Uncertain = Width == 2 ? !isSurelyWide(Want.Glyph) : !isSurelyNarrow(Want.Glyph);
+      if (!ColoursKnown || Foreground != Want.Foreground || Background != Want.Background) {
+        Out += "\x1b[";
+        appendColour(Out, true, Want.Foreground, Depth);
+        Out += ';';
+        appendColour(Out, false, Want.Background, Depth);
+        Out += 'm';
+        ColoursKnown = true;
+        Foreground = Want.Foreground;
+        Background = Want.Background;
+      }
+      if (!CursorKnown || CursorRow != Row || CursorColumn != Column)
+        appendMove(Out, Row, Column);
+      if (Uncertain) {
+        // Blanks first, so that a glyph drawn narrow leaves nothing old
+        // beside it; then the glyph at its place again.
+        Out.append(static_cast<std::size_t>(Width), ' ');
+        appendMove(Out, Row, Column);
+      }
+      appendUtf8(Out, Want.Glyph);
+      CursorKnown = !Uncertain && Column + Width < Columns;
+      CursorRow = Row;
+      CursorColumn = Column + Width;
+      RedrawNext = Uncertain;
+    }
+  }
+  return Out;
+}
+
+std::string renderDiff(const Screen& Shown, const Screen& Wanted, ColourDepth Depth) {
+  const std::vector<Look> ShownLooks = looksOf(Shown);
+  return renderCells(&ShownLooks, looksOf(Wanted), Depth);
+}
+
+std::string renderWhole(const Screen& Wanted, ColourDepth Depth) {
+  return "\x1b[0m\x1b[H\x1b[2J" + renderCells(nullptr, looksOf(Wanted), Depth);
+}
+
+std::string renderCursor(bool Visible, int Row, int Column) {
+  if (!Visible)
+    return "\x1b[?25l";
+  std::string Out;
+  appendMove(Out, Row - 1, Column - 1);
+  return Out + "\x1b[?25h";
+}
+
+std::string renderTooSmall(int Width, int Height) {
+  return "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" "端末を 80 x 25 以上に広げてください（いまは " + std::to_string(Width) +
+         " x " + std::to_string(Height) + "）";
+}
+
+} // namespace console

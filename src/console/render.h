@@ -1,0 +1,53 @@
+// console/render.h: the bytes that show the screen model on a terminal. This
+// is the only code that writes escape sequences: every cell becomes UTF-8 text
+// or a visible substitute, never a byte of the model unchecked.
+//
+// Text colours 0-7 are foreground colours on the graphics behind the cell,
+// 8-15 the same colours as the cell's background under black text. The
+// graphics plane shows through cell backgrounds: a cell whose 8 x 16 pixels
+// are mostly one colour other than black takes that colour as background,
+// and thin lines crossing a blank cell's edges (outline boxes) become
+// box-drawing characters in their colour. The shades:
+//
+//   graphic colour  0 black   #000000   8 grey            #555555
+//                   1 blue    #0000AA   9 bright blue     #5555FF
+//                   2 red     #AA0000  10 bright red      #FF5555
+//                   3 magenta #AA00AA  11 bright magenta  #FF55FF
+//                   4 green   #00AA00  12 bright green    #55FF55
+//                   5 cyan    #00AAAA  13 bright cyan     #55FFFF
+//                   6 yellow  #AAAA00  14 bright yellow   #FFFF55
+//                   7 white   #AAAAAA  15 bright white    #FFFFFF
+//
+// Text uses the bright shades (text 1 blue is #5555FF, 6 yellow #FFFF55,
+// 7 white #FFFFFF), so that it reads well on black and on every background.
+#pragma once
+#include "console/screen.h"
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+enum class ColourDepth { Indexed256, TrueColour };
+
+/// Bytes that change a terminal showing Shown into one showing Wanted: only
+/// the cells that look different, a two-byte character as one unit. The
+/// cursor is left hidden, wherever the last cell put it.
+std::string renderDiff(const Screen& Shown, const Screen& Wanted, ColourDepth Depth);
+/// Bytes that clear a terminal in any state and draw Wanted on it whole.
+std::string renderWhole(const Screen& Wanted, ColourDepth Depth);
+/// Bytes that show the cursor at a row and column (1-based), or hide it.
+std::string renderCursor(bool Visible, int Row, int Column);
+/// Bytes that clear a terminal of Width x Height and ask for a larger one.
+std::string renderTooSmall(int Width, int Height);
+
+/// Sent when the terminal back end starts: cursor hidden, no automatic wrap
+/// at the right margin (a wide glyph at column 80 can never scroll the screen).
+inline constexpr std::string_view StartBytes = "\x1b[?25l\x1b[?7l";
+/// Sent when it ends: colours reset, wrapping on, cursor shown.
+inline constexpr std::string_view RestoreBytes = "\x1b[0m\x1b[?7h\x1b[?25h";
+/// Puts the cursor on the row below the drawn screen before RestoreBytes.
+inline constexpr std::string_view LeaveBytes = "\x1b[0m\x1b[25;1H\r\n";
+inline constexpr std::string_view BeepBytes = "\a";
+
+} // namespace console
