@@ -2,6 +2,9 @@
 // the builder of the lookup table and the classification of a character.
 #include "kanji/gradeTable.h"
 
+#include "console/runTimeError.h"
+#include "text/sjis.h"
+
 #include <cassert>
 
 namespace kanji {
@@ -137,13 +140,45 @@ void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes) {
   }
 }
 
+static bool isValidTrail(int Trail) { return Trail >= 0x40 && Trail != 0x7F && Trail <= 0xFC; }
+
+// Grade code of a lead byte and a valid trail byte. Lead bytes 0xF0-0xFC have
+// no JIS code: they hold the IBM extension kanji (0xFA5C-0xFC4B, grade code 7),
+// the IBM extension symbols and the user-defined characters (no kanji).
+static int pairGrade(const GradeTable& Table, int Lead, int Trail) {
+  if (Lead >= 0xF0) {
+    int Code = Lead << 8 | Trail;
+    return Code >= 0xFA5C && Code <= 0xFC4B ? 7 : NotKanji;
+  }
+  int LeadIndex = Lead <= 0x9F ? Lead - 0x81 : Lead - 0xC1;
+  int TrailIndex = Trail <= 0x7E ? Trail - 0x40 : Trail - 0x41;
+  int Serial = 188 * LeadIndex + TrailIndex;
+  int Jis = (Serial / 94 + 0x21) << 8 | (Serial % 94 + 0x21);
+  if (Jis >= FirstLevel1 && Jis <= LastLevel1)
+    return Table.Grades[static_cast<std::size_t>(Jis - GradeTableBase)];
+  return Jis >= FirstLevel2 ? 7 : NotKanji;
+}
+
+void buildPairGrades(PairGrades& Pairs, const GradeTable& Table) {
+  for (int Lead = 0; Lead < 256; ++Lead)
+    for (int Trail = 0; Trail < 256; ++Trail) {
+      int Grade = !text::isLeadByte(static_cast<unsigned char>(Lead)) ? NotKanji
+                  : !isValidTrail(Trail)                              ? InvalidTrail
+                                                                      : pairGrade(Table, Lead, Trail);
+      Pairs.Grades[static_cast<std::size_t>(Lead << 8 | Trail)] = static_cast<signed char>(Grade);
+    }
+}
+
 int kanjiGrade(const GradeTable& Table, std::string_view Character) {
   if (Character.empty())
     console::raiseError(5);
   auto Lead = static_cast<unsigned char>(Character[0]);
   if (!text::isLeadByte(Lead) || Character.size() < 2)
     return NotKanji;
-  return pairGrade(Table, Lead, static_cast<unsigned char>(Character[1]));
+  auto Trail = static_cast<unsigned char>(Character[1]);
+  if (!isValidTrail(Trail))
+    console::raiseError(5);
+  return pairGrade(Table, Lead, Trail);
 }
 
 } // namespace kanji

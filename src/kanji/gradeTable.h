@@ -4,9 +4,6 @@
 // level 2 kanji or an IBM extension kanji (lead bytes 0xFA-0xFC, which have
 // no JIS code), or NotKanji.
 #pragma once
-#include "console/runTimeError.h"
-#include "text/sjis.h"
-
 #include <array>
 #include <string_view>
 
@@ -36,25 +33,16 @@ struct GradeTable {
 /// Sets the grade of every listed kanji in a freshly created table.
 void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes);
 
-/// Grade code of a two-byte character: error 5 for an invalid trail byte.
-/// Characters with lead bytes 0xF0-0xFC are the IBM extension kanji
-/// (0xFA5C-0xFC4B, grade code 7) or no kanji (user-defined characters and
-/// the IBM extension symbols).
-inline int pairGrade(const GradeTable& Table, unsigned char Lead, unsigned char Trail) {
-  if (Trail < 0x40 || Trail == 0x7F || Trail > 0xFC)
-    console::raiseError(5);
-  if (Lead >= 0xF0) {
-    int Code = Lead << 8 | Trail;
-    return Code >= 0xFA5C && Code <= 0xFC4B ? 7 : NotKanji;
-  }
-  int LeadIndex = Lead <= 0x9F ? Lead - 0x81 : Lead - 0xC1;
-  int TrailIndex = Trail <= 0x7E ? Trail - 0x40 : Trail - 0x41;
-  int Serial = 188 * LeadIndex + TrailIndex;
-  int Jis = (Serial / 94 + 0x21) << 8 | (Serial % 94 + 0x21);
-  if (Jis >= FirstLevel1 && Jis <= LastLevel1)
-    return Table.Grades[static_cast<std::size_t>(Jis - GradeTableBase)];
-  return Jis >= FirstLevel2 ? 7 : NotKanji;
-}
+/// The grade code of every two-byte character, by its lead byte x 256 + its
+/// trail byte, so that a scan classifies a character with one lookup: 0-7,
+/// NotKanji, or InvalidTrail for a pair that is no character (error 5).
+inline constexpr int InvalidTrail = -2;
+struct PairGrades {
+  std::array<signed char, 65536> Grades{};
+};
+
+/// Fills the lookup from a built grade table.
+void buildPairGrades(PairGrades& Pairs, const GradeTable& Table);
 
 /// Grade code of the first character of a text, or NotKanji; one-byte
 /// characters (a lead byte that ends the text among them) are no kanji.

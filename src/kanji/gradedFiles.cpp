@@ -1,15 +1,17 @@
 // kanji/gradedFiles.cpp: the grade-annotated kanji list and full text. Both
-// read the target byte by byte from the buffered reader and classify each
-// two-byte character by the grade table.
+// read the target character by character from the input buffer and classify
+// each two-byte character with one lookup.
 #include "kanji/gradedFiles.h"
 
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
+#include "kanji/textScan.h"
 #include "selection/selection.h"
 #include "text/sjis.h"
 
 #include <cstring>
+#include <memory>
 
 namespace kanji {
 
@@ -92,37 +94,39 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
   console::writeText(Out, printed(1) + LineSuffix);
   console::clearScreen(C);
 
+  auto Pairs = std::make_unique<PairGrades>();
+  buildPairGrades(*Pairs, Table);
   double Line = 1;
   double Page = 1;
   unsigned SincePoll = 0;
-  while (!console::atEnd(In)) {
+  for (int Code; (Code = nextCharacter(In)) >= 0;) {
     if (++SincePoll == BreakPollInterval) {
       SincePoll = 0;
       console::pollBreak(C);
     }
-    auto Lead = static_cast<unsigned char>(console::readByte(In));
-    if (!text::isLeadByte(Lead)) {
-      if (Lead == 13) {
-        Line += 1;
-        console::writeText(Out, "\r\n" + printed(Line) + LineSuffix);
-        console::printNumber(C, Line);
-        console::printText(C, LineSuffix);
-      } else if (Lead == 12) {
-        Page += 1;
-        console::writeText(Out, "\r\n" + PageOpen + printed(Page) + PageClose + "\r\n");
-        Line = 1;
-        console::writeText(Out, printed(1) + LineSuffix);
-      }
+    if (Code == 13) {
+      Line += 1;
+      console::writeText(Out, "\r\n" + printed(Line) + LineSuffix);
+      console::printNumber(C, Line);
+      console::printText(C, LineSuffix);
       continue;
     }
-    int Trail = console::readByte(In);
-    if (Trail < 0)
-      console::raiseError(62);  // a lead byte that ends the text
-    int Grade = pairGrade(Table, Lead, static_cast<unsigned char>(Trail));
+    if (Code == 12) {
+      Page += 1;
+      console::writeText(Out, "\r\n" + PageOpen + printed(Page) + PageClose + "\r\n");
+      Line = 1;
+      console::writeText(Out, printed(1) + LineSuffix);
+      continue;
+    }
+    if (Code < 256)
+      continue;
+    int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
+    if (Grade == InvalidTrail)
+      console::raiseError(5);
     if (Grade == NotKanji || !isMarked(Grade, MinimumGrade))
       continue;
     // [漢 3 ] for a level 1 kanji, [弌7] for grade code 7.
-    char Mark[8] = {'[', static_cast<char>(Lead), static_cast<char>(Trail)};
+    char Mark[8] = {'[', static_cast<char>(Code >> 8), static_cast<char>(Code)};
     std::size_t Length = 3;
     if (Grade == 7) {
       Mark[Length++] = '7';
@@ -177,36 +181,35 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
 
   const std::string Open = sjis("【");
   const std::string Close = sjis("】");
+  auto Pairs = std::make_unique<PairGrades>();
+  buildPairGrades(*Pairs, Table);
   Pieces Text{C, Out};
   unsigned SincePoll = 0;
   try {
-    while (!console::atEnd(In)) {
+    for (int Code; (Code = nextCharacter(In)) >= 0;) {
       if (++SincePoll == BreakPollInterval) {
         SincePoll = 0;
         Text.send();
         console::pollBreak(C);
       }
-      char Character[2] = {static_cast<char>(console::readByte(In))};
-      auto Lead = static_cast<unsigned char>(Character[0]);
-      if (!text::isLeadByte(Lead)) {
-        Text.add(Character, 1);
+      if (Code < 256) {
+        char Byte = static_cast<char>(Code);
+        Text.add(&Byte, 1);
         continue;
       }
-      int Trail = console::readByte(In);
-      if (Trail < 0)
-        console::raiseError(62);  // a lead byte that ends the text
-      Character[1] = static_cast<char>(Trail);
-      int Grade = pairGrade(Table, Lead, static_cast<unsigned char>(Trail));
+      const char Character[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
+      int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
+      if (Grade == InvalidTrail)
+        console::raiseError(5);
       if (Grade == NotKanji || !isMarked(Grade, MinimumGrade)) {
         Text.add(Character, 2);
         continue;
       }
       // 【漢 3 】 for a level 1 kanji, 【弌7】 for grade code 7.
       char Mark[16];
-      std::size_t Length = 0;
       std::memcpy(Mark, Open.data(), 2);
       std::memcpy(Mark + 2, Character, 2);
-      Length = 4;
+      std::size_t Length = 4;
       if (Grade == 7) {
         Mark[Length++] = '7';
       } else {

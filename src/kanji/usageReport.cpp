@@ -1,22 +1,27 @@
-// kanji/usageReport.cpp: the usage-rate report. The scan takes the text byte
-// by byte from the buffered reader: one-byte characters are told apart by
-// their value, two-byte ones are classified by the grade table, so nothing is
-// allocated per character.
+// kanji/usageReport.cpp: the usage-rate report. The scan takes the text
+// character by character from the input buffer: one-byte characters are told
+// apart by their value, two-byte ones are classified with one lookup, so
+// nothing is allocated per character.
 #include "kanji/usageReport.h"
 
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
+#include "kanji/textScan.h"
 #include "output/report.h"
 #include "text/sjis.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace kanji {
 
 // The program's own texts are written here in UTF-8 and used in Shift-JIS.
 static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+
+// The full-width space "　": not counted, like the half-width one.
+static constexpr int FullWidthSpace = 0x8140;
 
 // How often the scan looks for the break key, in characters.
 static constexpr unsigned BreakPollInterval = 4096;
@@ -62,13 +67,12 @@ static void showLineHeading(console::Console& C, const ScanTexts& Texts, std::ui
 }
 
 // A kanji with its grade: [漢: 3 年], or [弌:難しい] for grade code 7.
-static void showKanji(console::Console& C, const ScanTexts& Texts, unsigned char Lead,
-                      unsigned char Trail, int Grade) {
+static void showKanji(console::Console& C, const ScanTexts& Texts, int Code, int Grade) {
   char Mark[32];
   std::size_t Length = 0;
   Mark[Length++] = '[';
-  Mark[Length++] = static_cast<char>(Lead);
-  Mark[Length++] = static_cast<char>(Trail);
+  Mark[Length++] = static_cast<char>(Code >> 8);
+  Mark[Length++] = static_cast<char>(Code);
   const std::string& Suffix = Grade == 7 ? Texts.Difficult : Texts.GradeSuffix;
   if (Grade != 7) {
     Mark[Length++] = ':';
@@ -94,36 +98,38 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
   console::printText(C, sjis("  1行目"));
   console::setTextColour(C, 7);
 
+  auto Pairs = std::make_unique<PairGrades>();
+  buildPairGrades(*Pairs, Table);
   console::InputFile File = console::openInput(C, TargetFile);
   unsigned SincePoll = 0;
-  while (!console::atEnd(File)) {
+  for (int Code; (Code = nextCharacter(File)) >= 0;) {
     if (++SincePoll == BreakPollInterval) {
       SincePoll = 0;
       console::pollBreak(C);
     }
-    auto Lead = static_cast<unsigned char>(console::readByte(File));
-    if (!text::isLeadByte(Lead)) {
+    if (Code < 256) {
       // One-byte characters are never kanji; the bytes 0-10, form feed,
       // carriage return and the space are not counted.
-      if (Lead == 12) {
+      if (Code == 12) {
         showPageHeading(C, Texts, ++Page);
         Line = 1;
-      } else if (Lead == 13)
+      } else if (Code == 13) {
         showLineHeading(C, Texts, ++Line);
-      else if (Lead > 10 && Lead != ' ')
+      } else if (Code > 10 && Code != ' ') {
         ++Counts.Characters;
+      }
       continue;
     }
-    int Trail = console::readByte(File);
-    if (Trail < 0)
-      console::raiseError(62);  // a lead byte that ends the text
-    if (Lead == 0x81 && Trail == 0x40)
-      continue;  // the full-width space
+    int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
+    if (Grade == InvalidTrail)
+      console::raiseError(5);
+    if (Code == FullWidthSpace)
+      continue;
     ++Counts.Characters;
-    int Grade = pairGrade(Table, Lead, static_cast<unsigned char>(Trail));
     if (Grade != NotKanji) {
       ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
-      showKanji(C, Texts, Lead, static_cast<unsigned char>(Trail), Grade);
+      if (!C.Silent)
+        showKanji(C, Texts, Code, Grade);
     }
   }
   console::closeFile(File);

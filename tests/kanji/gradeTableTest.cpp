@@ -1,9 +1,12 @@
 #include "kanji/gradeTable.h"
 
+#include "console/runTimeError.h"
 #include "testutil.h"
+#include "text/sjis.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -112,6 +115,22 @@ TEST(BuildGradeTable, SetsExactlyTheListedKanjiAndBuildsAgainAlike) {
   for (int Grade = 0; Grade < 8; ++Grade)
     EXPECT_EQ(PerGrade[Grade], Want[Grade]) << "grade " << Grade;
   EXPECT_TRUE(builtTable().Grades == First.Grades);
+}
+
+TEST(BuildPairGrades, AgreesWithKanjiGradeOnEveryPair) {
+  const kanji::GradeTable Table = builtTable();
+  auto Pairs = std::make_unique<kanji::PairGrades>();
+  kanji::buildPairGrades(*Pairs, Table);
+  for (int Code = 0; Code < 65536; ++Code) {
+    const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
+    int Want;
+    try {
+      Want = kanji::kanjiGrade(Table, std::string_view(Pair, 2));
+    } catch (const console::RunTimeError&) {
+      Want = kanji::InvalidTrail;
+    }
+    ASSERT_EQ(Pairs->Grades[static_cast<std::size_t>(Code)], Want) << std::hex << Code;
+  }
 }
 
 } // namespace

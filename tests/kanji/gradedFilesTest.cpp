@@ -1,5 +1,6 @@
 #include "kanji/gradedFiles.h"
 
+#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "kanji/usageReport.h"
 
 #include "output/report.h"
+#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
