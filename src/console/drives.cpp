@@ -159,6 +159,8 @@ static Resolved resolve(const Console& C, std::string_view DosName) {
         Path = Path.substr(0, std::max<std::size_t>(Path.find_last_of('/'), 1));
       continue;
     }
+    if (Part.find_first_of("*?") != std::string_view::npos)
+      raiseError(64);  // wildcards name no one file
     Path = lookUp(Path, hostName(Part));
   }
   return {Path, Path == Root};

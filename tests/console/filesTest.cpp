@@ -160,6 +160,7 @@ TEST(OutputFile, HostErrorsBecomeNumbers) {
   B.C->Disk.Roots[3] = "/dev";
   EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\NODIR\\OUT.TXT"); }), 76);
   EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\DOC"); }), 64);
+  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\*.TXT"); }), 64);
   // /dev/full takes the open and refuses every write: a full disk.
   console::OutputFile Full = console::openOutput(*B.C, "d:\\full");
   console::writeLine(Full, "x");
