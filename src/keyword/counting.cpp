@@ -12,6 +12,7 @@
 #include "output/report.h"
 #include "text/sjis.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace keyword {
@@ -32,40 +33,71 @@ static constexpr std::string_view NoneFound =
 // Characters read between two looks at the break key.
 static constexpr unsigned BreakPollInterval = 4096;
 
-void resetWindow(MatchWindow& Window, std::string_view Keyword) {
+namespace {
+
+// The last characters read, compared with the keyword after every one. It
+// matches when the last K characters (K the keyword's character count),
+// oldest first, equal the keyword byte for byte, that is when the last bytes
+// equal the keyword and the first of them starts a character. The bytes are
+// kept in a ring, so a step stores a byte or two and compares only when the
+// last byte is the keyword's.
+struct MatchWindow {
+  std::string Keyword;
+  bool CanMatch = false;               // a keyword of one or more whole characters
+  std::vector<unsigned char> Bytes;    // the last bytes read, a ring of 2^n >= Keyword.size()
+  std::vector<unsigned char> Starts;   // 1 where a character starts, in step with Bytes
+  std::size_t Mask = 0;                // ring size - 1
+  unsigned long long Read = 0;         // bytes read so far
+};
+
+} // namespace
+
+// An empty window for the keyword.
+static void resetWindow(MatchWindow& Window, std::string_view Keyword) {
   Window.Keyword.assign(Keyword);
-  Window.KeywordChars = static_cast<std::size_t>(text::charCount(Keyword));
-  Window.Bytes.assign(Keyword.size(), 0);
-  Window.Lengths.assign(Window.KeywordChars, 0);
-  Window.BytesNext = Window.LengthsNext = Window.HeldChars = Window.HeldBytes = 0;
+  // A keyword that ends in a lone lead byte has fewer whole characters than
+  // bytes for them, so no window of characters can equal it.
+  std::size_t Pos = 0;
+  while (Pos < Keyword.size())
+    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
+  Window.CanMatch = !Keyword.empty() && Pos == Keyword.size();
+  std::size_t Size = 1;
+  while (Size < Keyword.size())
+    Size *= 2;
+  Window.Bytes.assign(Size, 0);
+  Window.Starts.assign(Size, 0);
+  Window.Mask = Size - 1;
+  Window.Read = 0;
 }
 
-bool pushCharacter(MatchWindow& Window, const unsigned char* Character, std::size_t Length) {
-  const std::size_t K = Window.KeywordChars;
-  if (K == 0)
-    return false;
-  if (Window.HeldChars == K)
-    Window.HeldBytes -= Window.Lengths[Window.LengthsNext]; // the oldest character leaves
-  else
-    ++Window.HeldChars;
-  Window.Lengths[Window.LengthsNext] = static_cast<unsigned char>(Length);
-  if (++Window.LengthsNext == K)
-    Window.LengthsNext = 0;
-  Window.HeldBytes += Length;
-
-  const std::size_t N = Window.Bytes.size();
-  for (std::size_t I = 0; I < Length; ++I) {
-    Window.Bytes[Window.BytesNext] = Character[I];
-    if (++Window.BytesNext == N)
-      Window.BytesNext = 0;
+// Appends one character of one or two bytes; true when the window then
+// equals the keyword. Inline in the counting loop, which it dominates.
+static inline bool pushCharacter(MatchWindow& Window, const unsigned char* Character,
+                                 std::size_t Length) {
+  // Locals, since a byte store could alias any member as far as the compiler knows.
+  unsigned char* const Bytes = Window.Bytes.data();
+  unsigned char* const Starts = Window.Starts.data();
+  const std::size_t Mask = Window.Mask;
+  unsigned long long Read = Window.Read;
+  Bytes[Read & Mask] = Character[0];
+  Starts[Read & Mask] = 1;
+  ++Read;
+  if (Length == 2) {
+    Bytes[Read & Mask] = Character[1];
+    Starts[Read & Mask] = 0;
+    ++Read;
   }
-  if (Window.HeldChars != K || Window.HeldBytes != N ||
-      Character[Length - 1] != static_cast<unsigned char>(Window.Keyword.back()))
+  Window.Read = Read;
+  const std::string_view Keyword = Window.Keyword;
+  if (!Window.CanMatch || Character[Length - 1] != static_cast<unsigned char>(Keyword.back()) ||
+      Read < Keyword.size())
     return false;
-  // The window's bytes are exactly the last N bytes read, the oldest at BytesNext.
-  const std::size_t Older = N - Window.BytesNext;
-  return std::memcmp(Window.Bytes.data() + Window.BytesNext, Window.Keyword.data(), Older) == 0 &&
-         std::memcmp(Window.Bytes.data(), Window.Keyword.data() + Older, Window.BytesNext) == 0;
+  const std::size_t From = (Read - Keyword.size()) & Mask;
+  if (!Starts[From])
+    return false; // the bytes would begin inside a character
+  const std::size_t First = std::min(Keyword.size(), Mask + 1 - From);
+  return std::memcmp(Bytes + From, Keyword.data(), First) == 0 &&
+         std::memcmp(Bytes, Keyword.data() + First, Keyword.size() - First) == 0;
 }
 
 long long countOccurrences(console::Console& C, console::InputFile& Target,

@@ -18,27 +18,6 @@ struct ReportBuffer;
 
 namespace keyword {
 
-/// The last K characters read, K being the keyword's character count, kept
-/// as a ring of their bytes so that a step compares without allocating. It
-/// matches when those characters, oldest first, equal the keyword byte for
-/// byte.
-struct MatchWindow {
-  std::string Keyword;
-  std::size_t KeywordChars = 0;            // K; 0 never matches
-  std::vector<unsigned char> Bytes;        // the last Keyword.size() bytes read
-  std::size_t BytesNext = 0;               // where the next byte goes in Bytes
-  std::vector<unsigned char> Lengths;      // byte lengths of the last K characters
-  std::size_t LengthsNext = 0;             // where the next length goes in Lengths
-  std::size_t HeldChars = 0;               // characters in the window, up to K
-  std::size_t HeldBytes = 0;               // their bytes
-};
-
-/// An empty window for the keyword.
-void resetWindow(MatchWindow& Window, std::string_view Keyword);
-/// Appends one character of one or two bytes, dropping the oldest beyond K;
-/// true when the window then equals the keyword.
-bool pushCharacter(MatchWindow& Window, const unsigned char* Character, std::size_t Length);
-
 /// The occurrences in one sentence; a tally lists only sentences that hold
 /// some, in ascending order.
 struct SentenceCount {

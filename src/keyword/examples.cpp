@@ -116,6 +116,7 @@ static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan&
     if (Scan.KeywordChars > 0 && endsSentence(Scan, View.substr(At[I], At[I + 1] - At[I])))
       ++Scan.Sentence;
     if (End - At[I] != Scan.Keyword.size() ||
+        (!Scan.Keyword.empty() && View[At[I]] != Scan.Keyword[0]) ||
         std::memcmp(View.data() + At[I], Scan.Keyword.data(), Scan.Keyword.size()) != 0)
       continue;
     std::string& Example = Scan.Example;
