@@ -63,4 +63,63 @@ TEST(KanjiMenu, ItemOneMakesTheReportAndTheMenuComesBack) {
   EXPECT_EQ(testutil::row(*Run.C, 17), "                   検 索 作 業 を 終 わ る･･･････････0");
 }
 
+// Items 2 and 3 with the target on drive B: and the same directory also on
+// drive D:, so that one file has names that differ in more than case.
+struct DriveMenuRun {
+  testutil::TempDir Dir;
+  std::unique_ptr<console::Console> C = testutil::makeConsole();
+  output::ReportBuffer Report;
+  std::string Target = "B:\\TEXT.TXT";
+
+  DriveMenuRun() {
+    C->Disk.Roots[1] = Dir.Path.string();
+    C->Disk.Roots[3] = Dir.Path.string();
+    testutil::writeFile(Dir.Path / "TEXT.TXT", testutil::sjis("一漢亜弌"));
+  }
+  void run() {
+    EXPECT_THROW(kanji::kanjiMenu(*C, Report, Target), console::ScriptEnded);
+  }
+};
+
+TEST(KanjiMenu, ItemTwoRefusesTheTargetInAnyForm) {
+  DriveMenuRun Run;
+  testutil::pressKeys(*Run.C, {"2"});
+  testutil::typeLine(*Run.C, "0");  // asked again
+  testutil::typeLine(*Run.C, "3");
+  testutil::typeLine(*Run.C, "b:\\text.txt");  // the window shows TEXT.TXT: pick it
+  testutil::pressKeys(*Run.C, {console::KeyEnter});
+  testutil::typeLine(*Run.C, "d:\\text.txt");  // the same file on another drive
+  testutil::pressKeys(*Run.C, {console::KeyEnter});
+  testutil::typeLine(*Run.C, "b:\\out.txt");
+  Run.run();
+  EXPECT_EQ(testutil::readFile(Run.Dir.Path / "TEXT.TXT"), testutil::sjis("一漢亜弌"));
+  EXPECT_EQ(testutil::utf8(testutil::readFile(Run.Dir.Path / "out.txt")),
+            "［漢配］ 3 学年以上の配当漢字　 対象FILE B:\\TEXT.TXT\r\n"
+            " [ ]中の数字が，その漢字の配当学年です。\r\n"
+            " 0は小学校で習わないJIS第１水準の漢字．7はJIS第２水準の漢字．\r\n"
+            "【 1 ﾍﾟｰｼﾞ】\r\n"
+            " 1 行目[漢 3 ][亜 0 ][弌7]");
+  EXPECT_EQ(testutil::row(*Run.C, 17), "                   検 索 作 業 を 終 わ る･･･････････0");
+  EXPECT_EQ(Run.Report.ReportLineCount, 0);
+}
+
+TEST(KanjiMenu, ItemThreeShowsWhereTheResultGoesAndWritesTheText) {
+  DriveMenuRun Asking;
+  testutil::pressKeys(*Asking.C, {"3"});
+  testutil::typeLine(*Asking.C, "7");
+  Asking.run();  // the script ends in the file-name input
+  EXPECT_EQ(testutil::row(*Asking.C, 23),
+            std::string(24, ' ') + "　しばらく時間がかかりますが，その間絶対にディスクを");
+  EXPECT_EQ(testutil::row(*Asking.C, 24), std::string(24, ' ') + "ぬかないで下さい．");
+
+  DriveMenuRun Run;
+  testutil::pressKeys(*Run.C, {"3"});
+  testutil::typeLine(*Run.C, "7");
+  testutil::typeLine(*Run.C, "b:out.txt");
+  Run.run();
+  std::string Written = testutil::utf8(testutil::readFile(Run.Dir.Path / "out.txt"));
+  EXPECT_TRUE(Written.starts_with("［漢配］ 7 学年以上の配当漢字チェック　対象FILE B:\\TEXT.TXT\r\n"));
+  EXPECT_TRUE(Written.ends_with("\r\r\n一漢【亜 0 】【弌7】"));
+}
+
 } // namespace
