@@ -30,8 +30,9 @@ struct Drives {
 /// Sets the letters from the environment and the start directory.
 void initDrives(Drives& Disk);
 
-/// Host path of a DOS name. Error 64 for a name that cannot be mapped,
-/// 71 for a drive whose directory does not exist.
+/// Host path of a DOS name. Error 64 for a name that cannot be mapped (no
+/// host form, wildcards), 76 for a letter with no directory (no such drive),
+/// 71 for a drive whose directory does not exist (not ready).
 std::string hostPath(const Console& C, std::string_view DosName);
 
 /// One step of the directory search for Pattern (drive, "\", directories,

@@ -10,11 +10,10 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <string>
 #include <utility>
 
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,11 +26,12 @@ static constexpr struct {
   int Errno;
   int Number;
 } ErrnoNumbers[] = {
-    {ENOENT, 53},       {ENOTDIR, 76},   {EACCES, 70}, {EPERM, 70},  {EROFS, 70},
-    {ETXTBSY, 70},      {ENOSPC, 61},    {EDQUOT, 61}, {EFBIG, 61},  {ENAMETOOLONG, 64},
-    {EINVAL, 64},       {EILSEQ, 64},    {ELOOP, 64},  {EEXIST, 64}, {EIO, 71},
-    {ENXIO, 71},        {ENODEV, 71},    {ENOMEDIUM, 71}, {ESTALE, 71}, {ENOTCONN, 71},
-    {EHOSTDOWN, 71},
+    {ENOENT, 53},       {ENOTDIR, 76},                                   // missing file, directory
+    {EACCES, 70},       {EPERM, 70},   {EROFS, 70},   {ETXTBSY, 70},     // write-protected
+    {ENOSPC, 61},       {EDQUOT, 61},  {EFBIG, 61},                      // disk full
+    {ENAMETOOLONG, 64}, {EINVAL, 64},  {EILSEQ, 64},  {ELOOP, 64},       // a bad name
+    {EIO, 71},          {ENXIO, 71},   {ENODEV, 71},  {ENOMEDIUM, 71},   // not ready
+    {ESTALE, 71},       {ENOTCONN, 71}, {EHOSTDOWN, 71},
 };
 
 // Anything the table does not know is a device that failed.
