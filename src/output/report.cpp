@@ -23,7 +23,8 @@ void setLine(ReportBuffer& Report, int Index, std::string Line) {
 std::string reportFileText(const ReportBuffer& Report) {
   std::string Text;
   for (int I = 0; I < Report.ReportLineCount; ++I) {
-    Text += Report.ReportLines[static_cast<std::size_t>(I)];
+    if (static_cast<std::size_t>(I) < Report.ReportLines.size())
+      Text += Report.ReportLines[static_cast<std::size_t>(I)];
     Text += "\r\n";
   }
   return Text;
@@ -57,16 +58,9 @@ void drawOutputBar(console::Console& C, const std::string& TargetFile) {
   console::setTextColour(C, 7);
 }
 
-// The writer that a key of the bar runs, or none for any other key.
-using Writer = void (*)(console::Console&, const ReportBuffer&, const std::string&);
-static Writer writerFor(const console::Key& K) {
-  if (K == console::KeyF2)
-    return printReport;
-  if (K == console::KeyF3)
-    return writeReportFile;
-  if (K == console::KeyF4)
-    return showReport;
-  return nullptr;
+static bool isChoiceKey(const console::Key& K) {
+  return K == console::KeyF1 || K == console::KeyF2 || K == console::KeyF3 ||
+         K == console::KeyF4;
 }
 
 void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile) {
@@ -79,14 +73,17 @@ void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& 
   for (;;) {
     drawOutputBar(C, TargetFile);
     console::Key K;
-    Writer Run = nullptr;
-    do {
-      K = console::waitKey(C);
-      Run = writerFor(K);
-    } while (K != console::KeyF1 && !Run);
+    do
+      K = console::waitKey(C);  // any other key is dropped without a reaction
+    while (!isChoiceKey(K));
     if (K == console::KeyF1)
       break;
-    Run(C, Report, TargetFile);
+    if (K == console::KeyF2)
+      printReport(C, Report, TargetFile);
+    else if (K == console::KeyF3)
+      writeReportFile(C, Report, TargetFile);
+    else
+      showReport(C, Report, TargetFile);
   }
   console::clearScreen(C);
 }

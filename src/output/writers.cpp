@@ -37,9 +37,12 @@ static constexpr std::string_view PrinterPrompt =
 static constexpr int PageLines = 19;
 static constexpr int FirstPageShortfall = 6;
 
-static const std::string& reportLine(const ReportBuffer& Report, int I) {
-  assert(I >= 0 && static_cast<std::size_t>(I) < Report.ReportLines.size() &&
-         "report count past the buffer");
+// Line I of the report; a count past the buffer is a fault of the analysis,
+// and its missing lines are empty rather than read out of bounds.
+static std::string_view reportLine(const ReportBuffer& Report, int I) {
+  assert(static_cast<std::size_t>(I) < Report.ReportLines.size() && "report count past the buffer");
+  if (static_cast<std::size_t>(I) >= Report.ReportLines.size())
+    return {};
   return Report.ReportLines[static_cast<std::size_t>(I)];
 }
 
