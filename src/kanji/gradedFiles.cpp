@@ -10,6 +10,7 @@
 #include "selection/selection.h"
 #include "text/sjis.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -96,8 +97,8 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
 
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  double Line = 1;
-  double Page = 1;
+  std::uint64_t Line = 1;
+  std::uint64_t Page = 1;
   unsigned SincePoll = 0;
   for (int Code; (Code = nextCharacter(In)) >= 0;) {
     if (++SincePoll == BreakPollInterval) {
@@ -106,14 +107,15 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
     }
     if (Code == 13) {
       Line += 1;
-      console::writeText(Out, "\r\n" + printed(Line) + LineSuffix);
-      console::printNumber(C, Line);
+      console::writeText(Out, "\r\n" + printed(static_cast<double>(Line)) + LineSuffix);
+      console::printNumber(C, static_cast<double>(Line));
       console::printText(C, LineSuffix);
       continue;
     }
     if (Code == 12) {
       Page += 1;
-      console::writeText(Out, "\r\n" + PageOpen + printed(Page) + PageClose + "\r\n");
+      console::writeText(Out, "\r\n" + PageOpen + printed(static_cast<double>(Page)) + PageClose +
+                                  "\r\n");
       Line = 1;
       console::writeText(Out, printed(1) + LineSuffix);
       continue;
@@ -148,7 +150,7 @@ namespace {
 struct Pieces {
   console::Console& C;
   console::OutputFile& Out;
-  char Bytes[4096];
+  char Bytes[4096] = {};
   std::size_t Length = 0;
 
   void send() {

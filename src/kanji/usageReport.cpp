@@ -128,7 +128,7 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
     ++Counts.Characters;
     if (Grade != NotKanji) {
       ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
-      if (!C.Silent)
+      if (!C.Silent)  // the command line draws nothing: skip making the mark
         showKanji(C, Texts, Code, Grade);
     }
   }
