@@ -155,6 +155,19 @@ TEST(KanjiUsageReport, MalformedTextEndsWithItsError) {
   }
 }
 
+TEST(KanjiUsageReport, BreakKeyStopsALongScan) {
+  testutil::TempDir Dir;
+  std::string Path = (Dir.Path / "long.txt").string();
+  testutil::writeFile(Path, repeated("漢", 20000));
+  auto C = testutil::makeConsole();
+  testutil::pressKeys(*C, {console::KeyBreak});
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, kanji::GradeListSizes);
+  output::ReportBuffer Report;
+  EXPECT_THROW(kanji::kanjiUsageReport(*C, Report, Path, Table), console::BreakRequested);
+  EXPECT_EQ(Report.ReportLineCount, 0);
+}
+
 TEST(FillUsageReport, ExactCountsOnLongTexts) {
   output::ReportBuffer Report;
   kanji::UsageCounts Counts;
