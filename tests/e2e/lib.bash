@@ -10,8 +10,11 @@ if ! command -v tmux >/dev/null; then
 fi
 E2E_TMP=$(mktemp -d)
 E2E_SOCKET=verdax-e2e-$$
+E2E_SOCKETS=()
+E2E_RUNS=0
 e2e_cleanup() {
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  local s
+  for s in "${E2E_SOCKETS[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -43,7 +46,12 @@ mv "$E2E_TMP/status.tmp" "$E2E_TMP/status"
 sleep 600
 EOS
   rm -f "$E2E_TMP/status"
+  # Every run gets a server of its own: a new session on a server that is
+  # still going down after kill-server fails now and then.
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  E2E_RUNS=$((E2E_RUNS + 1))
+  E2E_SOCKET=verdax-e2e-$$-$E2E_RUNS
+  E2E_SOCKETS+=("$E2E_SOCKET")
   env -i HOME="$E2E_TMP" PATH=/usr/local/bin:/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 \
     ${E2E_ENV:-} tmux -u -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
     "bash --norc --noprofile $E2E_TMP/pane.sh"
