@@ -114,15 +114,18 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
     if (Counts[Colour] * 2 > CellWidth * CellHeight)
       B.Fill = static_cast<unsigned char>(Colour);
   // A line crossing an edge: a pixel on the edge of the same colour as its
-  // neighbour beyond the edge, not inside a filled area (the pixels on both
-  // sides along the edge are not both of its colour).
+  // neighbour beyond the edge, in a run of at most two pixels of its colour
+  // along the edge (the edge of a filled area is a longer run).
   auto crossing = [&](int X, int Y, int OutX, int OutY, int AlongX, int AlongY) -> unsigned char {
-    unsigned char Colour = at(X, Y);
+    const unsigned char Colour = at(X, Y);
     if (Colour == 0 || Colour == B.Fill || at(X + OutX, Y + OutY) != Colour)
       return 0;
-    if (at(X - AlongX, Y - AlongY) == Colour && at(X + AlongX, Y + AlongY) == Colour)
-      return 0;
-    return Colour;
+    int Run = 1;
+    for (int Step = 1; Run <= 2 && at(X + Step * AlongX, Y + Step * AlongY) == Colour; ++Step)
+      ++Run;
+    for (int Step = 1; Run <= 2 && at(X - Step * AlongX, Y - Step * AlongY) == Colour; ++Step)
+      ++Run;
+    return Run <= 2 ? Colour : 0;
   };
   bool Arms[4] = {};  // left, right, up, down
   for (int Y = Y0; Y < Y0 + CellHeight; ++Y) {
@@ -306,6 +309,27 @@ std::string renderCursor(bool Visible, int Row, int Column) {
   std::string Out;
   appendMove(Out, Row - 1, Column - 1);
   return Out + "\x1b[?25h";
+}
+
+std::string renderLeave(const Screen& Shown, int TerminalHeight) {
+  int Below = 1;  // the row after the last row in use
+  for (int Row = Rows; Row >= 1 && Below == 1; --Row) {
+    for (int Column = 0; Column < Columns && Below == 1; ++Column) {
+      const Cell& C = cellAt(Shown, Row - 1, Column);
+      if (C.Byte != ' ' || C.Colour >= 8)
+        Below = Row + 1;
+    }
+    const auto First = Shown.Pixels.begin() + (Row - 1) * CellHeight * PlaneWidth;
+    if (Below == 1 && std::any_of(First, First + CellHeight * PlaneWidth, [](unsigned char P) { return P != 0; }))
+      Below = Row + 1;
+  }
+  std::string Out = "\x1b[0m";
+  if (TerminalHeight > Rows)
+    Below = Rows + 1;
+  appendMove(Out, std::min(Below, Rows) - 1, 0);
+  if (Below > Rows && TerminalHeight <= Rows)
+    Out += "\r\n";
+  return Out;
 }
 
 std::string renderTooSmall(int Width, int Height) {

@@ -46,8 +46,10 @@ std::string renderTooSmall(int Width, int Height);
 inline constexpr std::string_view StartBytes = "\x1b[?25l\x1b[?7l";
 /// Sent when it ends: colours reset, wrapping on, cursor shown.
 inline constexpr std::string_view RestoreBytes = "\x1b[0m\x1b[?7h\x1b[?25h";
-/// Puts the cursor on the row below the drawn screen before RestoreBytes.
-inline constexpr std::string_view LeaveBytes = "\x1b[0m\x1b[25;1H\r\n";
+/// Puts the cursor at column 1 below what Shown shows, before RestoreBytes: on
+/// row 26 of a taller terminal, else below the last row in use (scrolling one
+/// row only when row 25 is in use).
+std::string renderLeave(const Screen& Shown, int TerminalHeight);
 inline constexpr std::string_view BeepBytes = "\a";
 
 } // namespace console

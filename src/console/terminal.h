@@ -14,9 +14,12 @@ struct Terminal {
   Screen Shown;              // what the terminal shows
   bool ShownKnown = false;   // false: the next flush draws every cell
   bool TooSmall = false;     // smaller than 80 x 25: the notice is showing instead
+  int Width = 0, Height = 0; // the terminal's size when it was too small
   bool ShownCursor = false;  // the terminal's cursor is visible
+  int CursorRow = 1, CursorColumn = 1;  // where it was shown
+  bool Gone = false;         // the terminal hung up
   KeyParser Keys;            // bytes typed, turned into keys
-  Millis LastFlush{0};       // when the screen was last sent
+  Millis LastPoll{0};        // when pollBreak last read the input
 };
 
 } // namespace console

@@ -85,8 +85,9 @@ struct ModelTerminal {
   void sequence(const std::string& Parameters, char Final) {
     if (Final == 'H') {
       int R = 1, C = 1;
-      if (!Parameters.empty())
+      if (!Parameters.empty()) {
         ASSERT_EQ(std::sscanf(Parameters.c_str(), "%d;%d", &R, &C), 2);
+      }
       Row = R - 1;
       Column = C - 1;
     } else if (Final == 'J' && Parameters == "2") {
