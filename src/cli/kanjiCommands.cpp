@@ -66,7 +66,7 @@ static AnnotatedFileArguments annotatedFileArguments(const console::Console& C,
   if (Args.Grade->empty() || *End != '\0' || !std::isfinite(Result.MinimumGrade))
     throw UsageError{"--grade needs a number: " + *Args.Grade};
   if (Result.MinimumGrade == 0 || Result.MinimumGrade > 7)
-    throw UsageError{"--grade must not be 0 nor above 7"};
+    throw UsageError{"--grade N takes any number but 0 and those above 7"};
   Result.Output = toProgramText(*Args.Output, "OUT");
   if (text::upperCase(Result.Output) == text::upperCase(Result.Target) ||
       console::isSameFile(C, Result.Output, Result.Target))
