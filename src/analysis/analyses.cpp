@@ -3,7 +3,6 @@
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
 #include "console/console.h"
-#include "output/report.h"
 #include "selection/selection.h"
 
 // The menu items: each makes sure a target file is chosen, reads it with its

@@ -46,7 +46,9 @@ int classifyEnding(std::string_view Window) {
   return OtherCategory;
 }
 
-std::string_view endingName(int Category) { return EndingNames.at(Category); }
+const std::string& endingName(int Category) {
+  return sjisEndings().at(static_cast<std::size_t>(Category));
+}
 
 // A character of the window as one number: 0 for an empty place, 0x100 plus
 // the byte for a one-byte character, lead x 256 + trail (0x8100 or more) for

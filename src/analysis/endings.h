@@ -28,8 +28,8 @@ using EndingCounts = std::array<std::uint64_t, EndingCategoryCount>;
 /// Anything else, the empty window included, is その他 (the last index).
 int classifyEnding(std::string_view Window);
 
-/// The ending of a category in UTF-8 as the report names it ("その他" for the last).
-std::string_view endingName(int Category);
+/// The ending of a category as the report names it ("その他" for the last).
+const std::string& endingName(int Category);
 
 /// Reads the whole target file, showing each window and three blanks before
 /// every terminator, and counts the sentences per category. Error 62 when

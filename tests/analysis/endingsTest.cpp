@@ -26,7 +26,7 @@ std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes,
   std::map<std::string, std::uint64_t> Named;
   for (int I = 0; I < analysis::EndingCategoryCount; ++I)
     if (Counts[static_cast<std::size_t>(I)] != 0)
-      Named[std::string(analysis::endingName(I))] = Counts[static_cast<std::size_t>(I)];
+      Named[testutil::utf8(analysis::endingName(I))] = Counts[static_cast<std::size_t>(I)];
   return Named;
 }
 
@@ -55,7 +55,7 @@ TEST(ClassifyEnding, EveryCategoryAndTheWindowsAtItsEdges) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testutil::utf8(C.Window));
-    EXPECT_EQ(analysis::endingName(analysis::classifyEnding(C.Window)), C.Want);
+    EXPECT_EQ(testutil::utf8(analysis::endingName(analysis::classifyEnding(C.Window))), C.Want);
   }
 }
 
