@@ -10,9 +10,7 @@
 #include "keyword/texts.h"
 #include "text/sjis.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace keyword {
 
@@ -33,8 +31,8 @@ static constexpr std::string_view ContextMargin =
 static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
 static constexpr int TypedSummaryRule = 44, FileSummaryRule = 42;
 
-// Lines examined between two looks at the break key.
-static constexpr unsigned BreakPollInterval = 256;
+// Characters examined between two looks at the break key.
+static constexpr unsigned BreakPollInterval = 4096;
 
 std::string fourColumnNumber(long long Number) {
   std::string Text = "   " + text::numberText(static_cast<double>(Number));
@@ -46,13 +44,14 @@ namespace {
 // The counters of one pass, and the buffers kept from line to line.
 struct ExampleScan {
   std::string_view Keyword;
-  std::size_t KeywordChars = 0;       // K
+  int KeywordChars = 0;               // K
+  bool Whole = false;                 // the keyword is made of whole characters
   bool HalfWidth = false;             // "｡", ".", "?" and "!" end sentences too
   long long Record = 0;               // lines read in this pass
   long long Sentence = 1;
   long long Occurrences = 0;
+  unsigned UntilPoll = BreakPollInterval;
   std::string Widened;                // the margin, the line, the margin
-  std::vector<std::size_t> Starts;    // byte offset of each character of Widened, then its size
   std::string Example;                // the example line being built
 };
 
@@ -91,48 +90,81 @@ static bool endsSentence(const ExampleScan& Scan, std::string_view Character) {
   return Scan.HalfWidth && (Byte == 0xA1 || Byte == '.' || Byte == '?' || Byte == '!');
 }
 
-// Looks for the keyword at every character of one line of the target.
+// Bytes of the character at Pos of the widened line, which always ends in
+// whole characters.
+static std::size_t characterLength(std::string_view Widened, std::size_t Pos) {
+  return text::isLeadByte(static_cast<unsigned char>(Widened[Pos])) ? 2 : 1;
+}
+
+// True when the K characters from Pos equal the keyword. Pos starts a
+// character, so for a keyword of whole characters equal bytes mean equal
+// characters; one that ends in a lone lead byte has no K characters of its
+// bytes and matches nowhere, and the empty keyword matches everywhere.
+static bool matchesAt(const ExampleScan& Scan, std::string_view Widened, std::size_t Pos) {
+  const std::string_view Keyword = Scan.Keyword;
+  if (Keyword.empty())
+    return true;
+  return Scan.Whole && Widened.size() - Pos >= Keyword.size() && Widened[Pos] == Keyword[0] &&
+         std::memcmp(Widened.data() + Pos, Keyword.data(), Keyword.size()) == 0;
+}
+
+// Writes the example line of the occurrence at Pos, whose context begins at
+// Before, to the file and on the screen.
+static void writeExample(console::Console& C, console::OutputFile& Out, ExampleScan& Scan,
+                         std::string_view Widened, std::size_t Before, std::size_t Pos) {
+  const std::size_t End = Pos + Scan.Keyword.size();
+  std::size_t After = End;
+  for (std::size_t I = 0; I < ContextChars && After < Widened.size(); ++I)
+    After += characterLength(Widened, After);
+  std::string& Example = Scan.Example;
+  Example.assign(fourColumnNumber(Scan.Record));
+  Example += 'R';
+  Example += fourColumnNumber(Scan.Sentence);
+  Example += "B ";
+  Example += Widened.substr(Before, Pos - Before);
+  Example += "  ";
+  Example += Scan.Keyword;
+  Example += "  ";
+  Example += Widened.substr(End, After - End);
+  writeLine(Out, Example);
+  console::printText(C, " ");
+  console::printLine(C, Example);
+  ++Scan.Occurrences;
+}
+
+// Looks for the keyword at every character that starts within one line of
+// the target, the line widened by the margin at both ends.
 static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan& Scan,
                      std::string_view Line) {
   ++Scan.Record;
-  std::string& Widened = Scan.Widened;
-  Widened.assign(ContextMargin);
-  Widened += Line;
-  Widened += ContextMargin;
-  Scan.Starts.clear();
-  for (std::size_t Pos = 0; Pos < Widened.size();) {
-    Scan.Starts.push_back(Pos);
-    Pos += text::isLeadByte(static_cast<unsigned char>(Widened[Pos])) ? 2 : 1;
-  }
-  const std::size_t Length = Scan.Starts.size(); // characters of the widened line
-  Scan.Starts.push_back(Widened.size());
-  const std::vector<std::size_t>& At = Scan.Starts;
-  const std::string_view View = Widened;
+  Scan.Widened.assign(ContextMargin);
+  Scan.Widened += Line;
+  Scan.Widened += ContextMargin;
+  const std::string_view Widened = Scan.Widened;
+  const std::size_t LineEnd = ContextMargin.size() + Line.size();
 
-  for (std::size_t I = ContextChars; I + ContextChars < Length; ++I) {
-    const std::size_t End = At[std::min(I + Scan.KeywordChars, Length)];
+  // Where the fifteen characters before Pos start, the oldest at Oldest: at
+  // first the margin's.
+  std::size_t Before[ContextChars];
+  for (std::size_t I = 0; I < ContextChars; ++I)
+    Before[I] = I * FullWidthBlank.size();
+  std::size_t Oldest = 0;
+
+  for (std::size_t Pos = ContextMargin.size(); Pos < LineEnd;) {
+    const std::size_t Length = characterLength(Widened, Pos);
     // Counted before the comparison: an occurrence that begins with a
     // sentence end belongs to the sentence that follows.
-    if (Scan.KeywordChars > 0 && endsSentence(Scan, View.substr(At[I], At[I + 1] - At[I])))
+    if (Scan.KeywordChars > 0 && endsSentence(Scan, Widened.substr(Pos, Length)))
       ++Scan.Sentence;
-    if (End - At[I] != Scan.Keyword.size() ||
-        (!Scan.Keyword.empty() && View[At[I]] != Scan.Keyword[0]) ||
-        std::memcmp(View.data() + At[I], Scan.Keyword.data(), Scan.Keyword.size()) != 0)
-      continue;
-    std::string& Example = Scan.Example;
-    Example.assign(fourColumnNumber(Scan.Record));
-    Example += 'R';
-    Example += fourColumnNumber(Scan.Sentence);
-    Example += "B ";
-    Example += View.substr(At[I - ContextChars], At[I] - At[I - ContextChars]);
-    Example += "  ";
-    Example += Scan.Keyword;
-    Example += "  ";
-    Example += View.substr(End, At[std::min(I + Scan.KeywordChars + ContextChars, Length)] - End);
-    writeLine(Out, Example);
-    console::printText(C, " ");
-    console::printLine(C, Example);
-    ++Scan.Occurrences;
+    if (matchesAt(Scan, Widened, Pos))
+      writeExample(C, Out, Scan, Widened, Before[Oldest], Pos);
+    Before[Oldest] = Pos;
+    Oldest = Oldest + 1 == ContextChars ? 0 : Oldest + 1;
+    Pos += Length;
+    if (--Scan.UntilPoll == 0) {
+      Scan.UntilPoll = BreakPollInterval;
+      console::pollBreak(C);
+    }
   }
 }
 
@@ -141,16 +173,14 @@ static long long scanTarget(console::Console& C, console::InputFile& Target,
                             console::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
   ExampleScan Scan;
   Scan.Keyword = Keyword;
-  Scan.KeywordChars = static_cast<std::size_t>(text::charCount(Keyword));
+  std::size_t Pos = 0;
+  while (Pos < Keyword.size())
+    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
+  Scan.Whole = Pos == Keyword.size();
+  Scan.KeywordChars = text::charCount(Keyword);
   Scan.HalfWidth = HalfWidth;
-  unsigned UntilPoll = BreakPollInterval;
-  while (!console::atEnd(Target)) {
+  while (!console::atEnd(Target))
     scanLine(C, Out, Scan, console::readTextLine(Target));
-    if (--UntilPoll == 0) {
-      UntilPoll = BreakPollInterval;
-      console::pollBreak(C);
-    }
-  }
   return Scan.Occurrences;
 }
 
