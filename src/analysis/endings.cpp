@@ -14,8 +14,9 @@ namespace analysis {
 // The categories in report order. Each group opens with its one-character
 // ending, which its longer endings follow; その他 takes everything else.
 static constexpr std::array<std::string_view, EndingCategoryCount> EndingNames = {
-    "い", "ない",   "さい", "う", "でしょう", "ましょう", "よう", "ろう", "す", "です", "ます",
-    "た", "でした", "ました", "だ", "る",     "である",   "する", "ん",   "ません", "その他"};
+    "い",   "ない", "さい",   "う",   "でしょう", "ましょう", "よう",
+    "ろう", "す",   "です",   "ます", "た",       "でした",   "ました",
+    "だ",   "る",   "である", "する", "ん",       "ません",   "その他"};
 static constexpr std::array<int, 7> GroupStarts = {0, 3, 8, 11, 14, 15, 18};
 static constexpr int OtherCategory = EndingCategoryCount - 1;
 
@@ -35,12 +36,10 @@ int classifyEnding(std::string_view Window) {
   for (std::size_t G = 0; G < GroupStarts.size(); ++G) {
     int First = GroupStarts[G];
     int Last = G + 1 < GroupStarts.size() ? GroupStarts[G + 1] : OtherCategory;
-    if (!Window.ends_with(Endings[First]))
-      continue;
+    if (!Window.ends_with(Endings[First])) continue;
     int Found = First;
     for (int I = First + 1; I < Last; ++I)
-      if (Window.ends_with(Endings[I]))
-        Found = I;
+      if (Window.ends_with(Endings[I])) Found = I;
     return Found;
   }
   return OtherCategory;
@@ -60,10 +59,8 @@ static std::size_t windowBytes(std::uint64_t Window, char* Out) {
   std::size_t Length = 0;
   for (int Shift = 48; Shift >= 0; Shift -= 16) {
     auto Character = static_cast<std::uint32_t>((Window >> Shift) & 0xFFFF);
-    if (Character == 0)
-      continue;
-    if (Character >= 0x8100)
-      Out[Length++] = static_cast<char>(Character >> 8);
+    if (Character == 0) continue;
+    if (Character >= 0x8100) Out[Length++] = static_cast<char>(Character >> 8);
     Out[Length++] = static_cast<char>(Character & 0xFF);
   }
   return Length;
@@ -75,21 +72,19 @@ static constexpr int PollInterval = 4096;
 EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
   console::InputFile File = console::openInput(C, TargetFile);
   EndingCounts Counts{};
-  std::uint64_t Window = 0;  // the four characters before the one just read
+  std::uint64_t Window = 0; // the four characters before the one just read
   int UntilPoll = PollInterval;
   for (;;) {
     int Byte = console::readByte(File);
-    if (Byte < 0)
-      break;
+    if (Byte < 0) break;
     std::uint32_t Character = oneByte(Byte);
     if (text::isLeadByte(static_cast<unsigned char>(Byte))) {
       int Trail = console::readByte(File);
-      if (Trail < 0)
-        console::raiseError(62);  // a lead byte ends the text
+      if (Trail < 0) console::raiseError(62); // a lead byte ends the text
       Character = static_cast<std::uint32_t>(Byte) << 8 | static_cast<std::uint32_t>(Trail);
     }
     if (Character == 0x8142 || Character == 0x8144 || Character == 0x8148 ||
-        Character == 0x8149) {  // 。 ． ？ ！
+        Character == 0x8149) { // 。 ． ？ ！
       char Shown[11];
       std::size_t Length = windowBytes(Window, Shown);
       Counts[static_cast<std::size_t>(classifyEnding(std::string_view(Shown, Length)))] += 1;

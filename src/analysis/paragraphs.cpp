@@ -17,23 +17,21 @@ static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8
 // come; a lead byte still pending when the line ends is no character.
 struct LineCounter {
   ParagraphCount Count;
-  unsigned char Pending = 0;  // 0 never is a lead byte
-  bool Started = false;       // the first character has been seen
+  unsigned char Pending = 0; // 0 never is a lead byte
+  bool Started = false;      // the first character has been seen
 
   void feed(unsigned char Byte) {
     if (Pending) {
       bool FullWidthSpace = Pending == 0x81 && Byte == 0x40;
       if (Pending == 0x81 && (Byte == 0x42 || Byte == 0x44 || Byte == 0x48 || Byte == 0x49))
         ++Count.Sentences;
-      if (!FullWidthSpace)
-        ++Count.Characters;
+      if (!FullWidthSpace) ++Count.Characters;
       opened(FullWidthSpace);
       Pending = 0;
     } else if (text::isLeadByte(Byte)) {
       Pending = Byte;
     } else {
-      if (Byte != 0x20 && Byte != 0xDE && Byte != 0xDF)
-        ++Count.Characters;
+      if (Byte != 0x20 && Byte != 0xDE && Byte != 0xDF) ++Count.Characters;
       opened(Byte == 0x20);
     }
   }
@@ -70,7 +68,7 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
   console::InputFile File = console::openInput(C, TargetFile);
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);
-  std::string Echo;  // the part of the line not yet shown
+  std::string Echo; // the part of the line not yet shown
   int UntilPoll = PollInterval;
   while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs && !console::atEnd(File)) {
     // The line ends at a CR (an LF right after it goes with it), at a
@@ -82,19 +80,15 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
     Echo.clear();
     for (;;) {
       int Byte = console::readByte(File);
-      if (Byte < 0)
-        break;
-      if (Byte == 0)
-        continue;
+      if (Byte < 0) break;
+      if (Byte == 0) continue;
       if (Byte == '\r' && !AfterBareLf) {
-        if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n')
-          ++File.Pos;
+        if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
         break;
       }
       AfterBareLf = Byte == '\n';
       if (!C.Silent) {
-        if (Echo.size() >= EchoPiece)
-          showPiece(C, Echo, Line.Pending != 0);
+        if (Echo.size() >= EchoPiece) showPiece(C, Echo, Line.Pending != 0);
         Echo.push_back(static_cast<char>(Byte));
       }
       Line.feed(static_cast<unsigned char>(Byte));
@@ -105,8 +99,7 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
     }
     console::printLine(C, Echo);
     Scan.Paragraphs.push_back(Line.Count);
-    if (!Line.Count.Indented)
-      ++Scan.Unindented;
+    if (!Line.Count.Indented) ++Scan.Unindented;
   }
   console::closeFile(File);
   return Scan;
@@ -128,8 +121,7 @@ std::array<std::string, 5> tooManyParagraphsText(int Limit) {
 }
 
 void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
-  if (Paragraphs < Limit)
-    return;
+  if (Paragraphs < Limit) return;
   for (const std::string& Line : tooManyParagraphsText(Limit))
     console::printLine(C, Line);
   shell::waitForKey(C);
@@ -141,8 +133,7 @@ const std::string& noAverageText() {
 }
 
 std::string averageText(long long Characters, long long Sentences) {
-  if (Sentences <= 0)
-    return noAverageText();
+  if (Sentences <= 0) return noAverageText();
   long long Hundredths = 100 * Characters / Sentences;
   return text::numberText(static_cast<double>(Hundredths) / 100);
 }
@@ -154,7 +145,8 @@ static std::string paragraphCountLine(std::size_t Paragraphs) {
 }
 
 void paragraphReport(const ParagraphScan& Scan, output::ReportBuffer& Report) {
-  const std::string Paragraph = sjis("段落 "), Sentences = sjis("文    "), Characters = sjis("文字");
+  const std::string Paragraph = sjis("段落 "), Sentences = sjis("文    "),
+                    Characters = sjis("文字");
   const int P = static_cast<int>(Scan.Paragraphs.size());
   output::setLine(Report, 0, paragraphCountLine(Scan.Paragraphs.size()));
   output::setLine(Report, 1, sjis("それぞれの段落の文と文字の数は"));

@@ -24,19 +24,19 @@ inline constexpr int MaxParagraphs = 300;
 
 /// Characters that a paragraph's character count leaves out.
 inline constexpr std::array<std::string_view, 4> UncountedCharacters = {
-    " ", "\xDE", "\xDF", "\x81\x40"};  // space, ﾞ, ﾟ, full-width space
+    " ", "\xDE", "\xDF", "\x81\x40"}; // space, ﾞ, ﾟ, full-width space
 /// Characters that indent a paragraph when they open it.
 inline constexpr std::array<std::string_view, 2> IndentCharacters = {"\x81\x40", " "};
 
 struct ParagraphCount {
-  long long Sentences = 0;   // terminators in the line
-  long long Characters = 0;  // characters but the uncounted ones
-  bool Indented = false;     // the first character is an indent character
+  long long Sentences = 0;  // terminators in the line
+  long long Characters = 0; // characters but the uncounted ones
+  bool Indented = false;    // the first character is an indent character
 };
 
 struct ParagraphScan {
-  std::vector<ParagraphCount> Paragraphs;  // paragraph k at index k - 1
-  long long Unindented = 0;                // paragraphs without an indent
+  std::vector<ParagraphCount> Paragraphs; // paragraph k at index k - 1
+  long long Unindented = 0;               // paragraphs without an indent
 };
 
 /// The counts of one line (without its line end). A lead byte that ends the

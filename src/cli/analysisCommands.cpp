@@ -15,8 +15,7 @@ namespace cli {
 static std::string targetFile(const Arguments& Args) {
   if (Args.Output || Args.Grade || Args.KeywordFile || Args.HalfWidth)
     throw UsageError{"takes no option but --sjis"};
-  if (Args.Positional.size() != 1)
-    throw UsageError{"needs exactly one FILE"};
+  if (Args.Positional.size() != 1) throw UsageError{"needs exactly one FILE"};
   return toProgramText(Args.Positional[0], "FILE");
 }
 

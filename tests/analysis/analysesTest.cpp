@@ -34,8 +34,7 @@ struct MenuRun {
 
 bool screenHolds(const console::Console& C, const std::string& Text) {
   for (int R = 1; R <= console::Rows; ++R)
-    if (row(C, R).find(Text) != std::string::npos)
-      return true;
+    if (row(C, R).find(Text) != std::string::npos) return true;
   return false;
 }
 

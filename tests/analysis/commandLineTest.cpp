@@ -36,7 +36,8 @@ Outcome verdax(const testutil::TempDir& Dir, const std::string& Words) {
 
 TEST(CommandLine, PrintsTheReportLinesInUtf8OrAsTheReportFile) {
   testutil::TempDir Dir;
-  const std::string Text = sjis("　今日は晴れ。明日も晴れ。\r\n「はい。」と答えた。\r\nありがとうございました。\r\n");
+  const std::string Text =
+      sjis("　今日は晴れ。明日も晴れ。\r\n「はい。」と答えた。\r\nありがとうございました。\r\n");
   testutil::writeFile(Dir.Path / "text.txt", Text);
   const std::string File = (Dir.Path / "text.txt").string();
 
@@ -50,8 +51,8 @@ TEST(CommandLine, PrintsTheReportLinesInUtf8OrAsTheReportFile) {
     const char* Command;
     const output::ReportBuffer& Report;
   };
-  for (const Case& K : {Case{"lengths", Lengths}, Case{"paragraphs", Paragraphs},
-                        Case{"endings", Endings}}) {
+  for (const Case& K :
+       {Case{"lengths", Lengths}, Case{"paragraphs", Paragraphs}, Case{"endings", Endings}}) {
     SCOPED_TRACE(K.Command);
     Outcome Sjis = verdax(Dir, std::string(K.Command) + " --sjis " + File);
     EXPECT_EQ(Sjis.Status, 0);

@@ -35,6 +35,7 @@ TEST(ClassifyEnding, EveryCategoryAndTheWindowsAtItsEdges) {
     std::string Window;
     const char* Want;
   };
+  // clang-format off
   const Case Cases[] = {
       {sjis("高い"), "い"},         {sjis("しない"), "ない"},       {sjis("ください"), "さい"},
       {sjis("思う"), "う"},         {sjis("でしょう"), "でしょう"}, {sjis("ましょう"), "ましょう"},
@@ -53,6 +54,7 @@ TEST(ClassifyEnding, EveryCategoryAndTheWindowsAtItsEdges) {
       {sjis("い。\r\n"), "その他"},       // a line that starts with a terminator
       {"\x88\x82\xA2", "い"},             // compared as bytes: trail 0x82 then ｢ end like い
   };
+  // clang-format on
   for (const Case& C : Cases) {
     SCOPED_TRACE(testutil::utf8(C.Window));
     EXPECT_EQ(testutil::utf8(analysis::endingName(analysis::classifyEnding(C.Window))), C.Want);
@@ -66,7 +68,7 @@ TEST(CountEndings, TheWindowSlidesOverTheWholeText) {
   EXPECT_EQ(countsOf(sjis("ええ\r\nはい。\r\n。")), (Counts{{"い", 1}, {"その他", 1}}));
   EXPECT_EQ(countsOf(sjis("ありがとうございま\r\nした。")), (Counts{{"た", 1}}));
   EXPECT_EQ(countsOf(sjis("そうです．本当？") + "\x1a" + sjis("です。")),
-            (Counts{{"です", 1}, {"その他", 1}}));  // nothing after a Ctrl-Z is read
+            (Counts{{"です", 1}, {"その他", 1}})); // nothing after a Ctrl-Z is read
   EXPECT_EQ(countsOf(""), Counts{});
 }
 
@@ -77,7 +79,8 @@ TEST(CountEndings, ShowsEachWindowAndThreeBlanks) {
 }
 
 TEST(CountEndings, LeadByteThatEndsTheTextIsError62) {
-  for (const std::string& Bytes : {sjis("はい。") + "\x82", sjis("はい。") + "\x82\x1a" + sjis("あ")}) {
+  for (const std::string& Bytes :
+       {sjis("はい。") + "\x82", sjis("はい。") + "\x82\x1a" + sjis("あ")}) {
     try {
       countsOf(Bytes);
       ADD_FAILURE() << "no error";
@@ -98,10 +101,10 @@ TEST(SentenceEndingReport, TwentyTwoLinesWithTheirLabels) {
   analysis::sentenceEndingReport(analysis::countEndings(*C, (Dir.Path / "text.txt").string()),
                                  Report);
   const std::vector<std::string> Want = {
-      "文末表現の統計", "い      = 0個",  "ない    = 0個",  "さい    = 0個",  "う      = 0個",
-      "でしょう= 0個",  "ましょう= 0個",  "よう    = 0個",  "ろう    = 0個",  "す      = 0個",
-      "です    = 0個",  "ます    = 12個", "た      = 0個",  "でした  = 0個",  "ました  = 0個",
-      "だ      = 0個",  "る      = 0個",  "である  = 0個",  "する    = 0個",  "ん      = 0個",
+      "文末表現の統計", "い      = 0個",  "ない    = 0個", "さい    = 0個", "う      = 0個",
+      "でしょう= 0個",  "ましょう= 0個",  "よう    = 0個", "ろう    = 0個", "す      = 0個",
+      "です    = 0個",  "ます    = 12個", "た      = 0個", "でした  = 0個", "ました  = 0個",
+      "だ      = 0個",  "る      = 0個",  "である  = 0個", "する    = 0個", "ん      = 0個",
       "ません  = 0個",  "その他  = 1個"};
   ASSERT_EQ(Report.ReportLineCount, 22);
   for (int I = 0; I < 22; ++I)

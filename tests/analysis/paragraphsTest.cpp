@@ -72,7 +72,7 @@ TEST(ReadParagraphs, SplitsLinesAsTheLineReaderDoes) {
   struct Case {
     const char* Name;
     std::string Bytes;
-    std::vector<std::pair<long long, long long>> Paragraphs;  // sentences, characters
+    std::vector<std::pair<long long, long long>> Paragraphs; // sentences, characters
   };
   const std::string Hai = sjis("はい。");
   const Case Cases[] = {
@@ -84,7 +84,8 @@ TEST(ReadParagraphs, SplitsLinesAsTheLineReaderDoes) {
       {"bare LF stays in the line", Hai + "\n" + Hai + "\n", {{2, 8}}},
       {"CR after a bare LF stays too", "a\n\rb\r\nc", {{0, 4}, {0, 1}}},
       {"CR alone ends a line", Hai + "\r" + Hai, {{1, 3}, {1, 3}}},
-      {"Ctrl-Z in the middle", Hai + "\r\n" + sjis("ええ") + "\x1a" + Hai + "\r\n",
+      {"Ctrl-Z in the middle",
+       Hai + "\r\n" + sjis("ええ") + "\x1a" + Hai + "\r\n",
        {{1, 3}, {0, 2}}},
       {"NUL bytes dropped, even inside a character", "\x82\0\xa0\0\x81\x42"s, {{1, 2}}},
       {"lead byte before CR", "\x82\r\n" + Hai, {{0, 0}, {1, 3}}},
@@ -102,7 +103,7 @@ TEST(ReadParagraphs, SplitsLinesAsTheLineReaderDoes) {
 TEST(ReadParagraphs, CountsIndentsAndStopsAtTheLimit) {
   analysis::ParagraphScan Mixed = scanOf(sjis("　はい。\r\n\r\n はい。\r\n\tはい。\r\n"));
   EXPECT_EQ(Mixed.Paragraphs.size(), 4u);
-  EXPECT_EQ(Mixed.Unindented, 2);  // the empty line and the one after a TAB
+  EXPECT_EQ(Mixed.Unindented, 2); // the empty line and the one after a TAB
 
   for (int Lines : {300, 450}) {
     SCOPED_TRACE(Lines);
@@ -119,7 +120,8 @@ TEST(ReadParagraphs, ShowsAHugeLineAsOneLine) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "long.txt", Line + "\r\n" + sjis("次。"));
   auto Scanned = testutil::makeConsole();
-  analysis::ParagraphScan Scan = analysis::readParagraphs(*Scanned, (Dir.Path / "long.txt").string());
+  analysis::ParagraphScan Scan =
+      analysis::readParagraphs(*Scanned, (Dir.Path / "long.txt").string());
   ASSERT_EQ(Scan.Paragraphs.size(), 2u);
   EXPECT_EQ(Scan.Paragraphs[0].Sentences, 1);
   EXPECT_EQ(Scan.Paragraphs[0].Characters, 64 * 1024 - 1 + 2 + 70000);
@@ -157,10 +159,10 @@ TEST(AverageText, CutToTwoDecimalsInWholeNumbers) {
     const char* Want;
   };
   const Case Cases[] = {
-      {10, 3, " 3.33"}, {5, 2, " 2.5"},   {20, 3, " 6.66"},  {21, 5, " 4.2"},
-      {57, 50, " 1.14"}, {34, 5, " 6.8"},  {12, 1, " 12"},    {1, 1, " 1"},
-      {170000, 3, " 56666.66"},  // 100 x characters beyond 2^24
-      {0, 0, nullptr},   {7, 0, nullptr},
+      {10, 3, " 3.33"}, {5, 2, " 2.5"},    {20, 3, " 6.66"},
+      {21, 5, " 4.2"},  {57, 50, " 1.14"}, {34, 5, " 6.8"},
+      {12, 1, " 12"},   {1, 1, " 1"},      {170000, 3, " 56666.66"}, // 100 x characters beyond 2^24
+      {0, 0, nullptr},  {7, 0, nullptr},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Characters) + "/" + std::to_string(C.Sentences));
@@ -173,7 +175,8 @@ TEST(AverageText, CutToTwoDecimalsInWholeNumbers) {
 TEST(SentenceLengthReport, WorkedExampleTotalsAndMissingAverages) {
   output::ReportBuffer Report;
   analysis::sentenceLengthReport(
-      scanOf(sjis("　今日は晴れ。明日も晴れ。\r\n「はい。」と答えた。\r\nありがとうございました。\r\n")),
+      scanOf(sjis(
+          "　今日は晴れ。明日も晴れ。\r\n「はい。」と答えた。\r\nありがとうございました。\r\n")),
       Report);
   EXPECT_EQ(reportLines(Report), (std::vector<std::string>{
                                      "文章中に段落は 3個ありました。",
@@ -186,8 +189,7 @@ TEST(SentenceLengthReport, WorkedExampleTotalsAndMissingAverages) {
 
   // The whole-text figure comes from the totals (15 / 3), not from the
   // paragraph averages; a paragraph without a sentence has no average.
-  analysis::sentenceLengthReport(scanOf(sjis("今日は晴れ。明日も晴れ。\r\n\r\nはい。")),
-                                 Report);
+  analysis::sentenceLengthReport(scanOf(sjis("今日は晴れ。明日も晴れ。\r\n\r\nはい。")), Report);
   EXPECT_EQ(reportLines(Report), (std::vector<std::string>{
                                      "文章中に段落は 3個ありました。",
                                      "それぞれの段落の文の文字数の平均は",
