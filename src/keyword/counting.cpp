@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace keyword {
 
@@ -100,8 +101,11 @@ static inline bool pushCharacter(MatchWindow& Window, const unsigned char* Chara
          std::memcmp(Bytes, Keyword.data() + First, Keyword.size() - First) == 0;
 }
 
-long long countOccurrences(console::Console& C, console::InputFile& Target,
-                           std::string_view Keyword, bool ShowSentences, SentenceTally& Tally) {
+// Reads the open target to its end, tallying the keyword sentence by
+// sentence. Shows a line for every occurrence and, when ShowSentences, every
+// new sentence number. Error 62 for a lead byte that ends the text.
+static void countOccurrences(console::Console& C, console::InputFile& Target,
+                             std::string_view Keyword, bool ShowSentences, SentenceTally& Tally) {
   MatchWindow Window;
   resetWindow(Window, Keyword);
   long long Sentence = 1;
@@ -142,7 +146,6 @@ long long countOccurrences(console::Console& C, console::InputFile& Target,
       console::pollBreak(C);
     }
   }
-  return Sentence;
 }
 
 // Bytes taken by the character at Pos; a lone lead byte at the end takes one.

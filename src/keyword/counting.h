@@ -3,7 +3,6 @@
 // each of the four full-width terminators, line ends included in the text
 // like any other character, and every occurrence counts, overlapping ones too.
 #pragma once
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +24,6 @@ struct SentenceCount {
   long long Count;
 };
 using SentenceTally = std::vector<SentenceCount>;
-
-/// Reads the open target to its end, counting the keyword sentence by
-/// sentence (an occurrence that ends with a terminator belongs to the next
-/// sentence). Shows a line for every occurrence and, when ShowSentences, every
-/// new sentence number. Returns the final sentence number. Error 62 for a
-/// lead byte that ends the text.
-long long countOccurrences(console::Console& C, console::InputFile& Target,
-                           std::string_view Keyword, bool ShowSentences, SentenceTally& Tally);
 
 /// The items of one line of a keyword file: leading blanks (" ", "　", TAB)
 /// skipped; a double-quoted item keeps commas and blanks and ends at the next

@@ -1,7 +1,8 @@
 // keyword/examples.cpp: the usage-example listing. Each line of the target is
-// widened by the context margin and cut into characters once; the keyword is
-// then compared at every character of the line itself. The buffers are kept
-// from line to line, so a step allocates nothing.
+// widened by the context margin and walked character by character, the
+// starts of the last fifteen characters kept for the context before; the
+// keyword is compared at every character that starts within the line. The
+// buffers are kept from line to line, so a step allocates nothing.
 #include "keyword/examples.h"
 
 #include "console/clock.h"
