@@ -2,8 +2,8 @@
 # on a private server, with a clean environment and a cleanup trap.
 # Usage: source lib.bash BINARY SOURCE_DIR
 set -u
-VERDAX=$1
-SOURCE_DIR=$2
+VERDAX=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the pane starts elsewhere
+SOURCE_DIR=$(cd "$2" && pwd)
 if ! command -v tmux >/dev/null; then
   echo "tmux is not installed: skipped"
   exit 0
