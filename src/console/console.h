@@ -81,6 +81,8 @@ Key readKey(Console& C);
 /// Sleeps until a key arrives and returns it (never ""). Throws BreakRequested
 /// for the break key, and, headless, ScriptEnded when the script has run out.
 Key waitKey(Console& C);
+/// waitKey for the line input, which also gets KeyUnmappable (to beep at).
+Key lineInputKey(Console& C);
 /// Non-blocking: takes in pending input, flushes the screen when due, and
 /// throws BreakRequested when the break key was pressed. Long loops call it
 /// every so often.

@@ -91,8 +91,6 @@ static void eraseAt(Console& C, std::int64_t Place, int Width) {
     cellAt(C.Model, C.CursorRow - 1, Column) = Cell{' ', static_cast<unsigned char>(C.TextColour), CellHalf::Single};
 }
 
-Key lineInputKey(Console& C);  // terminal.cpp: waitKey that also gives KeyUnmappable
-
 // A key that types a character: a printable byte, a half-width katakana or
 // the two bytes of a full-width character.
 static bool typesCharacter(const Key& K) {
