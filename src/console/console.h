@@ -56,8 +56,12 @@ void setTextColour(Console& C, int Colour);
 
 /// Writes a Shift-JIS text at the cursor, wrapping at column 80 and scrolling
 /// past row 25. A two-byte character that would start at column 80 goes to
-/// the next row. CR and LF move to the next row's column 1, TAB to the next
-/// multiple of 8; any other control byte is drawn as a visible substitute.
+/// the next row. CR and LF move to the next row's column 1 (CR LF is one line
+/// end, even when split over two calls, and a line end right after a text
+/// that filled column 80 adds no second row), TAB to the next multiple of 8;
+/// any other control byte is drawn as the letter of its Ctrl key in reverse
+/// colours ("[" for ESC). A lead byte without a second byte that can follow
+/// it takes one cell of its own. Nothing happens while Silent.
 void printText(Console& C, std::string_view Text);
 /// printText, then column 1 of the next row (one row only when the text ended
 /// exactly at column 80).
@@ -92,7 +96,10 @@ void pollBreak(Console& C);
 /// and returns its one item: leading and trailing " " and "　" dropped, a
 /// half-width comma ends it, double quotes enclose an item that keeps commas
 /// and blanks. A line of more than one item gets a new line,
-/// "再入力してください", a new line and the prompt again.
+/// "再入力してください", a new line and the prompt again. The cursor shows
+/// while typing; Backspace takes back the last character; a line holds at
+/// most 255 bytes, and a key past that, or a character without a Shift-JIS
+/// form, gets a beep. The break key ends the input at once.
 std::string readLine(Console& C, std::string_view Prompt);
 /// readLine for a number: an empty item is 0; an item that is not a number
 /// is asked again as above.
@@ -104,8 +111,8 @@ void flush(Console& C);
 /// Starts the terminal back end on standard input and output (raw mode,
 /// cursor hidden, signal handlers). Returns false when either is not a terminal.
 bool openTerminal(Console& C);
-/// Restores the terminal: cooked mode, cursor shown, colours reset. Safe to
-/// call twice.
+/// Sends what is still to be shown, then restores the terminal: cooked mode,
+/// cursor shown below the drawn screen, colours reset. Safe to call twice.
 void closeTerminal(Console& C);
 
 /// Headless: the Shift-JIS bytes of a row, 80 bytes (a two-byte character's

@@ -129,13 +129,14 @@ void printText(Console& C, std::string_view Text) {
       C.AfterCr = false;
       continue;
     }
-    const bool WasWrapped = C.JustWrapped;
-    C.JustWrapped = false;
-    C.AfterCr = Byte == '\r';
     if (Byte == '\r' || Byte == '\n') {
-      C.JustWrapped = WasWrapped;
+      C.AfterCr = Byte == '\r';
       lineEnd(C);
-    } else if (Byte == '\t') {
+      continue;
+    }
+    C.JustWrapped = false;
+    C.AfterCr = false;
+    if (Byte == '\t') {
       int Stop = std::min(((C.CursorColumn - 1) / 8 + 1) * 8 + 1, Columns + 1);
       while (C.CursorColumn < Stop && !C.JustWrapped)
         putSingle(C, ' ', Colour);

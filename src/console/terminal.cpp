@@ -209,9 +209,9 @@ static void sleepForInput(Console& C) {
   timespec Timeout{};
   timespec* TimeoutPtr = nullptr;  // none: sleep until something happens
   if (std::optional<Millis> Deadline = pendingDeadline(C.Term.Keys)) {
-    Millis Left = std::max(*Deadline - now(), Millis(0));
+    const Millis Left = std::max(*Deadline - now(), Millis(0)) + Millis(1);  // just past it
     Timeout.tv_sec = Left.count() / 1000;
-    Timeout.tv_nsec = (Left.count() % 1000) * 1000000 + 1000000;  // a little past it
+    Timeout.tv_nsec = (Left.count() % 1000) * 1000000;
     TimeoutPtr = &Timeout;
   }
   ::ppoll(Fds, 2, TimeoutPtr, nullptr);
