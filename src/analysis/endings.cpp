@@ -25,7 +25,7 @@ static const std::vector<std::string>& sjisEndings() {
   static const std::vector<std::string> Endings = [] {
     std::vector<std::string> Converted;
     for (std::string_view Name : EndingNames)
-      Converted.push_back(console::utf8ToSjis(Name).value());
+      Converted.push_back(console::sjisText(Name));
     return Converted;
   }();
   return Endings;
@@ -103,8 +103,8 @@ EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
 
 void sentenceEndingReport(const EndingCounts& Counts, output::ReportBuffer& Report) {
   const std::vector<std::string>& Endings = sjisEndings();
-  const std::string Unit = console::utf8ToSjis("個").value();
-  output::setLine(Report, 0, console::utf8ToSjis("文末表現の統計").value());
+  const std::string Unit = console::sjisText("個");
+  output::setLine(Report, 0, console::sjisText("文末表現の統計"));
   for (int I = 0; I < EndingCategoryCount; ++I) {
     // The label is the ending padded with blanks to 8 bytes, then "=".
     const std::string& Ending = Endings[static_cast<std::size_t>(I)];

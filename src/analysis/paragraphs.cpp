@@ -9,8 +9,7 @@
 
 namespace analysis {
 
-// The program's own texts are written here in UTF-8 and used in Shift-JIS.
-static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+using console::sjisText;
 
 // A line is counted as its bytes arrive, so that a line of any length needs
 // no room of its own. Pending holds a lead byte whose trail byte is still to
@@ -112,12 +111,12 @@ ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile)
 }
 
 std::array<std::string, 5> tooManyParagraphsText(int Limit) {
-  const std::string Rule = sjis("  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
+  const std::string Rule = sjisText("  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
   // The limit is printed as a number is printed: its text and one blank.
   return {Rule,
-          sjis("    段落が多すぎます。処理できる段落数は") + text::numberText(Limit) + " " +
-              sjis("までです。"),
-          sjis("    これ以上処理できません。"), sjis("    ここまでの結果を出力します。"), Rule};
+          sjisText("    段落が多すぎます。処理できる段落数は") + text::numberText(Limit) + " " +
+              sjisText("までです。"),
+          sjisText("    これ以上処理できません。"), sjisText("    ここまでの結果を出力します。"), Rule};
 }
 
 void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
@@ -128,7 +127,7 @@ void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
 }
 
 const std::string& noAverageText() {
-  static const std::string Text = sjis(" －");
+  static const std::string Text = sjisText(" －");
   return Text;
 }
 
@@ -140,16 +139,16 @@ std::string averageText(long long Characters, long long Sentences) {
 
 // The first line of both reports.
 static std::string paragraphCountLine(std::size_t Paragraphs) {
-  return sjis("文章中に段落は") + text::numberText(static_cast<double>(Paragraphs)) +
-         sjis("個ありました。");
+  return sjisText("文章中に段落は") + text::numberText(static_cast<double>(Paragraphs)) +
+         sjisText("個ありました。");
 }
 
 void paragraphReport(const ParagraphScan& Scan, output::ReportBuffer& Report) {
-  const std::string Paragraph = sjis("段落 "), Sentences = sjis("文    "),
-                    Characters = sjis("文字");
+  const std::string Paragraph = sjisText("段落 "), Sentences = sjisText("文    "),
+                    Characters = sjisText("文字");
   const int P = static_cast<int>(Scan.Paragraphs.size());
   output::setLine(Report, 0, paragraphCountLine(Scan.Paragraphs.size()));
-  output::setLine(Report, 1, sjis("それぞれの段落の文と文字の数は"));
+  output::setLine(Report, 1, sjisText("それぞれの段落の文と文字の数は"));
   for (int K = 1; K <= P; ++K) {
     const ParagraphCount& Count = Scan.Paragraphs[static_cast<std::size_t>(K - 1)];
     output::setLine(Report, K + 1,
@@ -158,18 +157,18 @@ void paragraphReport(const ParagraphScan& Scan, output::ReportBuffer& Report) {
                         text::numberText(static_cast<double>(Count.Characters)) + Characters);
   }
   output::setLine(Report, P + 2,
-                  sjis("字下げのない段落が ") +
+                  sjisText("字下げのない段落が ") +
                       text::numberText(static_cast<double>(Scan.Unindented)) +
-                      sjis(" 段落ありました。"));
+                      sjisText(" 段落ありました。"));
   Report.ReportLineCount = P + 3;
 }
 
 void sentenceLengthReport(const ParagraphScan& Scan, output::ReportBuffer& Report) {
-  const std::string Paragraph = sjis("段落 "), Characters = sjis("文字");
+  const std::string Paragraph = sjisText("段落 "), Characters = sjisText("文字");
   const int P = static_cast<int>(Scan.Paragraphs.size());
   long long TotalSentences = 0, TotalCharacters = 0;
   output::setLine(Report, 0, paragraphCountLine(Scan.Paragraphs.size()));
-  output::setLine(Report, 1, sjis("それぞれの段落の文の文字数の平均は"));
+  output::setLine(Report, 1, sjisText("それぞれの段落の文の文字数の平均は"));
   for (int K = 1; K <= P; ++K) {
     const ParagraphCount& Count = Scan.Paragraphs[static_cast<std::size_t>(K - 1)];
     TotalSentences += Count.Sentences;
@@ -179,7 +178,7 @@ void sentenceLengthReport(const ParagraphScan& Scan, output::ReportBuffer& Repor
                         averageText(Count.Characters, Count.Sentences) + Characters);
   }
   output::setLine(Report, P + 2,
-                  sjis("文章全体の平均は、１文あたり") +
+                  sjisText("文章全体の平均は、１文あたり") +
                       averageText(TotalCharacters, TotalSentences) + Characters);
   Report.ReportLineCount = P + 3;
 }

@@ -57,4 +57,6 @@ std::optional<std::string> utf8ToSjis(std::string_view Utf8) {
   return convert("CP932", "UTF-8", Utf8, false);
 }
 
+std::string sjisText(std::string_view Utf8) { return utf8ToSjis(Utf8).value(); }
+
 } // namespace console

@@ -16,4 +16,8 @@ std::string sjisToUtf8(std::string_view Sjis);
 /// Shift-JIS form or the text is not valid UTF-8.
 std::optional<std::string> utf8ToSjis(std::string_view Utf8);
 
+/// Shift-JIS form of one of the program's own texts, written in UTF-8 in the
+/// source; every such text has one.
+std::string sjisText(std::string_view Utf8);
+
 } // namespace console

@@ -16,8 +16,7 @@
 
 namespace kanji {
 
-// The program's own texts are written here in UTF-8 and used in Shift-JIS.
-static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+using console::sjisText;
 
 // How often the writers look for the break key, in characters.
 static constexpr unsigned BreakPollInterval = 4096;
@@ -30,7 +29,7 @@ static bool isMarked(int Grade, double MinimumGrade) {
 }
 
 double askMinimumGrade(console::Console& C) {
-  const std::string Prompt = sjis("何学年以上の漢字について調べますか．");
+  const std::string Prompt = sjisText("何学年以上の漢字について調べますか．");
   console::clearScreen(C);
   double Grade = 0;
   while (Grade == 0 || !(Grade <= 7)) {
@@ -43,11 +42,11 @@ double askMinimumGrade(console::Console& C) {
 std::string askOutputFile(console::Console& C, const std::string& TargetFile) {
   console::clearScreen(C);
   console::moveCursor(C, 13, 20);
-  console::printLine(C, sjis("　結果を書き出すファイルを指定して下さい．"));
+  console::printLine(C, sjisText("　結果を書き出すファイルを指定して下さい．"));
   console::moveCursor(C, 23, 25);
-  console::printLine(C, sjis("　しばらく時間がかかりますが，その間絶対にディスクを"));
+  console::printLine(C, sjisText("　しばらく時間がかかりますが，その間絶対にディスクを"));
   console::moveCursor(C, 24, 25);
-  console::printLine(C, sjis("ぬかないで下さい．"));
+  console::printLine(C, sjisText("ぬかないで下さい．"));
   const std::string Target = text::upperCase(TargetFile);
   for (;;) {
     std::string Name;
@@ -76,7 +75,7 @@ void writeGradedFullText(console::Console& C, const std::string& TargetFile,
 
 // The legend line that both files share.
 static std::string gradeLegend() {
-  return sjis(" 0は小学校で習わないJIS第１水準の漢字．7はJIS第２水準の漢字．");
+  return sjisText(" 0は小学校で習わないJIS第１水準の漢字．7はJIS第２水準の漢字．");
 }
 
 void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
@@ -84,12 +83,12 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const std::string& OutputFile) {
   console::InputFile In = console::openInput(C, TargetFile);
   console::OutputFile Out = console::openOutput(C, OutputFile);
-  const std::string LineSuffix = sjis("行目");
-  const std::string PageOpen = sjis("【");
-  const std::string PageClose = sjis("ﾍﾟｰｼﾞ】");
-  console::writeLine(Out, sjis("［漢配］") + printed(MinimumGrade) +
-                              sjis("学年以上の配当漢字　 対象FILE ") + TargetFile);
-  console::writeLine(Out, sjis(" [ ]中の数字が，その漢字の配当学年です。"));
+  const std::string LineSuffix = sjisText("行目");
+  const std::string PageOpen = sjisText("【");
+  const std::string PageClose = sjisText("ﾍﾟｰｼﾞ】");
+  console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
+                              sjisText("学年以上の配当漢字　 対象FILE ") + TargetFile);
+  console::writeLine(Out, sjisText(" [ ]中の数字が，その漢字の配当学年です。"));
   console::writeLine(Out, gradeLegend());
   console::writeLine(Out, PageOpen + printed(1) + PageClose);
   console::writeText(Out, printed(1) + LineSuffix);
@@ -173,16 +172,16 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
                        const std::string& OutputFile) {
   console::InputFile In = console::openInput(C, TargetFile);
   console::OutputFile Out = console::openOutput(C, OutputFile);
-  console::writeLine(Out, sjis("［漢配］") + printed(MinimumGrade) +
-                              sjis("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
-  console::writeLine(Out, sjis("【　】で囲まれた漢字がチェックされた漢字です。"));
-  console::writeLine(Out, sjis(" カッコの中の数字が，その漢字の配当学年です。"));
+  console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
+                              sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
+  console::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));
+  console::writeLine(Out, sjisText(" カッコの中の数字が，その漢字の配当学年です。"));
   console::writeLine(Out, gradeLegend());
   console::writeLine(Out, "\r");
   console::clearScreen(C);
 
-  const std::string Open = sjis("【");
-  const std::string Close = sjis("】");
+  const std::string Open = sjisText("【");
+  const std::string Close = sjisText("】");
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
   Pieces Text{C, Out};

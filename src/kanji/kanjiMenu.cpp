@@ -13,8 +13,7 @@
 
 namespace kanji {
 
-// The program's own texts are written here in UTF-8 and drawn in Shift-JIS.
-static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+using console::sjisText;
 
 // The menu on its yellow panel with a bright yellow shadow.
 static void drawKanjiMenu(console::Console& C) {
@@ -23,7 +22,7 @@ static void drawKanjiMenu(console::Console& C) {
   console::fillBox(C, 130, 145, 480, 315, 6);
   console::setTextColour(C, 0);
   console::moveCursor(C, 11, 20);
-  console::printLine(C, sjis("       検 索 メ　ニ　ュ　ー　       "));
+  console::printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
   console::setTextColour(C, 5);
   static constexpr struct {
     int Row;
@@ -36,7 +35,7 @@ static void drawKanjiMenu(console::Console& C) {
   };
   for (const auto& Item : Items) {
     console::moveCursor(C, Item.Row, 20);
-    console::printLine(C, sjis(Item.Label));
+    console::printLine(C, sjisText(Item.Label));
   }
   console::setTextColour(C, 7);
 }

@@ -17,8 +17,7 @@
 
 namespace kanji {
 
-// The program's own texts are written here in UTF-8 and used in Shift-JIS.
-static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+using console::sjisText;
 
 // The full-width space "　": not counted, like the half-width one.
 static constexpr int FullWidthSpace = 0x8140;
@@ -29,12 +28,12 @@ static constexpr unsigned BreakPollInterval = 4096;
 namespace {
 // The texts of the scan display, converted once per report.
 struct ScanTexts {
-  std::string PageOpen = sjis("【");
-  std::string PageClose = sjis("ﾍﾟｰｼﾞ】");
-  std::string LineSuffix = sjis("行目 ");
-  std::string FirstLineOfPage = sjis(" 1 行目 ");
-  std::string GradeSuffix = sjis("年]");
-  std::string Difficult = sjis(":難しい]");
+  std::string PageOpen = sjisText("【");
+  std::string PageClose = sjisText("ﾍﾟｰｼﾞ】");
+  std::string LineSuffix = sjisText("行目 ");
+  std::string FirstLineOfPage = sjisText(" 1 行目 ");
+  std::string GradeSuffix = sjisText("年]");
+  std::string Difficult = sjisText(":難しい]");
 };
 } // namespace
 
@@ -93,9 +92,9 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
   std::uint64_t Line = 1;
   std::uint64_t Page = 1;
   console::setTextColour(C, 6);
-  console::printLine(C, sjis("【 1 ﾍﾟｰｼﾞ】"));
+  console::printLine(C, sjisText("【 1 ﾍﾟｰｼﾞ】"));
   console::setTextColour(C, 2);
-  console::printText(C, sjis("  1行目"));
+  console::printText(C, sjisText("  1行目"));
   console::setTextColour(C, 7);
 
   auto Pairs = std::make_unique<PairGrades>();
@@ -149,28 +148,28 @@ void fillUsageReport(output::ReportBuffer& Report, const UsageCounts& Counts) {
     KanjiTotal += Count;
   for (int Grade = 1; Grade <= 6; ++Grade)
     output::setLine(Report, Grade - 1,
-                    sjis("文章中に") + text::numberText(Grade) + sjis("学年の漢字は") +
+                    sjisText("文章中に") + text::numberText(Grade) + sjisText("学年の漢字は") +
                         countText(Tally[static_cast<std::size_t>(Grade)]) +
-                        sjis("個ありました。"));
+                        sjisText("個ありました。"));
   output::setLine(Report, 6,
-                  sjis("文章中に小学校で習わない漢字が") + countText(Tally[0] + Tally[7]) +
-                      sjis("個ありました。"));
+                  sjisText("文章中に小学校で習わない漢字が") + countText(Tally[0] + Tally[7]) +
+                      sjisText("個ありました。"));
   output::setLine(Report, 7,
-                  sjis(" その中でとても難しい漢字は") + countText(Tally[7]) + sjis("個でした。"));
+                  sjisText(" その中でとても難しい漢字は") + countText(Tally[7]) + sjisText("個でした。"));
   output::setLine(Report, 8,
-                  sjis("文字数は全部で") + countText(Counts.Characters) +
-                      sjis("個で，使われている漢字の数が") + countText(KanjiTotal) + sjis("個．"));
+                  sjisText("文字数は全部で") + countText(Counts.Characters) +
+                      sjisText("個で，使われている漢字の数が") + countText(KanjiTotal) + sjisText("個．"));
   if (Counts.Characters == 0) {
-    output::setLine(Report, 9, sjis("文字がないので，漢字の使用率は出せません．"));
+    output::setLine(Report, 9, sjisText("文字がないので，漢字の使用率は出せません．"));
   } else {
     // The percentage cut (not rounded) to two decimals, in whole numbers:
     // floor(10000 x kanji / characters) / 100. Every kanji is a counted
     // character, so the product stays far inside 64 bits.
     std::uint64_t Hundredths = KanjiTotal * 10000 / Counts.Characters;
     output::setLine(Report, 9,
-                    sjis("したがって漢字の使用率は") +
+                    sjisText("したがって漢字の使用率は") +
                         text::numberText(static_cast<double>(Hundredths) / 100) +
-                        sjis("％です．"));
+                        sjisText("％です．"));
   }
   Report.ReportLineCount = 10;
 }

@@ -14,8 +14,7 @@
 
 namespace shell {
 
-// The program's own texts are written here in UTF-8 and drawn in Shift-JIS.
-static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+using console::sjisText;
 
 struct MenuItem {
   const char* Key;
@@ -50,7 +49,7 @@ void showTitleScreen(console::Console& C, const std::string& TargetFile) {
   console::clearScreen(C);
   console::fillBox(C, 80, 45, 560, 125, 14);
   console::fillBox(C, 70, 35, 550, 115, 6);
-  const std::string Square = sjis("□");
+  const std::string Square = sjisText("□");
   console::setTextColour(C, 15);
   for (int I = 0; I <= 78; I += 2) {
     console::moveCursor(C, 1, I + 1);
@@ -60,10 +59,10 @@ void showTitleScreen(console::Console& C, const std::string& TargetFile) {
   }
   console::moveCursor(C, 4, 1);
   console::setTextColour(C, 1);
-  console::printLine(C, sjis("                       文 体 チ ェ ッ ク プ ロ グ ラ ム"));
+  console::printLine(C, sjisText("                       文 体 チ ェ ッ ク プ ロ グ ラ ム"));
   console::printLine(C, "");
   console::setTextColour(C, 5);
-  console::printLine(C, sjis("                        for PC98  ［ＶＥＲＤＡＸ］ Ver2.0  "));
+  console::printLine(C, sjisText("                        for PC98  ［ＶＥＲＤＡＸ］ Ver2.0  "));
   console::setTextColour(C, 15);
   for (int I = 0; I <= 22; ++I) {
     console::moveCursor(C, I + 1, 1);
@@ -81,11 +80,11 @@ int mainMenu(console::Console& C) {
   console::fillBox(C, 150, 145, 450, 315, 6);
   console::setTextColour(C, 0);
   console::moveCursor(C, 11, 25);
-  console::printLine(C, sjis("      メ　ニ　ュ　ー　    "));
+  console::printLine(C, sjisText("      メ　ニ　ュ　ー　    "));
   for (const MenuItem& Item : MenuItems) {
     console::setTextColour(C, Item.Colour);
     console::moveCursor(C, Item.Row, 25);
-    console::printLine(C, sjis(Item.Label));
+    console::printLine(C, sjisText(Item.Label));
   }
   console::setTextColour(C, 7);
   for (;;) {

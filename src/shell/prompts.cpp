@@ -10,7 +10,7 @@
 
 namespace shell {
 
-static std::string sjis(std::string_view Utf8) { return console::utf8ToSjis(Utf8).value(); }
+using console::sjisText;
 
 // The messages of the numbered run-time errors, as the program shows them.
 static const std::vector<std::pair<int, std::string>>& errorMessages() {
@@ -32,7 +32,7 @@ static const std::vector<std::pair<int, std::string>>& errorMessages() {
     };
     std::vector<std::pair<int, std::string>> Table;
     for (const auto& [Number, Text] : Utf8)
-      Table.emplace_back(Number, sjis(Text));
+      Table.emplace_back(Number, sjisText(Text));
     return Table;
   }();
   return Messages;
@@ -42,13 +42,13 @@ std::string errorText(int Number) {
   for (const auto& [Known, Text] : errorMessages())
     if (Known == Number)
       return Text;
-  return sjis("回復不可能のエラーです．ERR=") + std::to_string(Number);
+  return sjisText("回復不可能のエラーです．ERR=") + std::to_string(Number);
 }
 
 void waitForKey(console::Console& C) {
   console::setTextColour(C, 2);
   console::moveCursor(C, 23, 30);
-  console::printLine(C, sjis("準備ができたら何かキーを押して下さい．"));
+  console::printLine(C, sjisText("準備ができたら何かキーを押して下さい．"));
   console::setTextColour(C, 7);
   console::waitKey(C);
 }
@@ -68,7 +68,7 @@ void blankRows(console::Console& C, int First, int Last) {
 void recoverDiskError(console::Console& C, int Number) {
   if (Number == 71) {
     console::moveCursor(C, 22, 2);
-    console::printLine(C, sjis("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
+    console::printLine(C, sjisText("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
     waitForKey(C);
     console::moveCursor(C, 23, 30);
     console::printSpaces(C, 51);  // the key prompt, to the end of the row
@@ -76,7 +76,7 @@ void recoverDiskError(console::Console& C, int Number) {
     console::printSpaces(C, 62);
     return;
   }
-  console::printText(C, sjis("回復不可能のエラーです．ERR="));
+  console::printText(C, sjisText("回復不可能のエラーです．ERR="));
   console::printNumber(C, Number);
   console::printLine(C, "");
   console::raiseError(Number);
