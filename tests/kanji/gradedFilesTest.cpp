@@ -100,8 +100,20 @@ TEST(WriteFullTextFile, TextWithTheMarkedKanjiWrapped) {
 
 TEST(WriteFullTextFile, ScreenShowsTheWrittenText) {
   AnnotatedRun Run;
-  Run.write(Item::FullText, testutil::sjis("一漢"), 3);
+  Run.write(Item::FullText, testutil::sjis("一漢\r\n右\r\n\r\n左"), 3);
   EXPECT_EQ(testutil::row(*Run.C, 1), "一【漢 3 】");
+  EXPECT_EQ(testutil::row(*Run.C, 2), "右");
+  EXPECT_EQ(testutil::row(*Run.C, 3), "");
+  EXPECT_EQ(testutil::row(*Run.C, 4), "左");
+}
+
+TEST(WriteFullTextFile, LineEndSplitBetweenTwoPiecesIsOneLineEnd) {
+  // The pieces go to the screen 4096 bytes at a time; here the CR ends one
+  // piece and its LF starts the next.
+  AnnotatedRun Run;
+  Run.write(Item::FullText, std::string(4095, 'a') + "\r\nb", 3);
+  EXPECT_EQ(testutil::row(*Run.C, 24), std::string(15, 'a'));
+  EXPECT_EQ(testutil::row(*Run.C, 25), "b");
 }
 
 TEST(AnnotatedFiles, MalformedTextKeepsWhatWasWritten) {
