@@ -18,11 +18,21 @@ namespace kanji {
 
 using console::sjisText;
 
-// How often the writers look for the break key, in characters.
-static constexpr unsigned BreakPollInterval = 4096;
-
 // A number as the program prints it: its text form and one blank.
 static std::string printed(double Number) { return text::numberText(Number) + " "; }
+
+// The grade inside a mark: grade code 7 bare, 0-6 printed (" 3 "). Returns
+// the number of bytes put.
+static std::size_t putGrade(char* To, int Grade) {
+  if (Grade == 7) {
+    To[0] = '7';
+    return 1;
+  }
+  To[0] = ' ';
+  To[1] = static_cast<char>('0' + Grade);
+  To[2] = ' ';
+  return 3;
+}
 
 static bool isMarked(int Grade, double MinimumGrade) {
   return Grade == 0 || Grade >= MinimumGrade;  // grade code 7 passes, N being at most 7
@@ -128,14 +138,7 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
       continue;
     // [漢 3 ] for a level 1 kanji, [弌7] for grade code 7.
     char Mark[8] = {'[', static_cast<char>(Code >> 8), static_cast<char>(Code)};
-    std::size_t Length = 3;
-    if (Grade == 7) {
-      Mark[Length++] = '7';
-    } else {
-      Mark[Length++] = ' ';
-      Mark[Length++] = static_cast<char>('0' + Grade);
-      Mark[Length++] = ' ';
-    }
+    std::size_t Length = 3 + putGrade(Mark + 3, Grade);
     Mark[Length++] = ']';
     console::writeText(Out, std::string_view(Mark, Length));
   }
@@ -210,14 +213,7 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
       char Mark[16];
       std::memcpy(Mark, Open.data(), 2);
       std::memcpy(Mark + 2, Character, 2);
-      std::size_t Length = 4;
-      if (Grade == 7) {
-        Mark[Length++] = '7';
-      } else {
-        Mark[Length++] = ' ';
-        Mark[Length++] = static_cast<char>('0' + Grade);
-        Mark[Length++] = ' ';
-      }
+      std::size_t Length = 4 + putGrade(Mark + 4, Grade);
       std::memcpy(Mark + Length, Close.data(), 2);
       Text.add(Mark, Length + 2);
     }

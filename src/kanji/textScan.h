@@ -10,6 +10,9 @@
 
 namespace kanji {
 
+/// How often a scan looks for the break key, in characters.
+inline constexpr unsigned BreakPollInterval = 4096;
+
 /// The next character: a one-byte character's value (below 256), a two-byte
 /// character's lead byte x 256 + trail byte, or -1 at the end of the text.
 inline int nextCharacter(console::InputFile& File) {

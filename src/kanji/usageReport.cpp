@@ -22,9 +22,6 @@ using console::sjisText;
 // The full-width space "　": not counted, like the half-width one.
 static constexpr int FullWidthSpace = 0x8140;
 
-// How often the scan looks for the break key, in characters.
-static constexpr unsigned BreakPollInterval = 4096;
-
 namespace {
 // The texts of the scan display, converted once per report.
 struct ScanTexts {
