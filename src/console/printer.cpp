@@ -10,8 +10,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,13 +46,41 @@ static std::vector<std::string> spoolerCommand() {
   return Words;
 }
 
-// Waits for the spooler to end; true when it ended with status 0.
+// How long the spooler may go without taking a line, or without ending once
+// the job is sent, before it counts as a printer that does not answer; and
+// how often the break key is looked at meanwhile.
+static constexpr int AnswerLimitMs = 30000;
+static constexpr int BreakCheckMs = 100;
+
+// Sleeps until Fd is ready for Events; false when the spooler has not
+// answered within the limit. The break key works while it waits.
+static bool awaitSpooler(Console& C, int Fd, short Events) {
+  for (int Waited = 0; Waited < AnswerLimitMs; Waited += BreakCheckMs) {
+    pollfd Ready{Fd, Events, 0};
+    if (::poll(&Ready, 1, BreakCheckMs) > 0)
+      return true;
+    pollBreak(C);
+  }
+  return false;
+}
+
+// Reaps the spooler; true when it ended with status 0.
 static bool reapSpooler(int Pid) {
   int Status = 0;
   while (::waitpid(Pid, &Status, 0) < 0)
     if (errno != EINTR)
       return false;
   return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+// Ends a job that cannot be finished: the spooler is killed rather than
+// waited for, since it may no longer read or end.
+static void cancelJob(Printer& P) {
+  if (P.Fd >= 0)
+    ::close(P.Fd);
+  ::kill(P.Pid, SIGKILL);
+  reapSpooler(P.Pid);
+  P = Printer{};
 }
 
 // Starts the spooler with a pipe on its standard input. Its standard output
@@ -95,29 +125,61 @@ static void startSpooler(Printer& P) {
     ::close(Pipe[1]);
     raiseError(NoResponse);
   }
+  // Writes must not block: a spooler that stops reading is waited for with
+  // the break key working, and only so long.
+  ::fcntl(Pipe[1], F_SETFL, O_NONBLOCK);
   P.Fd = Pipe[1];
   P.Pid = Pid;
 }
 
-// Writes all bytes to the spooler; false when it stopped reading. SIGPIPE is
-// ignored for the write, so that a spooler that went away gives EPIPE here
-// instead of ending the program.
-static bool writeToSpooler(int Fd, const std::string& Bytes) {
-  struct sigaction Ignore{}, Saved{};
-  Ignore.sa_handler = SIG_IGN;
-  sigemptyset(&Ignore.sa_mask);
-  ::sigaction(SIGPIPE, &Ignore, &Saved);
+namespace {
+// SIGPIPE ignored while it lives, so that a spooler that went away gives
+// EPIPE to the write instead of ending the program.
+struct SigpipeIgnored {
+  struct sigaction Saved{};
+  SigpipeIgnored() {
+    struct sigaction Ignore{};
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    ::sigaction(SIGPIPE, &Ignore, &Saved);
+  }
+  ~SigpipeIgnored() { ::sigaction(SIGPIPE, &Saved, nullptr); }
+};
+} // namespace
+
+// Writes all bytes to the spooler; false when it stopped reading or did not
+// take them in time.
+static bool writeToSpooler(Console& C, int Fd, const std::string& Bytes) {
+  SigpipeIgnored Guard;
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
     ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR)
+    if (N > 0)
+      Done += static_cast<std::size_t>(N);
+    else if (N < 0 && errno == EINTR)
       continue;
-    if (N <= 0)
-      break;
-    Done += static_cast<std::size_t>(N);
+    else if (!(N < 0 && errno == EAGAIN && awaitSpooler(C, Fd, POLLOUT)))
+      return false;
   }
-  ::sigaction(SIGPIPE, &Saved, nullptr);
-  return Done == Bytes.size();
+  return true;
+}
+
+// Waits for the spooler to end; false when it has not within the limit. A
+// process descriptor lets the wait sleep with the break key working; without
+// one (an old kernel) the reap that follows waits plainly.
+static bool spoolerEnded(Console& C, int Pid) {
+  int ProcessFd = static_cast<int>(::syscall(SYS_pidfd_open, Pid, 0));
+  if (ProcessFd < 0)
+    return true;
+  bool Ended = false;
+  try {
+    Ended = awaitSpooler(C, ProcessFd, POLLIN);
+  } catch (...) {
+    ::close(ProcessFd);
+    throw;
+  }
+  ::close(ProcessFd);
+  return Ended;
 }
 
 void printerLine(Console& C, std::string_view Line) {
@@ -126,14 +188,12 @@ void printerLine(Console& C, std::string_view Line) {
     startSpooler(P);
   std::string Bytes = sjisToUtf8(Line);
   Bytes += '\n';
-  if (!writeToSpooler(P.Fd, Bytes)) {
-    // The job cannot be finished: end the spooler rather than wait for one
-    // that may no longer read or exit.
-    ::close(P.Fd);
-    ::kill(P.Pid, SIGTERM);
-    reapSpooler(P.Pid);
-    P = Printer{};
-    raiseError(NoResponse);
+  try {
+    if (!writeToSpooler(C, P.Fd, Bytes))
+      raiseError(NoResponse);
+  } catch (...) {  // that error, or the break key
+    cancelJob(P);
+    throw;
   }
 }
 
@@ -142,6 +202,14 @@ void endPrintJob(Console& C) {
   if (P.Fd < 0)
     return;
   ::close(P.Fd);
+  P.Fd = -1;
+  try {
+    if (!spoolerEnded(C, P.Pid))
+      raiseError(NoResponse);
+  } catch (...) {  // that error, or the break key
+    cancelJob(P);
+    throw;
+  }
   bool Accepted = reapSpooler(P.Pid);
   P = Printer{};
   if (!Accepted)

@@ -15,9 +15,12 @@ struct Printer {
 };
 
 /// One line to the printer; starts the spooler at the first line of a job.
-/// Error 24 when there is no spooler or it stops taking lines.
+/// Error 24 when there is no spooler, or it stops taking lines or takes none
+/// for 30 seconds. The break key works while it waits; a job that fails or
+/// is broken off is cancelled, its spooler killed.
 void printerLine(Console& C, std::string_view Line);
-/// Ends the job and waits for the spooler. Error 24 when it refused the job.
+/// Ends the job and waits for the spooler, with the break key working. Error
+/// 24 when it refused the job or has not ended within 30 seconds.
 void endPrintJob(Console& C);
 
 } // namespace console

@@ -99,4 +99,25 @@ TEST(Printer, ASpoolerThatFailsIsError24) {
   EXPECT_EQ(Now.sa_handler, SIG_DFL);  // ignored only while writing
 }
 
+TEST(Printer, TheBreakKeyEndsTheWaitForASpoolerThatHangs) {
+  std::vector<std::string> Many(2000, std::string(200, 'x'));  // more than a pipe holds
+  struct Case {
+    const char* What;
+    std::vector<std::string> Lines;
+  };
+  const Case Cases[] = {
+      {"never ends", {"a"}},
+      {"never reads", Many},
+  };
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.What);
+    PrinterSetting Setting("sleep 20");
+    auto C = testutil::makeConsole();
+    testutil::pressKeys(*C, {console::KeyBreak});
+    EXPECT_THROW(printJob(*C, T.Lines), console::BreakRequested);
+    EXPECT_EQ(C->Print.Fd, -1);  // the job is cancelled
+    EXPECT_EQ(C->Print.Pid, -1);
+  }
+}
+
 } // namespace
