@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/files.h"
 
+#include <algorithm>
 #include <string>
 
 namespace selection {
@@ -20,6 +21,10 @@ static constexpr std::string_view NoDriveMessage =  // ドライブを指定し�
     "\x82\xb3\x82\xa2\x81\x42";
 
 std::string completeFileName(std::string Name) {
+  // "/" separates directories as "\" does. Written as "\", it is cut where
+  // the directory search cuts, so a picked entry keeps its directories. The
+  // byte of "/" is never the second byte of a two-byte character.
+  std::replace(Name.begin(), Name.end(), '/', '\\');
   if (Name.back() == '\\') {
     Name += "*.*";
   } else if (Name.back() == '.') {

@@ -33,7 +33,8 @@ struct DirectoryListing {
 /// A typed name with a drive made into a search pattern: a name ending in
 /// "\" gets "*.*", one ending in "." loses it and gets "*.*", a bare drive
 /// gets "\*.*", and a "\" goes after the colon when none stands there
-/// (b:essay.txt gives b:\essay.txt). The tests look at single bytes.
+/// (b:essay.txt gives b:\essay.txt). The tests look at single bytes; a "/"
+/// becomes "\" first.
 std::string completeFileName(std::string Name);
 
 /// Asks for a name with a drive letter and hands it to the drive window until

@@ -36,6 +36,8 @@ TEST(CompleteFileName, MakesASearchPattern) {
       {"b:*.txt", "b:\\*.txt"},
       {"b:\\essay.txt", "b:\\essay.txt"},
       {"B:ESSAY", "B:\\ESSAY"},
+      {"b:/doc/", "b:\\doc\\*.*"},  // "/" separates as "\" does
+      {"b:/doc/essay.txt", "b:\\doc\\essay.txt"},
       // The tests look at single bytes: 表 ends in the byte of "\".
       {testutil::sjis("b:表"), testutil::sjis("b:\\表*.*")},
   };
@@ -87,6 +89,13 @@ TEST(AskFileName, PicksTheEntryAsTheSearchGivesIt) {
   EXPECT_EQ(D.row(2), "    b:\\essay.txt");
   EXPECT_EQ(D.row(5), "  ◆ESSAY.TXT");
   EXPECT_EQ(D.row(21), "");  // the message went with the next name
+  // With "/" between the parts the pick keeps its directory.
+  fs::create_directory(D.Dir.Path / "DOC");
+  testutil::writeFile(D.Dir.Path / "DOC" / "ESSAY.TXT", "x");
+  testutil::typeLine(*D.C, "b:/doc/essay.txt");
+  testutil::pressKeys(*D.C, {KeyEnter});
+  selection::askFileName(*D.C, Name, FileNameMode::existingFile);
+  EXPECT_EQ(Name, "b:\\doc\\ESSAY.TXT");
 }
 
 TEST(AskFileName, NewFileByMode) {
