@@ -23,6 +23,7 @@ inline constexpr int FirstLevel1 = 0x3021;
 inline constexpr int LastLevel1 = 0x4F53;
 inline constexpr int FirstLevel2 = 0x5021;
 inline constexpr int NotKanji = -1;
+inline constexpr int InvalidTrail = -2;  // a lead byte and a byte that cannot follow it
 
 /// Grade codes 0-6 of the level 1 kanji, by JIS code minus GradeTableBase;
 /// all 0 when created.
@@ -36,7 +37,6 @@ void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes);
 /// The grade code of every two-byte character, by its lead byte x 256 + its
 /// trail byte, so that a scan classifies a character with one lookup: 0-7,
 /// NotKanji, or InvalidTrail for a pair that is no character (error 5).
-inline constexpr int InvalidTrail = -2;
 struct PairGrades {
   std::array<signed char, 65536> Grades{};
 };
