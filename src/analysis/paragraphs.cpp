@@ -80,6 +80,10 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
     for (;;) {
       int Byte = console::readByte(File);
       if (Byte < 0) break;
+      if (--UntilPoll == 0) {
+        UntilPoll = PollInterval;
+        console::pollBreak(C);
+      }
       if (Byte == 0) continue;
       if (Byte == '\r' && !AfterBareLf) {
         if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
@@ -91,10 +95,6 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
         Echo.push_back(static_cast<char>(Byte));
       }
       Line.feed(static_cast<unsigned char>(Byte));
-      if (--UntilPoll == 0) {
-        UntilPoll = PollInterval;
-        console::pollBreak(C);
-      }
     }
     console::printLine(C, Echo);
     Scan.Paragraphs.push_back(Line.Count);

@@ -82,6 +82,31 @@ TEST(MenuItems, TooManyParagraphsShowsTheNoticeAndWaitsForAKey) {
   }
 }
 
+// The break key stops a long reading wherever it stands, a run of NUL
+// bytes (dropped from the line) included, and no report is made.
+TEST(MenuItems, BreakKeyStopsALongReading) {
+  const std::string Long(100000, 'a');
+  const std::string Nuls(100000, '\0');
+  struct Case {
+    const char* Name;
+    Analysis Item;
+    std::string Bytes;
+  };
+  const Case Cases[] = {
+      {"paragraphs, a long line", analysis::paragraphStatistics, Long},
+      {"paragraphs, NUL bytes", analysis::paragraphStatistics, Nuls},
+      {"lengths, NUL bytes", analysis::sentenceLengthStatistics, Nuls},
+      {"endings, a long text", analysis::sentenceEndingStatistics, Long},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    MenuRun Run(K.Bytes);
+    testutil::pressKeys(*Run.C, {console::KeyBreak});
+    EXPECT_THROW(Run.run(K.Item), console::BreakRequested);
+    EXPECT_EQ(Run.Report.ReportLineCount, 0);
+  }
+}
+
 TEST(MenuItems, AnErrorLeavesThePreviousReport) {
   MenuRun Run(sjis("はい。") + "\x82");
   output::setLine(Run.Report, 0, "previous");
