@@ -218,6 +218,21 @@ static bool patternMatches(std::string_view Pattern, std::string_view Name) {
          wildcardMatch(Pattern.substr(0, Pattern.size() - 2), Name);
 }
 
+// The Shift-JIS form of a host name, when a DOS name can lead back to it:
+// none for a name that would not come back the same (〜 and ‖ come back as
+// ～ and ∥, ¥ as "\"), nor for one holding "\", a wildcard or a control
+// byte, which would split the name, make it a pattern or break the rows of
+// a listing.
+static std::optional<std::string> dosName(std::string_view HostName) {
+  for (char B : HostName)
+    if (B == '\\' || B == '*' || B == '?' || static_cast<unsigned char>(B) < 0x20 || B == 0x7F)
+      return std::nullopt;
+  std::optional<std::string> Name = utf8ToSjis(HostName);
+  if (Name && sjisToUtf8(*Name) != HostName)
+    return std::nullopt;
+  return Name;
+}
+
 // All entries of the directory that match, sorted, with "." and ".." first
 // outside a drive's root. Error 71 when the directory cannot be read for
 // want of its medium; any other failure finds nothing.
@@ -248,9 +263,9 @@ static std::vector<DirectoryEntry> searchDirectory(const Console& C, std::string
     std::string_view HostName = Host->d_name;
     if (HostName == "." || HostName == "..")
       continue;
-    std::optional<std::string> Name = utf8ToSjis(HostName);
+    std::optional<std::string> Name = dosName(HostName);
     if (!Name || !patternMatches(NamePattern, *Name))
-      continue;  // a name with no Shift-JIS form cannot be shown or typed
+      continue;
     std::string Path = joinPath(Dir.Path, std::string(HostName));
     struct stat Info;
     if (::stat(Path.c_str(), &Info) != 0)

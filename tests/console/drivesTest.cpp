@@ -131,6 +131,15 @@ TEST(FindEntry, ListsInNameOrderWithAttributes) {
   EXPECT_EQ(search(*B.C, "b:DOC\\*.TXT"), (std::vector<std::string>{"X.TXT/0"}));
 }
 
+TEST(FindEntry, LeavesOutNamesThatNoDosNameLeadsBackTo) {
+  DriveB B;
+  // 〜, ‖ and ¥ would come back as ～, ∥ and "\", and open another file or none.
+  for (const char* Name : {"a\\b.txt", "st*r.txt", "q?.txt", "nl\nx.txt", "〜.txt", "‖.txt",
+                           "¥.txt", "∥.txt"})
+    B.file(Name);
+  EXPECT_EQ(search(*B.C, "b:\\*.*"), std::vector<std::string>{"∥.txt/0"});
+}
+
 TEST(FindEntry, WildcardsOnTheWholeName) {
   DriveB B;
   for (const char* Name : {"essay", "essay.txt", "Essay2.TXT", "notes.doc", "a.b.c"})
