@@ -36,15 +36,24 @@ static constexpr unsigned BreakPollInterval = 4096;
 
 namespace {
 
+// The occurrences in one sentence; a tally lists only sentences that hold
+// some, in ascending order.
+struct SentenceCount {
+  long long Sentence;
+  long long Count;
+};
+using SentenceTally = std::vector<SentenceCount>;
+
 // The last characters read, compared with the keyword after every one. It
 // matches when the last K characters (K the keyword's character count),
 // oldest first, equal the keyword byte for byte, that is when the last bytes
-// equal the keyword and the first of them starts a character. The bytes are
-// kept in a ring, so a step stores a byte or two and compares only when the
-// last byte is the keyword's.
+// equal the keyword and the first of them starts a character. (A keyword that
+// ends in a lone lead byte therefore never matches: the text's character that
+// begins with that byte would end past the window.) The bytes are kept in a
+// ring, so a step stores a byte or two and compares only when the last byte
+// is the keyword's.
 struct MatchWindow {
   std::string Keyword;
-  bool CanMatch = false;               // a keyword of one or more whole characters
   std::vector<unsigned char> Bytes;    // the last bytes read, a ring of 2^n >= Keyword.size()
   std::vector<unsigned char> Starts;   // 1 where a character starts, in step with Bytes
   std::size_t Mask = 0;                // ring size - 1
@@ -56,12 +65,6 @@ struct MatchWindow {
 // An empty window for the keyword.
 static void resetWindow(MatchWindow& Window, std::string_view Keyword) {
   Window.Keyword.assign(Keyword);
-  // A keyword that ends in a lone lead byte has fewer whole characters than
-  // bytes for them, so no window of characters can equal it.
-  std::size_t Pos = 0;
-  while (Pos < Keyword.size())
-    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
-  Window.CanMatch = !Keyword.empty() && Pos == Keyword.size();
   std::size_t Size = 1;
   while (Size < Keyword.size())
     Size *= 2;
@@ -90,7 +93,7 @@ static inline bool pushCharacter(MatchWindow& Window, const unsigned char* Chara
   }
   Window.Read = Read;
   const std::string_view Keyword = Window.Keyword;
-  if (!Window.CanMatch || Character[Length - 1] != static_cast<unsigned char>(Keyword.back()) ||
+  if (Keyword.empty() || Character[Length - 1] != static_cast<unsigned char>(Keyword.back()) ||
       Read < Keyword.size())
     return false;
   const std::size_t From = (Read - Keyword.size()) & Mask;

@@ -17,14 +17,6 @@ struct ReportBuffer;
 
 namespace keyword {
 
-/// The occurrences in one sentence; a tally lists only sentences that hold
-/// some, in ascending order.
-struct SentenceCount {
-  long long Sentence;
-  long long Count;
-};
-using SentenceTally = std::vector<SentenceCount>;
-
 /// The items of one line of a keyword file: leading blanks (" ", "　", TAB)
 /// skipped; a double-quoted item keeps commas and blanks and ends at the next
 /// quote or the line end; any other ends at a half-width comma or the line

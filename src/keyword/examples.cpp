@@ -5,6 +5,7 @@
 // buffers are kept from line to line, so a step allocates nothing.
 #include "keyword/examples.h"
 
+#include "analysis/reading.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/files.h"
@@ -82,11 +83,11 @@ static std::string summaryLine(std::string_view Keyword, long long Occurrences) 
   return Line;
 }
 
+// True for the four full-width terminators, and with HalfWidth for "｡", ".",
+// "?" and "!" as well.
 static bool endsSentence(const ExampleScan& Scan, std::string_view Character) {
   if (Character.size() == 2)
-    return static_cast<unsigned char>(Character[0]) == 0x81 &&
-           (Character[1] == 0x42 || Character[1] == 0x44 || Character[1] == 0x48 ||
-            Character[1] == 0x49); // 。 ． ？ ！
+    return analysis::isSentenceTerminator(Character);
   unsigned char Byte = static_cast<unsigned char>(Character[0]);
   return Scan.HalfWidth && (Byte == 0xA1 || Byte == '.' || Byte == '?' || Byte == '!');
 }

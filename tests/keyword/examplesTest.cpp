@@ -126,6 +126,11 @@ TEST(WriteTypedKeywordExamples, ContextAndSentenceNumbers) {
   }
 }
 
+TEST(WriteTypedKeywordExamples, AKeywordEndingInALoneLeadByteMatchesNowhere) {
+  // Its bytes begin 天亜, but its one whole character is 天 alone.
+  EXPECT_EQ(listTyped(sjis("天亜"), sjis("天") + "\x88", false).File.size(), 6u);
+}
+
 TEST(WriteTypedKeywordExamples, RecordNumbersKeepTheirLastFourDigits) {
   std::string Text(10011 * 2, '\n');
   for (std::size_t I = 0; I < Text.size(); I += 2)
