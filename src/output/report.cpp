@@ -4,13 +4,15 @@
 #include "output/report.h"
 
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/runTimeError.h"
 
 #include <cassert>
-#include <string_view>
 #include <utility>
 
 namespace output {
+
+using console::sjisText;
 
 void setLine(ReportBuffer& Report, int Index, std::string Line) {
   if (Index < 0)
@@ -20,32 +22,15 @@ void setLine(ReportBuffer& Report, int Index, std::string Line) {
   Report.ReportLines[static_cast<std::size_t>(Index)] = std::move(Line);
 }
 
-std::string reportFileText(const ReportBuffer& Report) {
-  std::string Text;
-  for (int I = 0; I < Report.ReportLineCount; ++I) {
-    if (static_cast<std::size_t>(I) < Report.ReportLines.size())
-      Text += Report.ReportLines[static_cast<std::size_t>(I)];
-    Text += "\r\n";
-  }
-  return Text;
-}
-
-// The bar's texts (Shift-JIS).
-static constexpr std::string_view KeyLabels =  // "終了　  印刷　  ﾌｧｲﾙ　  画面"
-    "\x8f\x49\x97\xb9\x81\x40  \x88\xf3\x8d\xfc\x81\x40  \xcc\xa7\xb2\xd9\x81\x40  \x89\xe6\x96\xca";
-static constexpr std::string_view ChoicePrompt =  // "← 結果の出力方法をえらんでください"
-    "\x81\xa9 \x8c\x8b\x89\xca\x82\xcc\x8f\x6f\x97\xcd\x95\xfb\x96\x40\x82\xf0\x82\xa6\x82\xe7"
-    "\x82\xf1\x82\xc5\x82\xad\x82\xbe\x82\xb3\x82\xa2";
-
 void drawOutputBar(console::Console& C, const std::string& TargetFile) {
   // The labels at row 25 stand on white key caps at columns 8-11, 16-19,
   // 24-27 and 32-35; the prompt beside them has a white frame.
   console::setTextColour(C, 5);
   console::moveCursor(C, 25, 8);
-  console::printText(C, KeyLabels);
+  console::printText(C, sjisText("終了　  印刷　  ﾌｧｲﾙ　  画面"));
   console::setTextColour(C, 3);
   console::moveCursor(C, 25, 39);
-  console::printText(C, ChoicePrompt);
+  console::printText(C, sjisText("← 結果の出力方法をえらんでください"));
   console::setTextColour(C, 7);
   console::drawBox(C, 300, 380, 600, 399, 7);
   for (int X = 0; X <= 192; X += 64)

@@ -6,6 +6,7 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/files.h"
 #include "console/printer.h"
 #include "selection/selection.h"
@@ -18,19 +19,7 @@
 
 namespace output {
 
-// The writers' texts (Shift-JIS).
-static constexpr std::string_view EqualsSign = "\x81\x81";  // "＝"
-static constexpr std::string_view ScreenTitle =             // "　　文体調べの結果 　"
-    "\x81\x40\x81\x40\x95\xb6\x91\xcc\x92\xb2\x82\xd7\x82\xcc\x8c\x8b\x89\xca \x81\x40";
-static constexpr std::string_view PrinterTitle =  // "文体調べの結果 　"
-    "\x95\xb6\x91\xcc\x92\xb2\x82\xd7\x82\xcc\x8c\x8b\x89\xca \x81\x40";
-static constexpr std::string_view TargetLabel =  // "対象ファイル "
-    "\x91\xce\x8f\xdb\x83\x74\x83\x40\x83\x43\x83\x8b ";
-static constexpr std::string_view PrinterPrompt =
-    // "＜確認＞プリンターの準備ができたら，リターンキーを押して下さい．"
-    "\x81\x83\x8a\x6d\x94\x46\x81\x84\x83\x76\x83\x8a\x83\x93\x83\x5e\x81\x5b\x82\xcc\x8f\x80\x94\xf5"
-    "\x82\xaa\x82\xc5\x82\xab\x82\xbd\x82\xe7\x81\x43\x83\x8a\x83\x5e\x81\x5b\x83\x93\x83\x4c\x81\x5b"
-    "\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x44";
+using console::sjisText;
 
 // The first page holds 13 lines under the header (rows 5-17), every later
 // page 19 (rows 5-23); a break follows line i when i + 6 is a multiple of 19.
@@ -48,13 +37,11 @@ static std::string_view reportLine(const ReportBuffer& Report, int I) {
 
 void showReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
   shell::blankRows(C, 2, 24);  // rows 1 and 25 keep the output bar
-  std::string Rule;
-  for (int I = 0; I < 28; ++I)
-    Rule += EqualsSign;
+  const std::string Rule = sjisText("＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
   console::moveCursor(C, 2, 1);
   console::printLine(C, Rule);
-  console::printText(C, ScreenTitle);
-  console::printText(C, TargetLabel);
+  console::printText(C, sjisText("　　文体調べの結果 　"));
+  console::printText(C, sjisText("対象ファイル "));
   console::printLine(C, TargetFile);
   console::printLine(C, Rule);
   for (int I = 0; I < Report.ReportLineCount;) {
@@ -71,18 +58,24 @@ void showReport(console::Console& C, const ReportBuffer& Report, const std::stri
 void printReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
   shell::blankRows(C, 2, 24);
   console::moveCursor(C, 5, 2);
-  console::readNumber(C, PrinterPrompt);  // Enter once the printer is ready; the number is not used
+  // Enter once the printer is ready; the number typed is not used.
+  console::readNumber(C, sjisText("＜確認＞プリンターの準備ができたら，リターンキーを押して下さい．"));
   console::printerLine(C, "");
   console::printerLine(C, "");
-  std::string Header(PrinterTitle);
-  Header += TargetLabel;
-  Header += TargetFile;
-  Header += console::dateText();
-  Header += console::timeText();
-  console::printerLine(C, Header);
+  console::printerLine(C, sjisText("文体調べの結果 　対象ファイル ") + TargetFile +
+                             console::dateText() + console::timeText());
   for (int I = 0; I < Report.ReportLineCount; ++I)
     console::printerLine(C, reportLine(Report, I));
   console::endPrintJob(C);
+}
+
+std::string reportFileText(const ReportBuffer& Report) {
+  std::string Text;
+  for (int I = 0; I < Report.ReportLineCount; ++I) {
+    Text += reportLine(Report, I);
+    Text += "\r\n";
+  }
+  return Text;
 }
 
 // An output name is refused when it is the target file in any form: the same
@@ -106,8 +99,7 @@ void writeReportFile(console::Console& C, const ReportBuffer& Report,
     selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
   } while (isTargetFile(C, Name, TargetFile));
   console::OutputFile File = console::openOutput(C, Name);
-  for (int I = 0; I < Report.ReportLineCount; ++I)
-    console::writeLine(File, reportLine(Report, I));
+  console::writeText(File, reportFileText(Report));
   console::closeFile(File);
   console::clearScreen(C);
 }
