@@ -113,19 +113,26 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
   for (int Colour = 1; Colour < 16; ++Colour)
     if (Counts[Colour] * 2 > CellWidth * CellHeight)
       B.Fill = static_cast<unsigned char>(Colour);
-  // A line crossing an edge: a pixel on the edge of the same colour as its
-  // neighbour beyond the edge, in a run of at most two pixels of its colour
-  // along the edge (the edge of a filled area is a longer run).
-  auto crossing = [&](int X, int Y, int OutX, int OutY, int AlongX, int AlongY) -> unsigned char {
+  // Whether the pixel at (X, Y) lies in a run of at most two pixels of its
+  // colour along a direction (the edge of a filled area is a longer run).
+  auto shortRun = [&](int X, int Y, int AlongX, int AlongY) {
     const unsigned char Colour = at(X, Y);
-    if (Colour == 0 || Colour == B.Fill || at(X + OutX, Y + OutY) != Colour)
-      return 0;
     int Run = 1;
     for (int Step = 1; Run <= 2 && at(X + Step * AlongX, Y + Step * AlongY) == Colour; ++Step)
       ++Run;
     for (int Step = 1; Run <= 2 && at(X - Step * AlongX, Y - Step * AlongY) == Colour; ++Step)
       ++Run;
-    return Run <= 2 ? Colour : 0;
+    return Run <= 2;
+  };
+  // A line crossing an edge: a pixel on the edge of the same colour as its
+  // neighbour beyond the edge, in a short run along the edge on one side of
+  // it at least. At a corner the line turning along the edge makes a long
+  // run on one side only; a filled area makes long runs on both.
+  auto crossing = [&](int X, int Y, int OutX, int OutY, int AlongX, int AlongY) -> unsigned char {
+    const unsigned char Colour = at(X, Y);
+    if (Colour == 0 || Colour == B.Fill || at(X + OutX, Y + OutY) != Colour)
+      return 0;
+    return shortRun(X, Y, AlongX, AlongY) || shortRun(X + OutX, Y + OutY, AlongX, AlongY) ? Colour : 0;
   };
   bool Arms[4] = {};  // left, right, up, down
   for (int Y = Y0; Y < Y0 + CellHeight; ++Y) {

@@ -252,6 +252,18 @@ TEST(RenderDiff, GraphicsShowAsBackgroundsAndLines) {
   EXPECT_EQ(T.rowText(2), "");  // the filled box has no outline
 }
 
+TEST(RenderDiff, CornersOfLinesOnTheCellsOwnEdges) {
+  // Lines on the first pixel column and the last pixel row of cells, as the
+  // output bar's frame and the file-name box lie: the corners still show.
+  auto C = testutil::makeConsole();
+  console::drawBox(*C, 8 * 2, 16 * 2 - 1, 8 * 6, 16 * 4 - 1, 7);
+  ModelTerminal T;
+  T.apply(console::renderWhole(C->Model, ColourDepth::TrueColour));
+  EXPECT_EQ(T.rowText(1), "  ┌───┐");
+  EXPECT_EQ(T.rowText(2), "  │   │");
+  EXPECT_EQ(T.rowText(3), "  └───┘");
+}
+
 TEST(RenderDiff, CursorAndTooSmallNotice) {
   ModelTerminal T;
   T.apply(console::renderCursor(true, 3, 7));
