@@ -40,9 +40,10 @@ static bool isMarked(int Grade, double MinimumGrade) {
 
 double askMinimumGrade(console::Console& C) {
   const std::string Prompt = sjisText("何学年以上の漢字について調べますか．");
-  console::clearScreen(C);
   double Grade = 0;
   while (Grade == 0 || !(Grade <= 7)) {
+    // A refused answer would otherwise stay beside the new prompt.
+    console::clearScreen(C);
     console::moveCursor(C, 13, 20);
     Grade = console::readNumber(C, Prompt);
   }

@@ -15,8 +15,8 @@ struct Console;
 
 namespace kanji {
 
-/// Asks for N at row 13, column 20 until it is neither 0 nor above 7;
-/// negative and fractional values are taken as typed.
+/// Asks for N at row 13, column 20, on a cleared screen each time, until it
+/// is neither 0 nor above 7; negative and fractional values are taken as typed.
 double askMinimumGrade(console::Console& C);
 
 /// Shows where the result goes and asks for the output file until the name

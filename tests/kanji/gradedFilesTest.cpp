@@ -164,4 +164,18 @@ TEST(AskMinimumGrade, ZeroAndAboveSevenAreAskedAgain) {
   }
 }
 
+TEST(AskMinimumGrade, RefusedAnswerDoesNotStayBesideTheNewPrompt) {
+  // Otherwise "3" typed after a refused "12" would show as "32".
+  for (const char* Refused : {"12", "abc"}) {
+    SCOPED_TRACE(Refused);
+    auto C = testutil::makeConsole();
+    testutil::typeLine(*C, Refused);
+    testutil::typeLine(*C, "0");
+    EXPECT_THROW(kanji::askMinimumGrade(*C), console::ScriptEnded);
+    EXPECT_EQ(testutil::row(*C, 13), std::string(19, ' ') + "何学年以上の漢字について調べますか．?");
+    for (int Row = 14; Row <= 25; ++Row)
+      EXPECT_EQ(testutil::row(*C, Row), "") << "row " << Row;
+  }
+}
+
 } // namespace
