@@ -1,6 +1,6 @@
 // cli/keywordCommands.cpp: `verdax count` and `verdax examples`, the keyword
 // menu's four items without their questions. A keyword given on the command
-// line is the item itself (no blanks dropped, no quotes read).
+// line is taken as the menu takes a typed one, so both give the same report.
 #include "cli/cli.h"
 
 #include "console/console.h"
@@ -8,6 +8,10 @@
 #include "keyword/counting.h"
 #include "keyword/examples.h"
 #include "output/report.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -18,6 +22,16 @@ struct KeywordArguments {
   std::string TargetFile;
 };
 
+// The one item of a keyword as the menu's prompt reads it: blanks around it
+// dropped, double quotes keeping commas and blanks. Where the prompt would
+// ask again, a line of two items, this is a usage error.
+static std::string keywordItem(const std::string& Keyword) {
+  std::vector<std::string> Items = keyword::keywordItems(Keyword);
+  if (Items.size() != 1)
+    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
+  return std::move(Items.front());
+}
+
 static KeywordArguments keywordArguments(const Arguments& Args) {
   KeywordArguments Words;
   const std::size_t Wanted = Args.KeywordFile ? 1 : 2;
@@ -27,7 +41,7 @@ static KeywordArguments keywordArguments(const Arguments& Args) {
   if (Args.KeywordFile)
     Words.KeywordFile = toProgramText(*Args.KeywordFile, "keyword file");
   else
-    Words.Keyword = toProgramText(Args.Positional[0], "keyword");
+    Words.Keyword = keywordItem(toProgramText(Args.Positional[0], "keyword"));
   Words.TargetFile = toProgramText(Args.Positional.back(), "file");
   return Words;
 }

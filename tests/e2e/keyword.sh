@@ -79,7 +79,8 @@ wait_exit 0
 # The full-screen program upper-cased the command tail: NOVEL.TXT on drive B:.
 cd "$E2E_TMP" || exit 1
 export SOURCE_DATE_EPOCH=797225130 TZ=UTC
-"$VERDAX" count --sjis 先生 NOVEL.TXT >cli.count1 </dev/null || fail "verdax count ended with $?"
+# The keyword as the prompt takes it: the blanks around it are dropped.
+"$VERDAX" count --sjis "　先生 " NOVEL.TXT >cli.count1 </dev/null || fail "verdax count ended with $?"
 cmp -s cli.count1 count1.txt || fail "verdax count --sjis differs from the report of item 1"
 "$VERDAX" count --sjis --keywords keys.txt NOVEL.TXT >cli.count2 </dev/null ||
   fail "verdax count --keywords ended with $?"
