@@ -92,6 +92,11 @@ static void finishSequence(KeyParser& P, const Key* Code) {
 
 void feedByte(KeyParser& P, unsigned char Byte, Millis Now) {
   expireEscape(P, Now);
+  const bool LfOfCrLf = Byte == '\n' && P.AfterCr && Now - P.CrAt < LoneEscDelay;
+  P.AfterCr = Byte == '\r';
+  P.CrAt = Now;
+  if (LfOfCrLf)
+    return;
   if (P.Pending.empty()) {
     freshByte(P, Byte, Now);
     return;

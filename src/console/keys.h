@@ -39,12 +39,16 @@ struct KeyParser {
   std::string Pending;     // an escape sequence or UTF-8 character not yet complete
   Millis PendingSince{0};  // when its last byte came
   bool Overlong = false;   // the pending sequence grew too long: drop it whole at its end
+  bool AfterCr = false;    // the last byte was a CR
+  Millis CrAt{0};          // when it came
   std::deque<Key> Ready;   // keys parsed and not yet taken
 };
 
 /// Takes one byte that arrived at Now; the keys it completes go to Ready.
 /// Bytes pending for LoneEscDelay or longer are settled first, as
-/// expireEscape does. Unknown escape sequences are dropped whole.
+/// expireEscape does. Unknown escape sequences are dropped whole. CR and LF
+/// are each Enter, but an LF that comes with the CR before it (a pasted CR
+/// LF line end) belongs to that Enter.
 void feedByte(KeyParser& P, unsigned char Byte, Millis Now);
 /// Settles pending bytes once LoneEscDelay has passed since the last of them:
 /// a lone Esc becomes KeyEsc, Esc and "[" or "O" the two keys, anything else

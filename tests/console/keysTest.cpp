@@ -40,7 +40,8 @@ TEST(KeyParser, SequencesOfTheCommonTerminals) {
       {"\x1b[A\x1b[B\x1bOA\x1bOB", {KeyUp, KeyDown, KeyUp, KeyDown}},
       {"\x1b[1;5A\x1b[1;2P\x1b[13;2~", {KeyUp, KeyF1, KeyF3}},  // with modifiers
       {"\x1b[C\x1b[5~\x1b[200~x\x1bOH\x1b[?1;2c", {"x"}},      // unknown sequences are dropped whole
-      {"\r\n\x7f\x08\x03\t", {KeyEnter, KeyEnter, KeyBackspace, KeyBackspace, KeyBreak, "\t"}},
+      {"\r\n\x7f\x08\x03\t", {KeyEnter, KeyBackspace, KeyBackspace, KeyBreak, "\t"}},
+      {"a\r\nb\n\r\r\n", {"a", KeyEnter, "b", KeyEnter, KeyEnter, KeyEnter}},  // pasted CR LF is one Enter
       {"a\x1b", {"a"}},  // the Esc still waits
   };
   for (const Case& K : Cases) {
@@ -65,6 +66,7 @@ TEST(KeyParser, LoneEscIsToldFromASequenceByTime) {
       {{{"\x1b[1", 0}}, 50, {}},  // an unfinished sequence is dropped
       {{{"\x1b" "a", 0}}, 0, {KeyEsc, "a"}},  // Esc followed by a letter
       {{{"\x1b\x1b", 0}}, 50, {KeyEsc, KeyEsc}},
+      {{{"\r", 0}, {"\n", 60}}, 60, {KeyEnter, KeyEnter}},  // an LF typed later is an Enter of its own
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(::testing::PrintToString(K.Bursts.front().Bytes) + " expired at " + std::to_string(K.ExpireAt));
