@@ -319,6 +319,11 @@ std::string renderCursor(bool Visible, int Row, int Column) {
 }
 
 std::string renderLeave(const Screen& Shown, int TerminalHeight) {
+  std::string Out = "\x1b[0m";
+  if (TerminalHeight > Rows) {  // row 26 is free
+    appendMove(Out, Rows, 0);
+    return Out;
+  }
   int Below = 1;  // the row after the last row in use
   for (int Row = Rows; Row >= 1 && Below == 1; --Row) {
     for (int Column = 0; Column < Columns && Below == 1; ++Column) {
@@ -330,18 +335,16 @@ std::string renderLeave(const Screen& Shown, int TerminalHeight) {
     if (Below == 1 && std::any_of(First, First + CellHeight * PlaneWidth, [](unsigned char P) { return P != 0; }))
       Below = Row + 1;
   }
-  std::string Out = "\x1b[0m";
-  if (TerminalHeight > Rows)
-    Below = Rows + 1;
   appendMove(Out, std::min(Below, Rows) - 1, 0);
-  if (Below > Rows && TerminalHeight <= Rows)
+  if (Below > Rows)
     Out += "\r\n";
   return Out;
 }
 
 std::string renderTooSmall(int Width, int Height) {
-  return "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" "端末を 80 x 25 以上に広げてください（いまは " + std::to_string(Width) +
-         " x " + std::to_string(Height) + "）";
+  // Two short lines, as the terminal does not wrap them.
+  return "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" "端末を 80 x 25 以上に広げてください\x1b[2;1H（いまは " +
+         std::to_string(Width) + " x " + std::to_string(Height) + "）";
 }
 
 } // namespace console

@@ -264,6 +264,18 @@ TEST(RenderDiff, CornersOfLinesOnTheCellsOwnEdges) {
   EXPECT_EQ(T.rowText(3), "  └───┘");
 }
 
+TEST(RenderLeave, PutsTheCursorBelowWhatTheScreenShows) {
+  auto C = testutil::makeConsole();
+  console::moveCursor(*C, 3, 10);
+  console::printText(*C, "x");
+  EXPECT_EQ(console::renderLeave(C->Model, 25), "\x1b[0m\x1b[4;1H");
+  EXPECT_EQ(console::renderLeave(C->Model, 40), "\x1b[0m\x1b[26;1H");  // a taller terminal
+  console::moveCursor(*C, 25, 1);
+  console::printText(*C, "y");
+  EXPECT_EQ(console::renderLeave(C->Model, 25), "\x1b[0m\x1b[25;1H\r\n");  // scrolls one row
+  EXPECT_EQ(console::renderLeave(C->Model, 26), "\x1b[0m\x1b[26;1H");
+}
+
 TEST(RenderDiff, CursorAndTooSmallNotice) {
   ModelTerminal T;
   T.apply(console::renderCursor(true, 3, 7));
@@ -274,7 +286,8 @@ TEST(RenderDiff, CursorAndTooSmallNotice) {
   EXPECT_FALSE(T.CursorVisible);
   ModelTerminal Small;
   Small.apply(console::renderTooSmall(60, 20));
-  EXPECT_NE(Small.rowText(0).find("80 x 25"), std::string::npos);
+  EXPECT_EQ(Small.rowText(0), "端末を 80 x 25 以上に広げてください");  // fits a narrow terminal
+  EXPECT_EQ(Small.rowText(1), "（いまは 60 x 20）");
 }
 
 } // namespace
