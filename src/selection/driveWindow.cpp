@@ -36,6 +36,14 @@ static std::string shownName(const std::string& Name) {
   return Name.substr(0, Pos);
 }
 
+// The end of Text that fits in Width columns, from a character boundary.
+static std::string_view lastColumns(std::string_view Text, std::size_t Width) {
+  std::size_t Pos = 0;
+  while (Text.size() - Pos > Width)
+    Pos += text::isLeadByte(static_cast<unsigned char>(Text[Pos])) ? 2 : 1;
+  return Text.substr(Pos);
+}
+
 // Position of the last "\" that stands before End as a character of its own,
 // or npos. The trail byte of a two-byte character (表, ソ) is no separator.
 static std::size_t lastSeparator(std::string_view Name, std::size_t End) {
@@ -207,10 +215,12 @@ void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode) {
       Name = Mode == FileNameMode::existingFile ? std::string() : SearchPattern;
       return;
     }
+    // The pattern takes columns 5-79 of row 2; the end of a longer one is
+    // shown, as it names the directory being listed.
+    std::string_view Shown = lastColumns(SearchPattern, 75);
     console::moveCursor(C, 2, 5);
-    console::printText(C, SearchPattern);
-    if (console::cursorRow(C) == 2 && C.CursorColumn <= 79)
-      console::printSpaces(C, 80 - C.CursorColumn);
+    console::printText(C, Shown);
+    console::printSpaces(C, static_cast<int>(75 - Shown.size()));
     for (int K = 0;; ++K) {
       printAt(C, K + 5, 5, shownName(List.EntryNames[K]));
       if (K == List.EntryCount || K == 8)

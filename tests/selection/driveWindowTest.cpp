@@ -132,6 +132,17 @@ TEST(DriveWindow, NamesHiddenShiftJisAndLong) {
   EXPECT_EQ(D.run(testutil::sjis("b:\\作文ソ.*"), {KeyEnter}), testutil::sjis("b:\\作文ソ.TXT"));
 }
 
+TEST(DriveWindow, LongPatternKeepsToItsRow) {
+  Disk D;
+  const std::string Deep(72, 'D');
+  fs::create_directory(D.Dir.Path / Deep);
+  D.file(Deep + "/ESSAY.TXT");
+  D.open("b:\\" + Deep + "\\*.*", {});
+  EXPECT_EQ(D.row(2), "    " + Deep.substr(1) + "\\*.*");  // its last 75 columns
+  EXPECT_EQ(D.row(3), "");
+  EXPECT_EQ(D.row(7), "    ESSAY.TXT");
+}
+
 TEST(DriveWindow, EscapeBlanksTheList) {
   Disk D(3);
   EXPECT_EQ(D.run("b:\\*.*", {KeyEsc}), "");
