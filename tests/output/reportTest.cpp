@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/runTimeError.h"
+#include "reportFixtures.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -10,34 +11,9 @@
 
 namespace {
 
-// A row as the user reads it: trailing blanks, half- and full-width, removed.
-std::string shown(const console::Console& C, int Row) {
-  std::string Text = testutil::row(C, Row);
-  for (;;) {
-    if (!Text.empty() && Text.back() == ' ')
-      Text.pop_back();
-    else if (Text.ends_with("　"))
-      Text.resize(Text.size() - std::string_view("　").size());
-    else
-      return Text;
-  }
-}
-
-// Full-width blanks, as blankRows leaves them.
-std::string blanks(int N) {
-  std::string Text;
-  for (int I = 0; I < N; ++I)
-    Text += "　";
-  return Text;
-}
-
-output::ReportBuffer reportOf(int Count) {
-  output::ReportBuffer Report;
-  for (int I = 0; I < Count; ++I)
-    output::setLine(Report, I, "line " + std::to_string(I));
-  Report.ReportLineCount = Count;
-  return Report;
-}
+using reportFixtures::blanks;
+using reportFixtures::reportOf;
+using reportFixtures::shown;
 
 TEST(ReportBuffer, HoldsLines0To400AndGrowsPastThem) {
   output::ReportBuffer Report;

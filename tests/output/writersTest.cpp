@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/runTimeError.h"
+#include "reportFixtures.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +18,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-// A row as the user reads it: trailing blanks, half- and full-width, removed.
-std::string shown(const console::Console& C, int Row) {
-  std::string Text = testutil::row(C, Row);
-  for (;;) {
-    if (!Text.empty() && Text.back() == ' ')
-      Text.pop_back();
-    else if (Text.ends_with("　"))
-      Text.resize(Text.size() - std::string_view("　").size());
-    else
-      return Text;
-  }
-}
+using reportFixtures::blanks;
+using reportFixtures::reportOf;
+using reportFixtures::shown;
 
-// Full-width blanks, as blankRows leaves them.
-std::string blanks(int N) {
-  std::string Text;
-  for (int I = 0; I < N; ++I)
-    Text += "　";
-  return Text;
-}
+namespace fs = std::filesystem;
 
 // The page prompt at column 30 of a blanked row: it splits the full-width
 // blank at columns 29-30, whose other half shows as a half-width blank.
 const std::string PromptText = "準備ができたら何かキーを押して下さい．";
 std::string promptRow() { return blanks(14) + " " + PromptText; }
-
-output::ReportBuffer reportOf(int Count) {
-  output::ReportBuffer Report;
-  for (int I = 0; I < Count; ++I)
-    output::setLine(Report, I, "line " + std::to_string(I));
-  Report.ReportLineCount = Count;
-  return Report;
-}
 
 // Sets an environment variable for the life of the object.
 struct ScopedEnv {
