@@ -20,14 +20,17 @@
 
 static long long Allocations = 0;
 
-void* operator new(std::size_t Size) {
+// Counting replacements of the global new and delete. They are kept out of
+// line: inlined, the compiler would see malloc paired with operator delete,
+// or free with operator new, and warn of a mismatch that cannot happen.
+[[gnu::noinline]] void* operator new(std::size_t Size) {
   ++Allocations;
   if (void* P = std::malloc(Size ? Size : 1))
     return P;
   throw std::bad_alloc();
 }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+[[gnu::noinline]] void operator delete(void* P) noexcept { std::free(P); }
+[[gnu::noinline]] void operator delete(void* P, std::size_t) noexcept { std::free(P); }
 
 static std::string textPath() {
   const char* Path = std::getenv("VERDAX_BENCH_TEXT");
