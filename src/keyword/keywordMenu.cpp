@@ -143,23 +143,22 @@ void keywordMenu(console::Console& C, output::ReportBuffer& Report, std::string&
   selection::ensureTargetFile(C, TargetFile);
   for (;;) {
     drawKeywordMenu(C);
-    for (bool Ran = false; !Ran;) {
-      const console::Key Key = console::waitKey(C);
-      Ran = true;
-      if (Key == "1")
-        countTypedKeyword(C, Report, TargetFile);
-      else if (Key == "2")
-        countKeywordFile(C, Report, TargetFile);
-      else if (Key == "3")
-        listTypedKeywordExamples(C, TargetFile);
-      else if (Key == "4")
-        listKeywordFileExamples(C, TargetFile);
-      else if (Key == "0") {
-        console::clearScreen(C);
-        return;
-      } else
-        Ran = false; // any other key is dropped, and nothing is shown
+    console::Key Key;
+    do // any other key is dropped, and nothing is shown
+      Key = console::waitKey(C);
+    while (Key.size() != 1 || Key[0] < '0' || Key[0] > '4');
+    if (Key == "0") {
+      console::clearScreen(C);
+      return;
     }
+    if (Key == "1")
+      countTypedKeyword(C, Report, TargetFile);
+    else if (Key == "2")
+      countKeywordFile(C, Report, TargetFile);
+    else if (Key == "3")
+      listTypedKeywordExamples(C, TargetFile);
+    else
+      listKeywordFileExamples(C, TargetFile);
   }
 }
 
