@@ -7,7 +7,6 @@
 #include "console/encoding.h"
 #include "console/runTimeError.h"
 
-#include <cassert>
 #include <utility>
 
 namespace output {
@@ -51,8 +50,6 @@ static bool isChoiceKey(const console::Key& K) {
 void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile) {
   if (Report.ReportLineCount <= 0)
     return;
-  assert(static_cast<std::size_t>(Report.ReportLineCount) <= Report.ReportLines.size() &&
-         "report count past the buffer");
   console::clearScreen(C);
   console::readKey(C);  // a key typed ahead is dropped
   for (;;) {

@@ -95,7 +95,6 @@ void writeReportFile(console::Console& C, const ReportBuffer& Report,
   std::string Name;
   do {
     console::clearScreen(C);
-    Name.clear();
     selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
   } while (isTargetFile(C, Name, TargetFile));
   console::OutputFile File = console::openOutput(C, Name);
