@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/runTimeError.h"
+#include "text/sjis.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +23,6 @@
 #include <unistd.h>
 
 namespace console {
-
-static bool isLead(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
 
 static bool isSeparator(char B) { return B == '\\' || B == '/'; }
 
@@ -68,7 +67,7 @@ static std::vector<std::string_view> splitParts(std::string_view Name) {
   std::vector<std::string_view> Parts;
   std::size_t Start = 0;
   for (std::size_t Pos = 0; Pos < Name.size();) {
-    if (isLead(static_cast<unsigned char>(Name[Pos]))) {
+    if (text::isLeadByte(static_cast<unsigned char>(Name[Pos]))) {
       Pos += 2;
       continue;
     }
@@ -172,7 +171,7 @@ std::string hostPath(const Console& C, std::string_view DosName) {
 
 // Length of the character at Pos.
 static std::size_t charLength(std::string_view Text, std::size_t Pos) {
-  return isLead(static_cast<unsigned char>(Text[Pos])) && Pos + 1 < Text.size() ? 2 : 1;
+  return text::isLeadByte(static_cast<unsigned char>(Text[Pos])) && Pos + 1 < Text.size() ? 2 : 1;
 }
 
 // The DOS wildcards on a whole name, character by character and without

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/drives.h"
 #include "console/runTimeError.h"
+#include "text/sjis.h"
 
 #include <array>
 #include <cerrno>
@@ -127,8 +128,7 @@ static constexpr std::array<bool, 256> LineStops = makeLineStops();
 static std::size_t wholeCharacters(const std::string& Line) {
   std::size_t Pos = 0;
   while (Pos < Line.size()) {
-    unsigned char B = static_cast<unsigned char>(Line[Pos]);
-    bool Lead = (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC);
+    bool Lead = text::isLeadByte(static_cast<unsigned char>(Line[Pos]));
     if (Lead && Pos + 1 == Line.size())
       return Pos;
     Pos += Lead ? 2 : 1;
