@@ -6,6 +6,7 @@
 #include "selection/selection.h"
 
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/drives.h"
 #include "console/runTimeError.h"
 #include "shell/prompts.h"
@@ -15,11 +16,7 @@
 
 namespace selection {
 
-static constexpr std::string_view Marker = "\x81\x9f";  // ◆
-static constexpr std::string_view TooManyMessage =     // ファイルが多すぎます．途中までしか読み込めません．
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x44"
-    "\x93\x72\x92\x86\x82\xdc\x82\xc5\x82\xb5\x82\xa9\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc"
-    "\x82\xb9\x82\xf1\x81\x44";
+using console::sjisText;
 
 // Columns an entry name may take in the window (5-16): a longer name is
 // shown cut, and picked whole.
@@ -65,6 +62,9 @@ static void printAt(console::Console& C, int Row, int Column, std::string_view T
   console::printLine(C, Text);
 }
 
+// The "◆" in front of the entry on Row.
+static void drawMarker(console::Console& C, int Row) { printAt(C, Row, 3, sjisText("◆")); }
+
 void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
                    FileNameMode) {
   int Count = 0;
@@ -75,7 +75,7 @@ void readDirectory(console::Console& C, DirectoryListing& List, std::string_view
     List.EntryAttributes[Count] = Entry.Attribute;
     List.EntryNames[Count] = std::move(Entry.Name);
     if (++Count == MaxEntries) {
-      printAt(C, 13, 22, TooManyMessage);
+      printAt(C, 13, 22, sjisText("ファイルが多すぎます．途中までしか読み込めません．"));
       break;
     }
   }
@@ -93,7 +93,7 @@ void pageUp(console::Console& C, DirectoryListing& List) {
     printAt(C, I + 5, 5, std::string(12, ' '));
     printAt(C, I + 5, 5, shownName(List.EntryNames[List.CurrentEntry - 8 + I]));
   }
-  printAt(C, 13, 3, Marker);
+  drawMarker(C, 13);
   List.MarkerRow = 13;
 }
 
@@ -110,7 +110,7 @@ void pageDown(console::Console& C, DirectoryListing& List) {
     if (Entry < List.EntryCount)
       printAt(C, I + 5, 5, shownName(List.EntryNames[Entry]));
   }
-  printAt(C, 5, 3, Marker);
+  drawMarker(C, 5);
   List.MarkerRow = 5;
 }
 
@@ -168,7 +168,7 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
       } else {
         --List.CurrentEntry;
         printAt(C, List.MarkerRow, 1, "    ");
-        printAt(C, List.MarkerRow - 1, 3, Marker);
+        drawMarker(C, List.MarkerRow - 1);
         --List.MarkerRow;
       }
       break;
@@ -178,7 +178,7 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
       } else if (List.CurrentEntry < List.EntryCount - 1) {
         ++List.CurrentEntry;
         printAt(C, List.MarkerRow, 1, "    ");
-        printAt(C, List.MarkerRow + 1, 3, Marker);
+        drawMarker(C, List.MarkerRow + 1);
         ++List.MarkerRow;
       }
       break;
@@ -226,7 +226,7 @@ void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode) {
       if (K == List.EntryCount || K == 8)
         break;
     }
-    printAt(C, 5, 3, Marker);
+    drawMarker(C, 5);
     List.MarkerRow = 5;
     GoOn = handleKeys(C, List, Name, DirectoryPart);
   }

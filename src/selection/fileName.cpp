@@ -3,6 +3,7 @@
 #include "selection/selection.h"
 
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/files.h"
 
 #include <algorithm>
@@ -10,15 +11,7 @@
 
 namespace selection {
 
-static constexpr std::string_view InputTitle =  // ファイル入力（ドライブを指定すれば窓が開きます）
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x93\xfc\x97\xcd\x81\x69\x83\x68\x83\x89\x83\x43\x83\x75"
-    "\x82\xf0\x8e\x77\x92\xe8\x82\xb7\x82\xea\x82\xce\x91\x8b\x82\xaa\x8a\x4a\x82\xab\x82\xdc"
-    "\x82\xb7\x81\x6a";
-static constexpr std::string_view InputExample =  // "                            例  b:"
-    "                            \x97\xe1  b:";
-static constexpr std::string_view NoDriveMessage =  // ドライブを指定してください。
-    "\x83\x68\x83\x89\x83\x43\x83\x75\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe"
-    "\x82\xb3\x82\xa2\x81\x42";
+using console::sjisText;
 
 std::string completeFileName(std::string Name) {
   // "/" separates directories as "\" does. Written as "\", it is cut where
@@ -46,9 +39,9 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
   console::moveCursor(C, 14, 5);
   console::printLine(C, std::string(35, ' '));
   console::moveCursor(C, 17, 9);
-  console::printLine(C, InputTitle);
+  console::printLine(C, sjisText("ファイル入力（ドライブを指定すれば窓が開きます）"));
   console::moveCursor(C, 18, 9);
-  console::printLine(C, InputExample);
+  console::printLine(C, sjisText("                            例  b:"));
   for (;;) {
     console::moveCursor(C, 19, 39);
     console::printSpaces(C, 20);
@@ -58,7 +51,7 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
     console::printSpaces(C, 28);
     if (Name.size() < 2 || Name[1] != ':') {
       console::moveCursor(C, 21, 15);
-      console::printLine(C, NoDriveMessage);
+      console::printLine(C, sjisText("ドライブを指定してください。"));
       continue;
     }
     Name = completeFileName(std::move(Name));
