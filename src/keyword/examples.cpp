@@ -13,6 +13,7 @@
 #include "text/sjis.h"
 
 #include <cstring>
+#include <string>
 
 namespace keyword {
 
@@ -37,7 +38,9 @@ static constexpr int TypedSummaryRule = 44, FileSummaryRule = 42;
 static constexpr unsigned BreakPollInterval = 4096;
 
 std::string fourColumnNumber(long long Number) {
-  std::string Text = "   " + text::numberText(static_cast<double>(Number));
+  // The digits themselves: numberText would give a number of eight digits or
+  // more in exponent form, whose last four bytes ("E+07") are no digits of it.
+  std::string Text = "    " + std::to_string(Number);
   return Text.substr(Text.size() - 4);
 }
 

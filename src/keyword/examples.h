@@ -13,8 +13,8 @@ struct Console;
 
 namespace keyword {
 
-/// The last four bytes of three blanks and numberText: 5 gives "   5", and a
-/// number of five or more digits keeps only its last four.
+/// The number right-aligned in four columns: 5 gives "   5", and a number of
+/// five or more digits keeps only its last four.
 std::string fourColumnNumber(long long Number);
 
 /// Lists one keyword (already taken as one item) into a new example file:

@@ -143,7 +143,8 @@ TEST(WriteTypedKeywordExamples, RecordNumbersKeepTheirLastFourDigits) {
     long long Number;
     const char* Want;
   };
-  const Case Cases[] = {{0, "   0"}, {5, "   5"}, {12, "  12"}, {1234, "1234"}, {12345, "2345"}};
+  const Case Cases[] = {{0, "   0"}, {5, "   5"}, {12, "  12"}, {1234, "1234"}, {12345, "2345"},
+                        {12345678, "5678"}};
   for (const Case& Row : Cases)
     EXPECT_EQ(keyword::fourColumnNumber(Row.Number), Row.Want);
 }
