@@ -1,5 +1,7 @@
 #include "console/encoding.h"
 
+#include "text/sjis.h"
+
 #include <cerrno>
 
 #include <iconv.h>
@@ -36,7 +38,7 @@ static std::optional<std::string> convert(const char* To, const char* From, std:
     // EILSEQ or EINVAL: drop one character of Shift-JIS (two bytes after a
     // lead byte) and show U+FFFD in its place.
     unsigned char B = static_cast<unsigned char>(*InPtr);
-    size_t Length = ((B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC)) && InLeft >= 2 ? 2 : 1;
+    size_t Length = text::isLeadByte(B) && InLeft >= 2 ? 2 : 1;
     InPtr += Length;
     InLeft -= Length;
     Out.resize(Done);

@@ -12,11 +12,6 @@ namespace console {
 
 static constexpr Cell BlankCell{};
 
-// A byte that may follow a lead byte as the second half of a character.
-static constexpr bool isTrailByte(unsigned char Byte) {
-  return (Byte >= 0x40 && Byte <= 0x7E) || (Byte >= 0x80 && Byte <= 0xFC);
-}
-
 // Moves rows 2-25 up one row and blanks row 25; the graphics plane stays.
 static void scrollUp(Console& C) {
   auto& Cells = C.Model.Cells;
@@ -145,7 +140,7 @@ void printText(Console& C, std::string_view Text) {
       // for DEL) in reverse colours, so a file cannot move or reprogram the
       // terminal and the byte is still seen.
       putSingle(C, Byte == 0x7F ? '?' : Byte + '@', Colour ^ 8);
-    } else if (text::isLeadByte(Byte) && I + 1 < Size && isTrailByte(Bytes[I + 1])) {
+    } else if (text::isLeadByte(Byte) && I + 1 < Size && text::isTrailByte(Bytes[I + 1])) {
       putPair(C, Byte, Bytes[I + 1], Colour);
       ++I;
     } else {

@@ -20,10 +20,6 @@ static constexpr int TrailsPerLead = 188;
 static constexpr int LastJisSerial = 9091; // the last character of lead byte 0xEF
 static constexpr int CellsPerRow = 94;
 
-static bool isValidTrail(unsigned char Byte) {
-  return Byte >= 0x40 && Byte <= 0xFC && Byte != 0x7F;
-}
-
 static unsigned char byteAt(std::string_view Text, std::size_t Pos) {
   return static_cast<unsigned char>(Text[Pos]);
 }
@@ -107,7 +103,7 @@ int charCode(std::string_view Text) {
   if (Text.size() == 1 || !isLeadByte(Lead))
     return Lead;
   unsigned char Trail = byteAt(Text, 1);
-  if (!isValidTrail(Trail))
+  if (!isTrailByte(Trail))
     console::raiseError(5);
   int LeadIndex = Lead <= 0x9F ? Lead - 0x81 : Lead - 0xC1;
   int TrailIndex = Trail <= 0x7E ? Trail - 0x40 : Trail - 0x41;

@@ -19,6 +19,12 @@ constexpr bool isLeadByte(unsigned char Byte) {
   return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
 }
 
+/// True for 0x40-0x7E and 0x80-0xFC, the bytes that can follow a lead byte
+/// in a valid two-byte character.
+constexpr bool isTrailByte(unsigned char Byte) {
+  return (Byte >= 0x40 && Byte <= 0x7E) || (Byte >= 0x80 && Byte <= 0xFC);
+}
+
 /// Number of characters; a lead byte that ends the text is not counted.
 int charCount(std::string_view Text);
 
