@@ -1,6 +1,8 @@
 #include "testutil.h"
 
 #include "console/encoding.h"
+#include "console/runTimeError.h"
+#include "text/sjis.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ void typeLine(console::Console& C, std::string_view Utf8) {
   std::string Sjis = sjis(Utf8);
   for (std::size_t I = 0; I < Sjis.size();) {
     unsigned char B = static_cast<unsigned char>(Sjis[I]);
-    std::size_t Length = ((B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC)) ? 2 : 1;
+    std::size_t Length = text::isLeadByte(B) ? 2 : 1;
     C.ScriptedKeys.push_back(Sjis.substr(I, Length));
     I += Length;
   }
@@ -41,6 +43,15 @@ std::string row(const console::Console& C, int Row) {
   while (!Text.empty() && Text.back() == ' ')
     Text.pop_back();
   return Text;
+}
+
+int errorOf(const std::function<void()>& Operation) {
+  try {
+    Operation();
+  } catch (const console::RunTimeError& Error) {
+    return Error.Number;
+  }
+  return 0;
 }
 
 TempDir::TempDir() {

@@ -4,6 +4,7 @@
 #include "console/console.h"
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ void pressKeys(console::Console& C, std::initializer_list<console::Key> Keys);
 void typeLine(console::Console& C, std::string_view Utf8);
 /// A row of the headless screen in UTF-8, trailing blanks removed.
 std::string row(const console::Console& C, int Row);
+
+/// The number of the run-time error that Operation raises, 0 when it raises none.
+int errorOf(const std::function<void()>& Operation);
 
 /// A fresh directory under the system's temporary directory, removed with
 /// everything in it when the object goes.

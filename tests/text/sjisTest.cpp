@@ -1,27 +1,16 @@
 #include "text/sjis.h"
 
 #include "console/files.h"
-#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
 
+using testutil::errorOf;
 using testutil::sjis;
-
-// The number of the run-time error that Operation raises, 0 when it raises none.
-int errorOf(const std::function<void()>& Operation) {
-  try {
-    Operation();
-  } catch (const console::RunTimeError& Error) {
-    return Error.Number;
-  }
-  return 0;
-}
 
 TEST(CharCount, TwoByteCharactersCountOnceAndALoneLeadByteNotAtAll) {
   struct Case { std::string Text; int Want; };
