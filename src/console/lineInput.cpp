@@ -35,27 +35,24 @@ static std::optional<std::string> lineItem(std::string_view Line) {
   std::size_t Pos = 0;
   while (Pos < Line.size() && isBlankAt(Line, Pos))
     Pos += charLengthAt(Line, Pos);
-  std::string Item;
   if (Pos < Line.size() && Line[Pos] == '"') {
     std::size_t Close = Line.find('"', Pos + 1);  // '"' is never the second byte of a character
     if (Close == std::string_view::npos)
       return std::string(Line.substr(Pos + 1));
-    Item = Line.substr(Pos + 1, Close - Pos - 1);
+    std::string Item(Line.substr(Pos + 1, Close - Pos - 1));
     for (Pos = Close + 1; Pos < Line.size(); Pos += charLengthAt(Line, Pos))
       if (!isBlankAt(Line, Pos))
         return std::nullopt;
     return Item;
   }
-  std::size_t End = Pos;      // just past the last character that is not a blank
+  const std::size_t Start = Pos;
+  std::size_t End = Pos;  // just past the last character that is not a blank
   for (; Pos < Line.size(); Pos += charLengthAt(Line, Pos)) {
     if (Line[Pos] == ',')
       return std::nullopt;
     if (!isBlankAt(Line, Pos))
       End = Pos + charLengthAt(Line, Pos);
   }
-  std::size_t Start = 0;
-  while (Start < End && isBlankAt(Line, Start))
-    Start += charLengthAt(Line, Start);
   return std::string(Line.substr(Start, End - Start));
 }
 
