@@ -30,6 +30,15 @@ wait_for "メ　ニ　ュ　ー"
 keys C-c
 wait_exit 0
 
+# A hang-up ends through the normal quit; a crash signal still restores the
+# terminal before the program dies of it (status 128 + SIGSEGV).
+for pair in HUP:0 SEGV:139; do
+  start_verdax "$E2E_TMP"
+  wait_for "メ　ニ　ュ　ー"
+  kill -"${pair%:*}" "$(pgrep -f "^$VERDAX\$" | head -1)"
+  wait_exit "${pair#*:}"
+done
+
 # A run-time error ends with status 1, its message on the screen and on standard error.
 start_verdax "$E2E_TMP" b:missing.txt
 wait_for "メ　ニ　ュ　ー"
