@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,13 +132,38 @@ TEST(KeywordMenu, ItemThreeAsksWhetherHalfWidthStopsEndSentences) {
   }
 }
 
-TEST(KeywordMenu, ItemThreeShowsItsQuestionsWhereTheyBelong) {
-  MenuRun Run;
-  testutil::pressKeys(*Run.C, {"3"});
-  EXPECT_FALSE(Run.run());
-  EXPECT_EQ(testutil::row(*Run.C, 10), std::string(9, ' ') + "半角句読点も文の区切りとしますか?");
-  testutil::typeLine(*Run.C, "n");
-  EXPECT_FALSE(Run.run());
+TEST(KeywordMenu, EachQuestionStandsWhereItBelongs) {
+  struct Case {
+    const char* Item;
+    std::vector<const char*> Picked; // names picked in the drive window first
+    std::vector<const char*> Typed;  // then the lines typed
+    int Row;
+    int Column;
+    const char* Want; // what the row shows from that column when the keys run out
+  };
+  const Case Cases[] = {
+      {"1", {}, {}, 1, 1, "検索する語を入力して下さい．?"},
+      {"2", {}, {}, 12, 20, "　キーワードの書き込まれたファイルを指定して下さい．"},
+      {"2", {}, {}, 23, 25, "　しばらく時間がかかりますが，その間絶対にディスクを"},
+      {"2", {}, {}, 24, 25, "ぬかないで下さい．"},
+      {"3", {}, {}, 10, 10, "半角句読点も文の区切りとしますか?"},
+      {"3", {}, {"n"}, 10, 10, "検索する語を入力して下さい．?"},
+      {"3", {}, {"n", "天気"}, 23, 25, "　しばらく時間がかかりますが，その間絶対にディスクを"},
+      {"3", {}, {"n", "天気"}, 24, 25, "ぬかないで下さい．"},
+      {"4", {}, {}, 10, 20, "　キーワードの書き込まれたファイル名を指定して下さい．"},
+      {"4", {"b:\\keys.txt"}, {}, 10, 10, "半角句読点も文の区切りとしますか[Y or N]?"},
+  };
+  for (const Case& Row : Cases) {
+    SCOPED_TRACE(Row.Want);
+    MenuRun Run;
+    testutil::pressKeys(*Run.C, {Row.Item});
+    for (const char* Name : Row.Picked)
+      Run.pick(Name);
+    for (const char* Line : Row.Typed)
+      testutil::typeLine(*Run.C, Line);
+    EXPECT_FALSE(Run.run());
+    EXPECT_EQ(testutil::row(*Run.C, Row.Row), std::string(Row.Column - 1, ' ') + Row.Want);
+  }
 }
 
 TEST(KeywordMenu, ItemFourRefusesTheKeywordFileAndTheTargetAsOutput) {
