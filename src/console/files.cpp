@@ -9,6 +9,7 @@
 #include "console/runTimeError.h"
 #include "text/sjis.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -136,6 +137,16 @@ static std::size_t wholeCharacters(const std::string& Line) {
   return Line.size();
 }
 
+// After a CR that ends a line: an LF right after it goes with it.
+static void dropLfAfterCr(InputFile& File) {
+  if (File.Pos == File.Length && !fillBuffer(File)) {
+    File.Ended = true;
+    return;
+  }
+  if (File.Buffer[File.Pos] == 0x0A)
+    ++File.Pos;
+}
+
 std::string readTextLine(InputFile& File) {
   std::string Line;
   bool AfterBareLf = false;  // the last byte kept was an LF: a CR now stays in the line
@@ -147,10 +158,24 @@ std::string readTextLine(InputFile& File) {
       return Line;
     }
     const unsigned char* Buffer = File.Buffer.get();
+    if (Line.size() == MaxLineBytes) {
+      // A full line takes only the bytes that end it or are dropped; any
+      // other byte starts the next line.
+      unsigned char Next = Buffer[File.Pos];
+      if (Next == 0x00) {
+        ++File.Pos;
+        continue;
+      }
+      if (Next == 0x1A) {
+        File.Ended = true;
+      } else if (Next == 0x0D && !AfterBareLf) {
+        ++File.Pos;
+        dropLfAfterCr(File);
+      }
+      return Line;
+    }
     std::size_t Start = File.Pos;
-    std::size_t End = File.Length;
-    if (End - Start > MaxLineBytes - Line.size())
-      End = Start + (MaxLineBytes - Line.size());
+    std::size_t End = std::min(File.Length, Start + (MaxLineBytes - Line.size()));
     std::size_t Stop = Start;
     while (Stop < End && !LineStops[Buffer[Stop]])
       ++Stop;
@@ -159,16 +184,18 @@ std::string readTextLine(InputFile& File) {
       AfterBareLf = false;
     }
     File.Pos = Stop;
-    if (Line.size() == MaxLineBytes) {
-      // Cut at a character boundary; a lead byte left over goes back to the
-      // buffer (it was taken from it just now) and starts the next line.
-      std::size_t Keep = wholeCharacters(Line);
-      File.Pos -= Line.size() - Keep;
-      Line.resize(Keep);
-      return Line;
-    }
-    if (Stop == File.Length)
+    if (Stop == End) {
+      // The buffer is used up or the line is full. A lead byte that has lost
+      // its trail byte to the cut goes back to the buffer (it was taken from
+      // it just now) and starts the next line.
+      std::size_t Keep = Line.size() == MaxLineBytes ? wholeCharacters(Line) : Line.size();
+      if (Keep < Line.size()) {
+        File.Pos -= Line.size() - Keep;
+        Line.resize(Keep);
+        return Line;
+      }
       continue;
+    }
     unsigned char Byte = Buffer[Stop];
     if (Byte == 0x1A) {
       File.Ended = true;
@@ -182,13 +209,7 @@ std::string readTextLine(InputFile& File) {
       AfterBareLf = Byte == 0x0A;
       continue;
     }
-    // A CR that ends the line; an LF right after it goes with it.
-    if (File.Pos == File.Length && !fillBuffer(File)) {
-      File.Ended = true;
-      return Line;
-    }
-    if (File.Buffer[File.Pos] == 0x0A)
-      ++File.Pos;
+    dropLfAfterCr(File);
     return Line;
   }
 }

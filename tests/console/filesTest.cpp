@@ -92,6 +92,10 @@ TEST(ReadTextLine, CutsAHugeLineAtACharacterBoundary) {
   EXPECT_EQ(Lines[1], Tail.substr(0, console::MaxLineBytes));
   EXPECT_EQ(Lines[2], Tail.substr(console::MaxLineBytes));
   EXPECT_EQ(Lines[3], "d");
+  // A line of exactly the longest length keeps its own line end.
+  std::string Full(console::MaxLineBytes, 'a');
+  testutil::writeFile(B.Dir.Path / "T.TXT", Full + "\r\nb");
+  EXPECT_EQ(readLines(*B.C, "b:\\T.TXT"), (std::vector<std::string>{Full, "b"}));
 }
 
 TEST(ReadByte, StopsAtCtrlZ) {
