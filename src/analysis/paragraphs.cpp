@@ -1,6 +1,5 @@
 #include "analysis/paragraphs.h"
 
-#include "analysis/reading.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
@@ -12,21 +11,12 @@ namespace analysis {
 
 using console::sjisText;
 
-// True when the character (one or two bytes) is in the set; compared byte by
-// byte so that the test stays inline in the per-character loop.
-template <std::size_t N>
-static constexpr bool isOneOf(const std::array<std::string_view, N>& Set,
-                              std::string_view Character) {
-  for (std::string_view Member : Set)
-    if (Member.size() == Character.size() && Member[0] == Character[0] &&
-        (Member.size() == 1 || Member[1] == Character[1]))
-      return true;
-  return false;
-}
-
 // A line is counted as its bytes arrive, so that a line of any length needs
 // no room of its own. Pending holds a lead byte whose trail byte is still to
-// come; a lead byte still pending when the line ends is no character.
+// come; a lead byte still pending when the line ends is no character. The
+// bytes of SentenceTerminators, UncountedCharacters and IndentCharacters are
+// tested here directly: a search of those sets for every character halves
+// the speed of a long line.
 struct LineCounter {
   ParagraphCount Count;
   unsigned char Pending = 0; // 0 never is a lead byte
@@ -34,22 +24,23 @@ struct LineCounter {
 
   void feed(unsigned char Byte) {
     if (Pending) {
-      const char Pair[2] = {static_cast<char>(Pending), static_cast<char>(Byte)};
+      bool FullWidthSpace = Pending == 0x81 && Byte == 0x40;
+      if (Pending == 0x81 && (Byte == 0x42 || Byte == 0x44 || Byte == 0x48 || Byte == 0x49))
+        ++Count.Sentences;
+      if (!FullWidthSpace) ++Count.Characters;
+      opened(FullWidthSpace);
       Pending = 0;
-      counted(std::string_view(Pair, 2));
     } else if (text::isLeadByte(Byte)) {
       Pending = Byte;
     } else {
-      const char Single = static_cast<char>(Byte);
-      counted(std::string_view(&Single, 1));
+      if (Byte != 0x20 && Byte != 0xDE && Byte != 0xDF) ++Count.Characters;
+      opened(Byte == 0x20);
     }
   }
-  void counted(std::string_view Character) {
-    if (isSentenceTerminator(Character)) ++Count.Sentences;
-    if (!isOneOf(UncountedCharacters, Character)) ++Count.Characters;
+  void opened(bool Indent) {
     if (!Started) {
       Started = true;
-      Count.Indented = isOneOf(IndentCharacters, Character);
+      Count.Indented = Indent;
     }
   }
 };
