@@ -39,6 +39,28 @@ for pair in HUP:0 SEGV:139; do
   wait_exit "${pair#*:}"
 done
 
+# A text full of escape sequences, previewed and analysed, cannot reprogram
+# the terminal: the title stays, nothing is cleared, the bytes show as text.
+mkdir "$E2E_TMP/hostile"
+printf 'abc\033]0;PWNED\007\033[2J\033[31mdef\r\n\033[?1049h\033c\r\n' >"$E2E_TMP/hostile/HOSTILE.TXT"
+start_verdax "$E2E_TMP/hostile"
+wait_for "メ　ニ　ュ　ー"
+keys 1
+wait_for "ファイル入力"
+keys "b:" Enter
+wait_for "HOSTILE.TXT"
+keys Enter
+wait_for "abc[]0;PWNEDG[[2J[[31mdef"
+keys 2
+wait_for "結果の出力方法"
+keys F1
+wait_for "作業を終わる"
+title=$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{pane_title}')
+[ "$title" != PWNED ] || fail "the text set the terminal's title"
+tmux -L "$E2E_SOCKET" display -p -t e2e '#{alternate_on}' | grep -qx 0 || fail "the text switched the screen"
+keys 0
+wait_exit 0
+
 # A run-time error ends with status 1, its message on the screen and on standard error.
 start_verdax "$E2E_TMP" b:missing.txt
 wait_for "メ　ニ　ュ　ー"
