@@ -54,9 +54,10 @@ TEST(MenuItems, ShowTheLinesWhileReadingAndFillTheReport) {
 
   MenuRun Endings(Text);
   Endings.run(analysis::sentenceEndingStatistics);
-  // The line ends in the last window move the echo down the screen.
+  // The last window holds the CR LF of the empty line and moves the echo
+  // down a row.
   EXPECT_EQ(row(*Endings.C, 1), "日は晴れ   日も晴れ");
-  EXPECT_TRUE(row(*Endings.C, 2) == "はい" || row(*Endings.C, 3) == "はい");
+  EXPECT_EQ(row(*Endings.C, 2), "はい");
   EXPECT_EQ(Endings.Report.ReportLineCount, 22);
   EXPECT_EQ(Endings.line(1), "い      = 1個");
   EXPECT_EQ(Endings.line(21), "その他  = 2個");
