@@ -1,7 +1,6 @@
 #include "console/drives.h"
 
 #include "console/console.h"
-#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::errorOf;
 
 struct DriveB {
   testutil::TempDir Dir;
@@ -32,15 +32,6 @@ std::vector<std::string> search(console::Console& C, const std::string& Pattern)
        E = console::findEntry(C, Pattern, false))
     Found.push_back(testutil::utf8(E.Name) + "/" + std::to_string(E.Attribute));
   return Found;
-}
-
-int errorOf(auto&& Operation) {
-  try {
-    Operation();
-  } catch (const console::RunTimeError& E) {
-    return E.Number;
-  }
-  return 0;
 }
 
 TEST(InitDrives, DefaultsAndTheEnvironment) {

@@ -1,7 +1,6 @@
 #include "console/files.h"
 
 #include "console/console.h"
-#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::errorOf;
 
 // A console whose drive B: is a fresh temporary directory.
 struct DriveB {
@@ -31,15 +31,6 @@ std::vector<std::string> readLines(console::Console& C, const std::string& Name)
     Lines.push_back(console::readTextLine(File));
   console::closeFile(File);
   return Lines;
-}
-
-int errorOf(auto&& Operation) {
-  try {
-    Operation();
-  } catch (const console::RunTimeError& E) {
-    return E.Number;
-  }
-  return 0;
 }
 
 TEST(ReadTextLine, SplitsLinesAtCarriageReturns) {
