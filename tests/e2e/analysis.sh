@@ -52,10 +52,6 @@ for Command in paragraphs endings lengths; do
 done
 
 printf '\x82\xcd\x82\xa2\x81\x42\x82' >cut.txt  # はい。 and a lead byte
-# A server of its own for the second run: a new session on a server that is
-# still going down after kill-server fails now and then.
-tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
-E2E_SOCKET=$E2E_SOCKET-2
 start_verdax "$E2E_TMP" cut.txt
 wait_for "メ　ニ　ュ　ー"
 keys 3
