@@ -1,7 +1,6 @@
 #include "selection/selection.h"
 
 #include "console/console.h"
-#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -181,12 +180,7 @@ TEST(Preview, FirstLinesOfTheFile) {
 
 TEST(Preview, MissingFileEndsWithItsError) {
   Disk D;
-  try {
-    selection::readPreview(*D.C, "b:\\GONE.TXT");
-    ADD_FAILURE() << "no error";
-  } catch (const console::RunTimeError& E) {
-    EXPECT_EQ(E.Number, 53);
-  }
+  EXPECT_EQ(testutil::errorOf([&] { selection::readPreview(*D.C, "b:\\GONE.TXT"); }), 53);
 }
 
 } // namespace
