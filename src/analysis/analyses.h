@@ -1,6 +1,8 @@
 // analysis/analyses.h: the three analyses behind main-menu items 2, 3 and 4.
 // Each clears the screen, makes sure a target file is chosen, reads it,
-// shows its progress and fills the report buffer.
+// shows its progress and fills the report buffer. A file that cannot be
+// opened or read, and for the endings a text that ends in a lead byte, raise
+// their error with the report left as it was; the break key stops a reading.
 #pragma once
 #include <string>
 
