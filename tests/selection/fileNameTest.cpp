@@ -1,6 +1,7 @@
 #include "selection/selection.h"
 
 #include "console/console.h"
+#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
