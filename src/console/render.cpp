@@ -26,6 +26,8 @@ static constexpr std::array<Rgb, 8> TextShades = {0x000000, 0x5555FF, 0x55FF55, 
 static constexpr char32_t Replacement = 0xFFFD;
 
 // How a cell looks on the terminal.
+static constexpr char32_t FullWidthBlank = 0x3000;  // "　"
+
 struct Look {
   char32_t Glyph = ' ';  // what is drawn in the cell (a trail cell repeats its lead's)
   Rgb Foreground = 0;
@@ -167,6 +169,13 @@ static std::vector<Look> looksOf(const Screen& S) {
         L.Glyph = pairGlyph(cellAt(S, Row, Column - 1).Byte, C.Byte);
       else
         L.Glyph = singleGlyph(C.Byte), L.Half = CellHalf::Single;
+      // A full-width blank is as blank as two half-width ones: the lines of
+      // the graphics behind it show through.
+      if (L.Glyph == FullWidthBlank && HasGraphics) {
+        const int Lead = C.Half == CellHalf::Lead ? Column : Column - 1;
+        if (backdropOf(S, Row, Lead).Line != 0 || backdropOf(S, Row, Lead + 1).Line != 0)
+          L.Glyph = ' ', L.Half = CellHalf::Single;
+      }
       if (C.Colour >= 8) {  // reverse video
         L.Background = TextShades[C.Colour & 7];
         L.Foreground = 0x000000;

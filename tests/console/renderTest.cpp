@@ -264,6 +264,20 @@ TEST(RenderDiff, CornersOfLinesOnTheCellsOwnEdges) {
   EXPECT_EQ(T.rowText(3), "  └───┘");
 }
 
+TEST(RenderDiff, LinesShowThroughFullWidthBlanks) {
+  // The report viewer blanks its rows with full-width blanks; the output
+  // bar's frame behind them must still show.
+  auto C = testutil::makeConsole();
+  console::drawBox(*C, 8 * 2, 16 * 2 - 1, 8 * 6, 16 * 4 - 1, 7);
+  console::moveCursor(*C, 2, 1);
+  for (int I = 0; I < 5; ++I)
+    console::printText(*C, "\x81\x40");
+  ModelTerminal T;
+  T.apply(console::renderWhole(C->Model, ColourDepth::TrueColour));
+  EXPECT_EQ(T.rowText(1), "　┌───┐ 　");  // a blank with no line behind it stays whole
+  EXPECT_EQ(T.rowText(2), "  │   │");
+}
+
 TEST(RenderLeave, PutsTheCursorBelowWhatTheScreenShows) {
   auto C = testutil::makeConsole();
   console::moveCursor(*C, 3, 10);
