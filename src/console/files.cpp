@@ -147,7 +147,7 @@ static void dropLfAfterCr(InputFile& File) {
     ++File.Pos;
 }
 
-std::string readTextLine(InputFile& File) {
+std::string readTextLine(InputFile& File, std::size_t MaxBytes) {
   std::string Line;
   bool AfterBareLf = false;  // the last byte kept was an LF: a CR now stays in the line
   for (;;) {
@@ -158,7 +158,7 @@ std::string readTextLine(InputFile& File) {
       return Line;
     }
     const unsigned char* Buffer = File.Buffer.get();
-    if (Line.size() == MaxLineBytes) {
+    if (Line.size() == MaxBytes) {
       // A full line takes only the bytes that end it or are dropped; any
       // other byte starts the next line.
       unsigned char Next = Buffer[File.Pos];
@@ -175,7 +175,7 @@ std::string readTextLine(InputFile& File) {
       return Line;
     }
     std::size_t Start = File.Pos;
-    std::size_t End = std::min(File.Length, Start + (MaxLineBytes - Line.size()));
+    std::size_t End = Start + std::min(File.Length - Start, MaxBytes - Line.size());
     std::size_t Stop = Start;
     while (Stop < End && !LineStops[Buffer[Stop]])
       ++Stop;
@@ -188,7 +188,7 @@ std::string readTextLine(InputFile& File) {
       // The buffer is used up or the line is full. A lead byte that has lost
       // its trail byte to the cut goes back to the buffer (it was taken from
       // it just now) and starts the next line.
-      std::size_t Keep = Line.size() == MaxLineBytes ? wholeCharacters(Line) : Line.size();
+      std::size_t Keep = Line.size() == MaxBytes ? wholeCharacters(Line) : Line.size();
       if (Keep < Line.size()) {
         File.Pos -= Line.size() - Keep;
         Line.resize(Keep);

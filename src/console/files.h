@@ -16,9 +16,10 @@ struct Console;
 
 /// Bytes read from the host at a time.
 inline constexpr std::size_t BufferSize = 64 * 1024;
-/// The longest line readTextLine gives; the rest of a longer run of bytes
-/// without a line end comes as the following lines, so that a binary or
-/// huge file cannot exhaust memory.
+/// The longest line readTextLine gives unless told otherwise; the rest of a
+/// longer run of bytes without a line end comes as the following lines, so
+/// that a binary or huge file cannot exhaust memory where only the first
+/// lines matter.
 inline constexpr std::size_t MaxLineBytes = 1024 * 1024;
 
 struct InputFile {
@@ -70,8 +71,8 @@ inline int readByte(InputFile& File) {
 /// The next line without its end: the bytes up to a CR, an LF right after
 /// that CR dropped with it; a bare LF (and a CR right after it) stays in the
 /// line; NUL bytes are dropped; a Ctrl-Z ends the line and the text. A line
-/// is cut after MaxLineBytes (at a character boundary).
-std::string readTextLine(InputFile& File);
+/// is cut after MaxBytes (at a character boundary).
+std::string readTextLine(InputFile& File, std::size_t MaxBytes = MaxLineBytes);
 void closeFile(InputFile& File);
 
 /// Creates or empties a text file for output. Error 64 for a directory.

@@ -13,6 +13,7 @@
 #include "text/sjis.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace keyword {
@@ -184,8 +185,10 @@ static long long scanTarget(console::Console& C, console::InputFile& Target,
   Scan.Whole = Pos == Keyword.size();
   Scan.KeywordChars = text::charCount(Keyword);
   Scan.HalfWidth = HalfWidth;
+  // A record is a whole line however long it is (a text with bare LF line
+  // ends is one line), so its number and every occurrence in it stay right.
   while (!console::atEnd(Target))
-    scanLine(C, Out, Scan, console::readTextLine(Target));
+    scanLine(C, Out, Scan, console::readTextLine(Target, std::numeric_limits<std::size_t>::max()));
   return Scan.Occurrences;
 }
 

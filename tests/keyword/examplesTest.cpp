@@ -149,6 +149,19 @@ TEST(WriteTypedKeywordExamples, RecordNumbersKeepTheirLastFourDigits) {
     EXPECT_EQ(keyword::fourColumnNumber(Row.Number), Row.Want);
 }
 
+TEST(WriteTypedKeywordExamples, ALineLongerThanTheReadersCutIsOneRecord) {
+  // Bare LF line ends make a whole text one line; a keyword far into it is
+  // still in record 1, with its context.
+  std::string Text(3 * 1024 * 1024, 'x');
+  for (std::size_t I = 0; I < Text.size(); I += 64)
+    Text[I] = '\n';
+  Text += sjis("今日は天気がよい");
+  Lines Got = examplesOf(testutil::utf8(Text), "天気");
+  ASSERT_EQ(Got.size(), 1u);
+  EXPECT_EQ(Got[0].substr(0, 11), "   1R   1B ");
+  EXPECT_NE(Got[0].find("今日は  天気  がよい"), std::string::npos);
+}
+
 TEST_F(FixedClock, EveryLineOfAKeywordFileIsASection) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "text.txt", sjis("天 気。天気,雨\r\n天気"));
