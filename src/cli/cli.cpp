@@ -28,7 +28,9 @@ static constexpr const char UsageText[] =
     "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
-    "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n";
+    "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n"
+    "A KEYWORD is read as one typed at the prompt: blanks around it are dropped, and\n"
+    "double quotes keep commas and blanks (\"天気,雨\").\n";
 
 struct Command {
   std::string_view Name;
@@ -107,6 +109,11 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
     }
     return std::nullopt;  // a file name for the full-screen program
   }
+  for (int I = 2; I < Argc && std::string_view(Argv[I]) != "--"; ++I)
+    if (std::string_view(Argv[I]) == "--help" || std::string_view(Argv[I]) == "-h") {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
   try {
     return Found->Run(parseArguments(Found->Name, Argc, Argv));
   } catch (const UsageError& Error) {

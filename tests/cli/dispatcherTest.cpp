@@ -1,0 +1,81 @@
+// The command line's dispatcher, through the real program: help, version,
+// usage errors, run-time errors and the two forms of report output.
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+  int Status;
+  std::string Out;  // standard output, and standard error after it when asked
+};
+
+// Runs verdax with a shell-quoted argument text; Redirect says where its
+// standard error goes (and may send its standard output elsewhere).
+Outcome runVerdax(const std::string& Arguments, const std::string& Redirect = "2>/dev/null") {
+  std::string Command =
+      std::string(testutil::BinaryPath) + " " + Arguments + " " + Redirect + " </dev/null";
+  Outcome Result{-1, {}};
+  FILE* Pipe = ::popen(Command.c_str(), "r");
+  if (!Pipe)
+    return Result;
+  char Buffer[4096];
+  for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+    Result.Out.append(Buffer, N);
+  int Raw = ::pclose(Pipe);
+  Result.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  return Result;
+}
+
+TEST(Dispatcher, HelpVersionAndUsageErrors) {
+  struct Case {
+    std::string Arguments;
+    int Status;
+    std::string Shows;
+  };
+  const Case Cases[] = {
+      {"--help", 0, "usage: verdax"},
+      {"kanji --help", 0, "usage: verdax"},
+      {"--version", 0, "verdax "},
+      {"--bogus", 2, "unknown option --bogus"},
+      {"endings --bogus x.txt", 2, "unknown option --bogus"},
+      {"kanji-list x.txt -o", 2, "-o needs a value"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Arguments);
+    Outcome R = runVerdax(C.Arguments, "2>&1");
+    EXPECT_EQ(R.Status, C.Status);
+    EXPECT_NE(R.Out.find(C.Shows), std::string::npos) << R.Out;
+  }
+}
+
+TEST(Dispatcher, ARunTimeErrorGivesItsMessageAndStatusOne) {
+  Outcome R = runVerdax("endings /nonexistent-verdax-dir/essay.txt", "2>&1");
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_NE(R.Out.find("パス名が見つかりません(ERR=76)"), std::string::npos) << R.Out;
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "empty.txt", "");
+  R = runVerdax("endings " + (Dir.Path / "empty.txt").string(), "2>&1 >/dev/full");
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_NE(R.Out.find("(ERR=61)"), std::string::npos) << R.Out;
+}
+
+TEST(Dispatcher, ReportsInUtf8OrAsTheReportFileBytes) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", testutil::sjis("はい。\r\n"));
+  const std::string File = (Dir.Path / "essay.txt").string();
+  Outcome Utf8 = runVerdax("endings " + File);
+  Outcome Sjis = runVerdax("endings --sjis " + File);
+  EXPECT_EQ(Utf8.Status, 0);
+  EXPECT_EQ(Sjis.Status, 0);
+  EXPECT_EQ(Utf8.Out.substr(0, Utf8.Out.find('\n') + 1), "文末表現の統計\n");
+  EXPECT_EQ(Sjis.Out.substr(0, Sjis.Out.find('\n') + 1), testutil::sjis("文末表現の統計") + "\r\n");
+  EXPECT_NE(Utf8.Out.find("い      = 1個\n"), std::string::npos);
+}
+
+} // namespace
