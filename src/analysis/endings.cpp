@@ -1,5 +1,6 @@
 #include "analysis/endings.h"
 
+#include "analysis/reading.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
@@ -83,8 +84,8 @@ EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
       if (Trail < 0) console::raiseError(62); // a lead byte ends the text
       Character = static_cast<std::uint32_t>(Byte) << 8 | static_cast<std::uint32_t>(Trail);
     }
-    if (Character == 0x8142 || Character == 0x8144 || Character == 0x8148 ||
-        Character == 0x8149) { // 。 ． ？ ！
+    if (isTerminatorPair(static_cast<unsigned char>(Character >> 8),
+                         static_cast<unsigned char>(Character))) {
       char Shown[11];
       std::size_t Length = windowBytes(Window, Shown);
       Counts[static_cast<std::size_t>(classifyEnding(std::string_view(Shown, Length)))] += 1;

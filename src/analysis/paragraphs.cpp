@@ -1,5 +1,6 @@
 #include "analysis/paragraphs.h"
 
+#include "analysis/reading.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
@@ -25,7 +26,7 @@ struct LineCounter {
   void feed(unsigned char Byte) {
     if (Pending) {
       bool FullWidthSpace = Pending == 0x81 && Byte == 0x40;
-      if (Pending == 0x81 && (Byte == 0x42 || Byte == 0x44 || Byte == 0x48 || Byte == 0x49))
+      if (isTerminatorPair(Pending, Byte))
         ++Count.Sentences;
       if (!FullWidthSpace) ++Count.Characters;
       opened(FullWidthSpace);
