@@ -67,23 +67,13 @@ static std::size_t windowBytes(std::uint64_t Window, char* Out) {
   return Length;
 }
 
-// Characters read between two looks at the break key.
-static constexpr int PollInterval = 4096;
-
 EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
   console::InputFile File = console::openInput(C, TargetFile);
   EndingCounts Counts{};
   std::uint64_t Window = 0; // the four characters before the one just read
-  int UntilPoll = PollInterval;
-  for (;;) {
-    int Byte = console::readByte(File);
-    if (Byte < 0) break;
-    std::uint32_t Character = oneByte(Byte);
-    if (text::isLeadByte(static_cast<unsigned char>(Byte))) {
-      int Trail = console::readByte(File);
-      if (Trail < 0) console::raiseError(62); // a lead byte ends the text
-      Character = static_cast<std::uint32_t>(Byte) << 8 | static_cast<std::uint32_t>(Trail);
-    }
+  unsigned UntilPoll = BreakPollInterval;
+  for (int Code; (Code = readCharacter(File)) >= 0;) {
+    const std::uint32_t Character = Code < 0x100 ? oneByte(Code) : static_cast<std::uint32_t>(Code);
     if (isTerminatorPair(static_cast<unsigned char>(Character >> 8),
                          static_cast<unsigned char>(Character))) {
       char Shown[11];
@@ -94,7 +84,7 @@ EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
     }
     Window = Window << 16 | Character;
     if (--UntilPoll == 0) {
-      UntilPoll = PollInterval;
+      UntilPoll = BreakPollInterval;
       console::pollBreak(C);
     }
   }

@@ -55,8 +55,6 @@ ParagraphCount countParagraph(std::string_view Line) {
 
 // A line longer than this is shown in pieces as it is read.
 static constexpr std::size_t EchoPiece = 64 * 1024;
-// Bytes read between two looks at the break key.
-static constexpr int PollInterval = 4096;
 
 // Shows the part of a line read so far, all but a lead byte that waits for
 // its trail byte, so that the screen sees the same characters as it would
@@ -72,7 +70,7 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);
   std::string Echo; // the part of the line not yet shown
-  int UntilPoll = PollInterval;
+  unsigned UntilPoll = BreakPollInterval;
   while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs && !console::atEnd(File)) {
     // The line ends at a CR (an LF right after it goes with it), at a
     // Ctrl-Z or at the physical end; NUL bytes are dropped; a bare LF is a
@@ -85,7 +83,7 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
       int Byte = console::readByte(File);
       if (Byte < 0) break;
       if (--UntilPoll == 0) {
-        UntilPoll = PollInterval;
+        UntilPoll = BreakPollInterval;
         console::pollBreak(C);
       }
       if (Byte == 0) continue;

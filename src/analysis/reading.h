@@ -1,6 +1,11 @@
-// analysis/reading.h: the characters that end a sentence: the four full-width
-// terminators, always compared as whole characters.
+// analysis/reading.h: how a text is read character by character, and the
+// characters that end a sentence: the four full-width terminators, always
+// compared as whole characters.
 #pragma once
+#include "console/files.h"
+#include "console/runTimeError.h"
+#include "text/sjis.h"
+
 #include <array>
 #include <string_view>
 
@@ -27,6 +32,41 @@ static_assert([] {
 constexpr bool isSentenceTerminator(std::string_view Character) {
   return Character.size() == 2 && isTerminatorPair(static_cast<unsigned char>(Character[0]),
                                                    static_cast<unsigned char>(Character[1]));
+}
+
+/// How often a scan that reads character by character looks for the break
+/// key, in characters.
+inline constexpr unsigned BreakPollInterval = 4096;
+
+/// The next character of an open text, as readChars with a count of one
+/// takes it, given as a number: a one-byte character's value (below 256), a
+/// two-byte character's lead byte x 256 + trail byte (0x8100 or more), or -1
+/// at the end of the text. A lead byte takes the next byte with it,
+/// unchecked; error 62 for a lead byte that ends the text. It reads straight
+/// from the input buffer: the scans call it for every character.
+inline int readCharacter(console::InputFile& File) {
+  if (File.Pos + 2 <= File.Length) {
+    unsigned char Lead = File.Buffer[File.Pos];
+    if (Lead != 0x1A) {
+      if (!text::isLeadByte(Lead)) {
+        ++File.Pos;
+        return Lead;
+      }
+      unsigned char Trail = File.Buffer[File.Pos + 1];
+      if (Trail != 0x1A) {
+        File.Pos += 2;
+        return Lead << 8 | Trail;
+      }
+    }
+  }
+  // The last byte of the buffer, or a Ctrl-Z: the reader's own rules.
+  int Lead = console::readByte(File);
+  if (Lead < 0 || !text::isLeadByte(static_cast<unsigned char>(Lead)))
+    return Lead;
+  int Trail = console::readByte(File);
+  if (Trail < 0)
+    console::raiseError(62);
+  return Lead << 8 | Trail;
 }
 
 } // namespace analysis

@@ -3,10 +3,10 @@
 // each two-byte character with one lookup.
 #include "kanji/gradedFiles.h"
 
+#include "analysis/reading.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
-#include "kanji/textScan.h"
 #include "selection/selection.h"
 #include "text/sjis.h"
 
@@ -110,8 +110,8 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
   std::uint64_t Line = 1;
   std::uint64_t Page = 1;
   unsigned SincePoll = 0;
-  for (int Code; (Code = nextCharacter(In)) >= 0;) {
-    if (++SincePoll == BreakPollInterval) {
+  for (int Code; (Code = analysis::readCharacter(In)) >= 0;) {
+    if (++SincePoll == analysis::BreakPollInterval) {
       SincePoll = 0;
       console::pollBreak(C);
     }
@@ -191,8 +191,8 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
   Pieces Text{C, Out};
   unsigned SincePoll = 0;
   try {
-    for (int Code; (Code = nextCharacter(In)) >= 0;) {
-      if (++SincePoll == BreakPollInterval) {
+    for (int Code; (Code = analysis::readCharacter(In)) >= 0;) {
+      if (++SincePoll == analysis::BreakPollInterval) {
         SincePoll = 0;
         Text.send();
         console::pollBreak(C);

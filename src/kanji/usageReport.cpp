@@ -4,10 +4,10 @@
 // nothing is allocated per character.
 #include "kanji/usageReport.h"
 
+#include "analysis/reading.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
-#include "kanji/textScan.h"
 #include "output/report.h"
 #include "text/sjis.h"
 
@@ -98,8 +98,8 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
   buildPairGrades(*Pairs, Table);
   console::InputFile File = console::openInput(C, TargetFile);
   unsigned SincePoll = 0;
-  for (int Code; (Code = nextCharacter(File)) >= 0;) {
-    if (++SincePoll == BreakPollInterval) {
+  for (int Code; (Code = analysis::readCharacter(File)) >= 0;) {
+    if (++SincePoll == analysis::BreakPollInterval) {
       SincePoll = 0;
       console::pollBreak(C);
     }

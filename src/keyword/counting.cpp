@@ -31,9 +31,6 @@ static constexpr std::string_view CheckPrefix = "\x83\x60\x83\x46\x83\x62\x83\x4
 static constexpr std::string_view NoneFound =
     "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"; // ありませんでした。
 
-// Characters read between two looks at the break key.
-static constexpr unsigned BreakPollInterval = 4096;
-
 namespace {
 
 // The occurrences in one sentence; a tally lists only sentences that hold
@@ -112,20 +109,17 @@ static void countOccurrences(console::Console& C, console::InputFile& Target,
   MatchWindow Window;
   resetWindow(Window, Keyword);
   long long Sentence = 1;
-  unsigned UntilPoll = BreakPollInterval;
-  for (int First; (First = console::readByte(Target)) >= 0;) {
-    unsigned char Character[2] = {static_cast<unsigned char>(First), 0};
+  unsigned UntilPoll = analysis::BreakPollInterval;
+  for (int Code; (Code = analysis::readCharacter(Target)) >= 0;) {
+    unsigned char Character[2] = {static_cast<unsigned char>(Code), 0};
     std::size_t Length = 1;
-    if (text::isLeadByte(Character[0])) {
-      int Second = console::readByte(Target);
-      if (Second < 0)
-        console::raiseError(62); // a lead byte with no byte after it
-      Character[1] = static_cast<unsigned char>(Second);
+    if (Code >= 0x100) {
+      Character[0] = static_cast<unsigned char>(Code >> 8);
+      Character[1] = static_cast<unsigned char>(Code);
       Length = 2;
       // Counted before the comparison: a keyword ending in a terminator
       // belongs to the sentence that follows.
-      if (analysis::isSentenceTerminator(
-              std::string_view(reinterpret_cast<const char*>(Character), 2))) {
+      if (analysis::isTerminatorPair(Character[0], Character[1])) {
         ++Sentence;
         if (ShowSentences) {
           console::printNumber(C, static_cast<double>(Sentence));
@@ -145,7 +139,7 @@ static void countOccurrences(console::Console& C, console::InputFile& Target,
         Tally.push_back({Sentence, 1});
     }
     if (--UntilPoll == 0) {
-      UntilPoll = BreakPollInterval;
+      UntilPoll = analysis::BreakPollInterval;
       console::pollBreak(C);
     }
   }

@@ -35,9 +35,6 @@ static constexpr std::string_view ContextMargin =
 static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
 static constexpr int TypedSummaryRule = 44, FileSummaryRule = 42;
 
-// Characters examined between two looks at the break key.
-static constexpr unsigned BreakPollInterval = 4096;
-
 std::string fourColumnNumber(long long Number) {
   // The digits themselves: numberText would give a number of eight digits or
   // more in exponent form, whose last four bytes ("E+07") are no digits of it.
@@ -56,7 +53,7 @@ struct ExampleScan {
   long long Record = 0;               // lines read in this pass
   long long Sentence = 1;
   long long Occurrences = 0;
-  unsigned UntilPoll = BreakPollInterval;
+  unsigned UntilPoll = analysis::BreakPollInterval;
   std::string Widened;                // the margin, the line, the margin
   std::string Example;                // the example line being built
 };
@@ -168,7 +165,7 @@ static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan&
     Oldest = Oldest + 1 == ContextChars ? 0 : Oldest + 1;
     Pos += Length;
     if (--Scan.UntilPoll == 0) {
-      Scan.UntilPoll = BreakPollInterval;
+      Scan.UntilPoll = analysis::BreakPollInterval;
       console::pollBreak(C);
     }
   }
