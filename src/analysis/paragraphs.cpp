@@ -15,9 +15,9 @@ using console::sjisText;
 // A line is counted as its bytes arrive, so that a line of any length needs
 // no room of its own. Pending holds a lead byte whose trail byte is still to
 // come; a lead byte still pending when the line ends is no character. The
-// bytes of SentenceTerminators, UncountedCharacters and IndentCharacters are
-// tested here directly: a search of those sets for every character halves
-// the speed of a long line.
+// bytes of UncountedCharacters and IndentCharacters are tested here
+// directly: a search of those sets for every character halves the speed of
+// a long line.
 struct LineCounter {
   ParagraphCount Count;
   unsigned char Pending = 0; // 0 never is a lead byte
