@@ -8,8 +8,8 @@
 
 namespace console {
 
-// Runs one whole conversion. Skip, when set, replaces an unconvertible input
-// character of SkipLength bytes by Replacement instead of failing.
+// Runs one whole conversion. Skip, when set, replaces an unconvertible
+// Shift-JIS character by U+FFFD instead of failing.
 static std::optional<std::string> convert(const char* To, const char* From, std::string_view In,
                                           bool Skip) {
   iconv_t Cd = ::iconv_open(To, From);
