@@ -6,6 +6,7 @@
 
 #include "analysis/reading.h"
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/files.h"
 #include "console/runTimeError.h"
 #include "keyword/texts.h"
@@ -18,18 +19,7 @@
 
 namespace keyword {
 
-static constexpr std::string_view SentencePrefix = "\x91\xE6";             // 第
-static constexpr std::string_view SentenceMiddle = "\x95\xB6\x82\xC9\x81\x75"; // 文に「
-static constexpr std::string_view FoundSuffix =
-    "\x81\x76\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x44"; // 」がありました．
-static constexpr std::string_view TitleClose = "\x81\x76\x82\xCD\x81\x43"; // 」は，
-static constexpr std::string_view SentenceLineMiddle =
-    "\x94\xD4\x96\xDA\x82\xCC\x95\xB6\x82\xC9"; // 番目の文に
-static constexpr std::string_view TotalPrefix = "\x91\x53\x95\x94\x82\xC5"; // 全部で
-static constexpr std::string_view SearchingKeyword = "\x82\xF0\x8C\x9F\x8D\xF5\x92\x86"; // を検索中
-static constexpr std::string_view CheckPrefix = "\x83\x60\x83\x46\x83\x62\x83\x4E\x81\x40"; // チェック　
-static constexpr std::string_view NoneFound =
-    "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"; // ありませんでした。
+using console::sjisText;
 
 namespace {
 
@@ -106,6 +96,8 @@ static inline bool pushCharacter(MatchWindow& Window, const unsigned char* Chara
 // new sentence number. Error 62 for a lead byte that ends the text.
 static void countOccurrences(console::Console& C, console::InputFile& Target,
                              std::string_view Keyword, bool ShowSentences, SentenceTally& Tally) {
+  const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
+                    FoundSuffix = sjisText("」がありました．");
   MatchWindow Window;
   resetWindow(Window, Keyword);
   long long Sentence = 1;
@@ -189,31 +181,33 @@ std::vector<std::string> keywordItems(std::string_view Line) {
 }
 
 static std::string titleLine(std::string_view Keyword) {
-  std::string Line(TitleOpen);
+  static const std::string Open = sjisText("「"), Close = sjisText("」は，");
+  std::string Line = Open;
   Line += Keyword;
-  Line += TitleClose;
+  Line += Close;
   return Line;
 }
 
 static std::string sentenceLine(const SentenceCount& Entry) {
+  static const std::string Middle = sjisText("番目の文に");
   std::string Line = "    " + text::numberText(static_cast<double>(Entry.Sentence));
-  Line += SentenceLineMiddle;
+  Line += Middle;
   Line += text::numberText(static_cast<double>(Entry.Count));
-  Line += CountSuffix;
+  Line += countSuffix();
   return Line;
 }
 
 static std::string totalLine(long long Total) {
-  std::string Line(TotalPrefix);
+  std::string Line = sjisText("全部で");
   Line += text::numberText(static_cast<double>(Total));
-  Line += CountSuffix;
+  Line += countSuffix();
   return Line;
 }
 
 void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
                         console::InputFile& Target, std::string_view Keyword) {
   console::printText(C, Keyword);
-  console::printLine(C, SearchingSuffix);
+  console::printLine(C, searchingSuffix());
   SentenceTally Tally;
   countOccurrences(C, Target, Keyword, false, Tally);
 
@@ -231,6 +225,7 @@ void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
 // Writes a report line and shows it after "チェック　" and its index.
 static void setCheckedLine(console::Console& C, output::ReportBuffer& Report, int Index,
                            std::string Line) {
+  static const std::string CheckPrefix = sjisText("チェック　");
   console::printText(C, CheckPrefix);
   console::printNumber(C, Index);
   console::printLine(C, Line);
@@ -254,7 +249,7 @@ void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
       KeywordCount& Entry = Keywords.back();
       console::printNumber(C, static_cast<double>(Keywords.size()));
       console::printText(C, Entry.Keyword);
-      console::printLine(C, SearchingKeyword);
+      console::printLine(C, sjisText("を検索中"));
       countOccurrences(C, Target, Entry.Keyword, true, Entry.Tally);
       console::closeFile(Target);
     }
@@ -265,7 +260,7 @@ void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
   long long Total = 0;
   for (const KeywordCount& Entry : Keywords) {
     if (Entry.Tally.empty()) {
-      setCheckedLine(C, Report, Index++, titleLine(Entry.Keyword) + std::string(NoneFound));
+      setCheckedLine(C, Report, Index++, titleLine(Entry.Keyword) + sjisText("ありませんでした。"));
       continue;
     }
     output::setLine(Report, Index++, titleLine(Entry.Keyword));

@@ -8,6 +8,7 @@
 #include "analysis/reading.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/files.h"
 #include "keyword/texts.h"
 #include "text/sjis.h"
@@ -18,11 +19,7 @@
 
 namespace keyword {
 
-static constexpr std::string_view TitleMiddle = " \x82\xCC\x8C\x9F\x8D\xF5  / "; //  の検索  /
-static constexpr std::string_view TitleSuffix =
-    "\x81\x69R\x82\xCD\xDA\xBA\xB0\xC4\xDE\x81\x41" "B\x82\xCD\x95\xB6\x82\xCC\x90\x94\x81\x6A"; // （Rはﾚｺｰﾄﾞ、Bは文の数）
-static constexpr std::string_view SummaryOpen = "\x81\x40\x81\x75";                      // 　「
-static constexpr std::string_view SummaryMiddle = "\x81\x76\x82\xCD\x91\x53\x95\x94\x82\xC5"; // 」は全部で
+using console::sjisText;
 
 // Characters of context on either side of an occurrence, and the blanks that
 // stand for them beyond the ends of the line.
@@ -66,21 +63,21 @@ static std::string rule(int Count) {
 
 static void writeHeader(console::OutputFile& Out, const std::string& TargetFile, int RuleLength) {
   std::string Title = "  " + TargetFile;
-  Title += TitleMiddle;
+  Title += sjisText(" の検索  / ");
   Title += console::dateText() + " / " + console::timeText();
-  Title += TitleSuffix;
+  Title += sjisText("（Rはﾚｺｰﾄﾞ、Bは文の数）");
   writeLine(Out, rule(RuleLength));
   writeLine(Out, Title);
   writeLine(Out, rule(RuleLength));
 }
 
 static std::string summaryLine(std::string_view Keyword, long long Occurrences) {
-  std::string Line(SummaryOpen);
+  std::string Line = sjisText("　「");
   Line += Keyword;
-  Line += SummaryMiddle;
+  Line += sjisText("」は全部で");
   Line += text::numberText(static_cast<double>(Occurrences));
   Line += ' '; // the count as printNumber writes it
-  Line += CountSuffix;
+  Line += countSuffix();
   return Line;
 }
 
@@ -194,7 +191,7 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
                                bool HalfWidth) {
   console::clearScreen(C);
   console::printText(C, Keyword);
-  console::printLine(C, SearchingSuffix);
+  console::printLine(C, searchingSuffix());
   console::InputFile Target = console::openInput(C, TargetFile);
   console::OutputFile Out = console::openOutput(C, ExampleFile);
   writeHeader(Out, TargetFile, TypedHeaderRule);
@@ -222,9 +219,9 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
     writeText(Out, "/");
     writeText(Out, Keyword);
     writeText(Out, "/");
-    writeLine(Out, SearchingSuffix);
+    writeLine(Out, searchingSuffix());
     console::printText(C, Keyword);
-    console::printLine(C, SearchingSuffix);
+    console::printLine(C, searchingSuffix());
     long long Occurrences = scanTarget(C, Target, Out, Keyword, HalfWidth);
     writeLine(Out, rule(FileSummaryRule));
     writeLine(Out, summaryLine(Keyword, Occurrences));
