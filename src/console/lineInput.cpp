@@ -2,6 +2,7 @@
 // cursor, and the rule that takes one item out of the line.
 #include "console/console.h"
 
+#include "console/encoding.h"
 #include "text/sjis.h"
 
 #include <algorithm>
@@ -16,8 +17,13 @@ namespace console {
 // The longest line taken, in bytes; a key past it is refused with a beep.
 static constexpr std::size_t MaxLineBytes = 255;
 
-static constexpr std::string_view RetryText = "\x8d\xc4\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";  // 再入力してください
-static constexpr std::string_view FullWidthBlank = "\x81\x40";                                                           // "　"
+static constexpr std::string_view FullWidthBlank = "\x81\x40"; // "　"
+
+// Shown when a line holds more than one item, before the prompt comes again.
+static const std::string& retryText() {
+  static const std::string Text = sjisText("再入力してください");
+  return Text;
+}
 
 // Length of the character at Pos of a Shift-JIS text.
 static std::size_t charLengthAt(std::string_view Text, std::size_t Pos) {
@@ -146,7 +152,7 @@ std::string readLine(Console& C, std::string_view Prompt) {
     printText(C, "? ");
     if (std::optional<std::string> Item = lineItem(editLine(C)))
       return *Item;
-    printLine(C, RetryText);
+    printLine(C, retryText());
   }
 }
 
@@ -157,7 +163,7 @@ double readNumber(Console& C, std::string_view Prompt) {
       return 0;
     if (std::optional<double> Value = numberValue(Item))
       return *Value;
-    printLine(C, RetryText);
+    printLine(C, retryText());
   }
 }
 
