@@ -114,7 +114,12 @@ static void startSpooler(Printer& P) {
                   SIGWINCH})
     sigaddset(&Signals, Sig);
   posix_spawnattr_setsigdefault(&Attributes, &Signals);
-  posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own: the break key typed at the terminal goes to
+  // the program, which then ends the normal way, and not to the spooler,
+  // whose death would read as a printer that does not answer.
+  posix_spawnattr_setpgroup(&Attributes, 0);
+  posix_spawnattr_setflags(&Attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   pid_t Pid = -1;
   int Failed = ::posix_spawnp(&Pid, Argv[0], &Actions, &Attributes, Argv.data(), environ);

@@ -101,4 +101,19 @@ errorRun "デバイスから応答がありません(ERR=24)" F2 Enter
 
 start_verdax "$E2E_TMP" essay.txt
 errorRun "パス名が見つかりません(ERR=76)" F3 'b:\nodir\out.txt' Enter
+
+# The break key while the printer takes its time ends the program the normal
+# way; it is not a printer that does not answer.
+printf '#!/bin/sh\nexec sleep 30\n' >"$E2E_TMP/slow-printer.sh"
+chmod +x "$E2E_TMP/slow-printer.sh"
+E2E_ENV="VERDAX_PRINTER=$E2E_TMP/slow-printer.sh" start_verdax "$E2E_TMP" essay.txt
+wait_for "メ　ニ　ュ　ー"
+keys 3
+wait_for "$Bar" 20
+keys F2
+sleep 0.3
+keys Enter
+sleep 0.5
+keys C-c
+wait_exit 0
 echo "ok"
