@@ -10,8 +10,11 @@ struct RunTimeError {
   int Number;
 };
 
-/// The break key was pressed: the program ends through the normal quit.
-struct BreakRequested {};
+/// The break key was pressed, or a signal asked the program to end: it ends
+/// through the normal quit.
+struct BreakRequested {
+  int Signal = 0;  // SIGTERM or SIGHUP when one of them ended the run, 0 for the break key
+};
 
 /// The headless console was asked for a key after its scripted keys ran out.
 struct ScriptEnded {};

@@ -31,15 +31,17 @@ static constexpr Millis FrameInterval{16};
 // way to it. Only one terminal back end is open at a time.
 static termios SavedTermios;                         // the terminal as the program found it
 static volatile std::sig_atomic_t RawModeOn = 0;     // raw mode is set: restore it on the way out
-static volatile std::sig_atomic_t BreakSignal = 0;   // SIGINT: the break key
-static volatile std::sig_atomic_t QuitSignal = 0;    // SIGTERM or SIGHUP
+static volatile std::sig_atomic_t BreakSignal = 0;   // SIGINT or SIGQUIT: the break key
+static volatile std::sig_atomic_t QuitSignal = 0;    // SIGTERM or SIGHUP, the one that came
 static volatile std::sig_atomic_t SuspendSignal = 0; // SIGTSTP: Ctrl-Z
 static volatile std::sig_atomic_t ResumeSignal = 0;  // SIGCONT
 static volatile std::sig_atomic_t ResizeSignal = 0;  // SIGWINCH
 static int WakeFds[2] = {-1, -1};                    // a handler writes to [1], ppoll waits on [0]
 
-static constexpr int NotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
-static constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP};
+// Ctrl-\ (SIGQUIT) is a second break key rather than a way to die with the
+// screen left as it was.
+static constexpr int NotedSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+static constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 static struct sigaction NotedOld[std::size(NotedSignals)];
 static struct sigaction FatalOld[std::size(FatalSignals)];
 
@@ -50,11 +52,12 @@ static Millis now() {
 static void noteSignal(int Sig) {
   const int SavedErrno = errno;
   switch (Sig) {
-  case SIGINT: BreakSignal = 1; break;
+  case SIGINT:
+  case SIGQUIT: BreakSignal = 1; break;
   case SIGTSTP: SuspendSignal = 1; break;
   case SIGCONT: ResumeSignal = 1; break;
   case SIGWINCH: ResizeSignal = 1; break;
-  default: QuitSignal = 1; break;
+  default: QuitSignal = Sig; break;
   }
   if (WakeFds[1] >= 0) {
     [[maybe_unused]] ssize_t N = ::write(WakeFds[1], "", 1);
@@ -162,9 +165,10 @@ static void takeSignals(Console& C) {
     C.Term.ShownKnown = false;
   }
   if (QuitSignal || BreakSignal || C.Term.Gone) {
+    const int Signal = QuitSignal ? QuitSignal : C.Term.Gone ? SIGHUP : 0;
     QuitSignal = 0;
     BreakSignal = 0;
-    throw BreakRequested{};  // all end through the normal quit
+    throw BreakRequested{Signal};  // all end through the normal quit
   }
 }
 
@@ -187,7 +191,7 @@ static void takeInput(Console& C) {
   }
   expireEscape(C.Term.Keys, now());
   if (C.Term.Gone)
-    throw BreakRequested{};
+    throw BreakRequested{SIGHUP};
 }
 
 // The next key that the program takes, from the keys parsed; nullopt when

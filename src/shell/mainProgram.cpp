@@ -142,6 +142,7 @@ static void runMenuItem(Session& S, int Item) {
 
 int mainProgram(Session& S, std::string_view CommandTail) {
   console::Console& C = S.Console;
+  int Status = 0;
   try {
     console::setDisplayMode(C);
     console::clearScreen(C);
@@ -153,8 +154,11 @@ int mainProgram(Session& S, std::string_view CommandTail) {
       MenuChoice = mainMenu(C);
       runMenuItem(S, MenuChoice);
     }
-  } catch (const console::BreakRequested&) {
-    // the break key: the normal quit, from whatever was running
+  } catch (const console::BreakRequested& Break) {
+    // The break key, or a signal to end: the normal quit, from whatever was
+    // running. A signal still shows in the status, as the shell's 128 + n.
+    if (Break.Signal != 0)
+      Status = 128 + Break.Signal;
   } catch (const console::RunTimeError& Error) {
     S.ErrorNumber = Error.Number;
     reportRunTimeError(C, Error.Number);
@@ -162,7 +166,7 @@ int mainProgram(Session& S, std::string_view CommandTail) {
   }
   quitProgram(C);
   console::flush(C);
-  return 0;
+  return Status;
 }
 
 } // namespace shell

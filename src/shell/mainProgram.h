@@ -13,8 +13,9 @@ namespace shell {
 struct Session;
 
 /// Runs the program with the command tail as the first target name until menu
-/// item 0 or the break key (status 0) or a run-time error, whose message it
-/// shows (status 1).
+/// item 0 or the break key (status 0), SIGTERM or SIGHUP (128 + the signal,
+/// after the same normal quit) or a run-time error, whose message it shows
+/// (status 1).
 int mainProgram(Session& S, std::string_view CommandTail);
 
 /// The target name a command tail gives: leading blanks dropped, a-z upper-cased

@@ -30,9 +30,10 @@ wait_for "メ　ニ　ュ　ー"
 keys C-c
 wait_exit 0
 
-# A hang-up ends through the normal quit; a crash signal still restores the
-# terminal before the program dies of it (status 128 + SIGSEGV).
-for pair in HUP:0 SEGV:139; do
+# A hang-up ends through the normal quit (status 128 + SIGHUP), Ctrl-\ is a
+# second break key (status 0), and a crash signal still restores the terminal
+# before the program dies of it (status 128 + SIGSEGV).
+for pair in HUP:129 QUIT:0 SEGV:139; do
   start_verdax "$E2E_TMP"
   wait_for "メ　ニ　ュ　ー"
   kill -"${pair%:*}" "$(pgrep -f "^$VERDAX\$" | head -1)"

@@ -33,11 +33,11 @@ wait_for "80 x 25"
 tmux -L "$E2E_SOCKET" resize-window -t e2e -x 80 -y 25
 wait_for "メ　ニ　ュ　ー"
 
-# SIGTERM ends through the normal quit, with status 0.
+# SIGTERM ends through the normal quit, with status 128 + 15.
 kill -TERM "$(verdax_pid)"
 wait_for 'ready$'
 run "echo status=\$?"
-wait_for "status=0"
+wait_for "status=143"
 stty_now after
 cmp -s "$E2E_TMP/before" "$E2E_TMP/after" || fail "the terminal was not restored after SIGTERM"
 echo "ok"
