@@ -104,8 +104,9 @@ static std::string joinPath(const std::string& Dir, const std::string& Name) {
 }
 
 // Dir joined with the entry that Name (UTF-8) names there: the exact name,
-// or the first in name order of those that differ only in case, or Name as
-// it is when none does (opening it then reports the missing file).
+// or the single one that differs from it only in case, or Name as it is when
+// there is none or more than one (opening it then reports the missing file,
+// rather than opening one of several files at a guess).
 static std::string lookUp(const std::string& Dir, const std::string& Name) {
   std::string Exact = joinPath(Dir, Name);
   struct stat Info;
@@ -114,12 +115,15 @@ static std::string lookUp(const std::string& Dir, const std::string& Name) {
   DIR* Stream = ::opendir(Dir.c_str());
   if (!Stream)
     return Exact;
-  std::optional<std::string> Best;
+  std::optional<std::string> Match;
+  int Matches = 0;
   while (dirent* Entry = ::readdir(Stream))
-    if (equalIgnoringCase(Entry->d_name, Name) && (!Best || Entry->d_name < *Best))
-      Best = Entry->d_name;
+    if (equalIgnoringCase(Entry->d_name, Name)) {
+      Match = Entry->d_name;
+      ++Matches;
+    }
   ::closedir(Stream);
-  return Best ? joinPath(Dir, *Best) : Exact;
+  return Matches == 1 ? joinPath(Dir, *Match) : Exact;
 }
 
 // Where a DOS name leads on the host, and whether that is a drive's root.

@@ -349,6 +349,12 @@ static std::string resolvedPath(const std::string& Path) {
   return Result + Last;
 }
 
+bool fileExists(const Console& C, std::string_view DosName) {
+  std::string Path = mappedPath(C, DosName);
+  struct stat Info;
+  return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
 bool isSameFile(const Console& C, std::string_view DosNameA, std::string_view DosNameB) {
   std::string PathA = mappedPath(C, DosNameA);
   std::string PathB = mappedPath(C, DosNameB);

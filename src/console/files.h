@@ -85,6 +85,9 @@ void writeLine(OutputFile& File, std::string_view Line);
 /// Writes what is pending and closes; errors 61, 70, 71 as they arise.
 void closeFile(OutputFile& File);
 
+/// True when the name leads to an existing file.
+bool fileExists(const Console& C, std::string_view DosName);
+
 /// True when both names lead to the same file (same device and inode, or the
 /// same resolved path for a file that does not exist yet). A name that cannot
 /// be mapped is the same as no other.

@@ -3,6 +3,7 @@
 #include "analysis/analyses.h"
 #include "console/console.h"
 #include "console/encoding.h"
+#include "console/files.h"
 #include "console/runTimeError.h"
 #include "kanji/kanjiMenu.h"
 #include "keyword/keywordMenu.h"
@@ -42,6 +43,19 @@ std::string targetFromCommandTail(std::string_view CommandTail) {
     else if (B >= 'a' && B <= 'z')
       Target[I] = static_cast<char>(B - 'a' + 'A');
   }
+  return Target;
+}
+
+// The target the program starts with: the command tail upper-cased. The host
+// tells names apart by case, so where the upper-cased name leads to another
+// file than the one typed, the name is kept as typed: the file the user named
+// is the one analysed.
+static std::string firstTarget(const console::Console& C, std::string_view CommandTail) {
+  std::string Target = targetFromCommandTail(CommandTail);
+  std::size_t Start = CommandTail.find_first_not_of(' ');
+  std::string_view Typed = Start == std::string_view::npos ? "" : CommandTail.substr(Start);
+  if (Typed != Target && console::fileExists(C, Typed) && !console::isSameFile(C, Typed, Target))
+    return std::string(Typed);
   return Target;
 }
 
@@ -148,7 +162,7 @@ int mainProgram(Session& S, std::string_view CommandTail) {
     console::clearScreen(C);
     console::moveCursor(C, 1, 25);
     console::setCursorVisible(C, false);
-    S.TargetFile = targetFromCommandTail(CommandTail);
+    S.TargetFile = firstTarget(C, CommandTail);
     showTitleScreen(C, S.TargetFile);
     for (int MenuChoice = 1; MenuChoice != 0;) {
       MenuChoice = mainMenu(C);

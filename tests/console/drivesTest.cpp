@@ -74,7 +74,7 @@ TEST(HostPath, LooksUpEachPartWithoutRegardToCase) {
       {"doc\\essay.txt", Root + "/Doc/Essay.TXT"},  // no drive: B:
       {"b:\\readme", Root + "/readme"},             // an exact match wins
       {"b:\\README", Root + "/README"},
-      {"b:\\ReadMe", Root + "/README"},             // a tie: the first in name order
+      {"b:\\ReadMe", Root + "/ReadMe"},             // two that differ only in case: neither
       {"b:\\doc\\new.txt", Root + "/Doc/new.txt"},  // a new name keeps its case
       {"b:\\NODIR\\x", Root + "/NODIR/x"},
       {"b:\\doc\\..\\..\\..\\readme", Root + "/readme"},  // ".." stops at the drive's root

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using testutil::row;
 using testutil::sjis;
 
@@ -56,6 +58,29 @@ TEST(TargetFromCommandTail, DropsLeadingBlanksAndUpperCasesLettersOnly) {
     SCOPED_TRACE(testutil::utf8(C.Tail));
     EXPECT_EQ(shell::targetFromCommandTail(C.Tail), C.Want);
   }
+}
+
+TEST(MainProgram, KeepsTheTypedNameWhereUpperCaseLeadsToAnotherFile) {
+  testutil::TempDir Dir;
+  std::filesystem::create_directory(Dir.Path / "case");
+  testutil::writeFile(Dir.Path / "case" / "x.txt", "lower");
+  const std::string Typed = (Dir.Path / "case" / "x.txt").string();
+  auto upperCased = [](std::string Name) {
+    for (char& B : Name)
+      if (B >= 'a' && B <= 'z')
+        B = static_cast<char>(B - 'a' + 'A');
+    return Name;
+  };
+  auto startWith = [](const std::string& Tail) {
+    auto S = makeSession();
+    EXPECT_THROW(shell::mainProgram(*S, Tail), console::ScriptEnded);
+    return S->TargetFile;
+  };
+  // One file: the name is upper-cased, as DOS would, and still finds it.
+  EXPECT_EQ(startWith(Typed), upperCased(Typed));
+  // Another file under the upper-cased name: the typed one is kept.
+  testutil::writeFile(Dir.Path / "case" / "X.TXT", "upper");
+  EXPECT_EQ(startWith(Typed), Typed);
 }
 
 TEST(MainProgram, ShowsTheTitleAndTheMenuAndIgnoresOtherKeys) {
