@@ -92,15 +92,18 @@ Key lineInputKey(Console& C);
 /// every so often.
 void pollBreak(Console& C);
 
+/// The longest line that readLine takes unless told otherwise, in bytes.
+inline constexpr std::size_t MaxTypedBytes = 255;
+
 /// Writes Prompt and "? ", reads one line edited in place and ended by Enter,
 /// and returns its one item: leading and trailing " " and "　" dropped, a
 /// half-width comma ends it, double quotes enclose an item that keeps commas
 /// and blanks. A line of more than one item gets a new line,
 /// "再入力してください", a new line and the prompt again. The cursor shows
 /// while typing; Backspace takes back the last character; a line holds at
-/// most 255 bytes, and a key past that, or a character without a Shift-JIS
-/// form, gets a beep. The break key ends the input at once.
-std::string readLine(Console& C, std::string_view Prompt);
+/// most MaxBytes bytes, and a key past that, or a character without a
+/// Shift-JIS form, gets a beep. The break key ends the input at once.
+std::string readLine(Console& C, std::string_view Prompt, std::size_t MaxBytes = MaxTypedBytes);
 /// readLine for a number: an empty item is 0; an item that is not a number
 /// is asked again as above.
 double readNumber(Console& C, std::string_view Prompt);

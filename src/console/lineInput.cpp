@@ -14,9 +14,6 @@
 
 namespace console {
 
-// The longest line taken, in bytes; a key past it is refused with a beep.
-static constexpr std::size_t MaxLineBytes = 255;
-
 static constexpr std::string_view FullWidthBlank = "\x81\x40"; // "　"
 
 // Shown when a line holds more than one item, before the prompt comes again.
@@ -104,7 +101,7 @@ static bool typesCharacter(const Key& K) {
 }
 
 // Reads one line at the cursor until Enter, echoing what is typed.
-static std::string editLine(Console& C) {
+static std::string editLine(Console& C, std::size_t MaxBytes) {
   struct Typed {
     std::int64_t Place;  // where the character starts on the screen
     int Length;          // its bytes in Line, and its cells on the screen
@@ -125,7 +122,7 @@ static std::string editLine(Console& C) {
       Characters.pop_back();
       continue;
     }
-    if (K == KeyUnmappable || (typesCharacter(K) && Line.size() + K.size() > MaxLineBytes)) {
+    if (K == KeyUnmappable || (typesCharacter(K) && Line.size() + K.size() > MaxBytes)) {
       beep(C);
       continue;
     }
@@ -139,7 +136,7 @@ static std::string editLine(Console& C) {
   }
 }
 
-std::string readLine(Console& C, std::string_view Prompt) {
+std::string readLine(Console& C, std::string_view Prompt, std::size_t MaxBytes) {
   const bool WasVisible = C.CursorVisible;
   C.CursorVisible = true;  // shown while typing, hidden again afterwards
   struct RestoreCursor {
@@ -150,7 +147,7 @@ std::string readLine(Console& C, std::string_view Prompt) {
   for (;;) {
     printText(C, Prompt);
     printText(C, "? ");
-    if (std::optional<std::string> Item = lineItem(editLine(C)))
+    if (std::optional<std::string> Item = lineItem(editLine(C, MaxBytes)))
       return *Item;
     printLine(C, retryText());
   }

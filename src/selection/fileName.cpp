@@ -31,6 +31,9 @@ std::string completeFileName(std::string Name) {
   return Name;
 }
 
+// Bytes a typed name may have: columns 41 to 78 of its row.
+static constexpr std::size_t FileNameFieldBytes = 38;
+
 void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
   console::moveCursor(C, 13, 22);
   console::printSpaces(C, 60);
@@ -43,10 +46,13 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
   console::moveCursor(C, 18, 9);
   console::printLine(C, sjisText("                            例  b:"));
   for (;;) {
+    // The name is typed after "? " on row 19 and stays on that row: a longer
+    // one would run over the frame and the rows below, and nothing would
+    // blank it there. The whole row is blanked for the next pass.
     console::moveCursor(C, 19, 39);
-    console::printSpaces(C, 20);
+    console::printSpaces(C, console::Columns - 39 + 1);
     console::moveCursor(C, 19, 39);
-    Name = console::readLine(C, "");
+    Name = console::readLine(C, "", FileNameFieldBytes);
     console::moveCursor(C, 21, 15);
     console::printSpaces(C, 28);
     if (Name.size() < 2 || Name[1] != ':') {

@@ -77,6 +77,19 @@ TEST(AskFileName, NameWithoutADriveIsAskedAgain) {
   }
 }
 
+TEST(AskFileName, ATypedNameStaysOnItsRow) {
+  // A name longer than the field is refused key by key, so nothing runs over
+  // the frame; the next pass finds the row blank.
+  Disk D;
+  testutil::typeLine(*D.C, std::string(60, 'x'));
+  std::string Name;
+  EXPECT_THROW(selection::askFileName(*D.C, Name, FileNameMode::existingFile),
+               console::ScriptEnded);
+  EXPECT_EQ(D.C->Beeps, 60 - 38);
+  EXPECT_EQ(D.row(19), std::string(38, ' ') + "?");
+  EXPECT_EQ(D.row(20), "");
+}
+
 TEST(AskFileName, PicksTheEntryAsTheSearchGivesIt) {
   Disk D;
   testutil::writeFile(D.Dir.Path / "ESSAY.TXT", "x");
