@@ -32,6 +32,19 @@ static constexpr const char UsageText[] =
     "A KEYWORD is read as one typed at the prompt: blanks around it are dropped, and\n"
     "double quotes keep commas and blanks (\"天気,雨\").\n";
 
+// The usage lines of one command, with "usage:" before the first.
+static std::string commandUsage(std::string_view Name) {
+  const std::string Wanted = "verdax " + std::string(Name) + " ";
+  std::string Lines;
+  std::string_view Text = UsageText;
+  for (std::size_t End; (End = Text.find('\n')) != std::string_view::npos; Text.remove_prefix(End + 1)) {
+    std::string_view Line = Text.substr(0, End);
+    if (std::size_t At = Line.find(Wanted); At != std::string_view::npos)
+      Lines += (Lines.empty() ? "usage: " : "       ") + std::string(Line.substr(At)) + "\n";
+  }
+  return Lines;
+}
+
 struct Command {
   std::string_view Name;
   int (*Run)(const Arguments&);
@@ -117,7 +130,8 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   try {
     return Found->Run(parseArguments(Found->Name, Argc, Argv));
   } catch (const UsageError& Error) {
-    std::fprintf(stderr, "verdax %s: %s\n%s", Argv[1], Error.Message.c_str(), UsageText);
+    std::fprintf(stderr, "verdax %s: %s\n%s(verdax --help tells more)\n", Argv[1],
+                 Error.Message.c_str(), commandUsage(Found->Name).c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
     std::string Message = console::sjisToUtf8(shell::errorText(Error.Number));
