@@ -202,6 +202,8 @@ static std::optional<Key> parsedKey(Console& C, bool Unmappable) {
       throw BreakRequested{};
     if (*K == KeyUnmappable && !Unmappable)
       continue;  // a character without a Shift-JIS form does nothing at menus
+    if (C.Term.TooSmall)
+      continue;  // nobody can see what the key would act on
     return K;
   }
   return std::nullopt;

@@ -27,11 +27,15 @@ run "clear; fg"
 wait_for "メ　ニ　ュ　ー"
 capture | sed -n 1p | grep -q "□ □ □" || fail "the screen was not drawn whole after fg"
 
-# Too small: a notice; large enough again: the screen.
+# Too small: a notice, and keys do nothing unseen; large enough again: the
+# screen, still the menu.
 tmux -L "$E2E_SOCKET" resize-window -t e2e -x 60 -y 20
 wait_for "80 x 25"
+keys 1
+sleep 0.3
 tmux -L "$E2E_SOCKET" resize-window -t e2e -x 80 -y 25
 wait_for "メ　ニ　ュ　ー"
+capture | grep -qF "ファイル入力" && fail "a key typed while the screen was too small was acted on"
 
 # SIGTERM ends through the normal quit, with status 128 + 15.
 kill -TERM "$(verdax_pid)"
