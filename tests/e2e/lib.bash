@@ -10,7 +10,7 @@ if ! command -v tmux >/dev/null; then
 fi
 E2E_TMP=$(mktemp -d)
 E2E_SOCKET=verdax-e2e-$$
-E2E_SOCKETS=()
+E2E_SOCKETS=("$E2E_SOCKET")
 E2E_RUNS=0
 e2e_cleanup() {
   local s
@@ -55,6 +55,14 @@ EOS
   env -i HOME="$E2E_TMP" PATH=/usr/local/bin:/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 \
     ${E2E_ENV:-} tmux -u -L "$E2E_SOCKET" -f /dev/null new-session -d -s e2e -x 80 -y 25 \
     "bash --norc --noprofile $E2E_TMP/pane.sh"
+}
+
+# verdax_pid: the verdax that the pane runs (a child of the pane's shell; the
+# tests run side by side, so a search by name alone could find another's).
+verdax_pid() {
+  local pane
+  pane=$(tmux -L "$E2E_SOCKET" display-message -p -t e2e '#{pane_pid}')
+  pgrep -P "$pane" -x verdax | head -1
 }
 
 # wait_for TEXT [SECONDS]: until the pane shows TEXT.

@@ -36,7 +36,7 @@ wait_exit 0
 for pair in HUP:129 QUIT:0 SEGV:139; do
   start_verdax "$E2E_TMP"
   wait_for "メ　ニ　ュ　ー"
-  kill -"${pair%:*}" "$(pgrep -f "^$VERDAX\$" | head -1)"
+  kill -"${pair%:*}" "$(verdax_pid)"
   wait_exit "${pair#*:}"
 done
 

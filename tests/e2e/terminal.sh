@@ -12,7 +12,6 @@ wait_for 'ready$'
 # run COMMAND: types a command line in the pane's shell.
 run() { keys "$1" Enter; }
 stty_now() { rm -f "$E2E_TMP/$1"; run "stty -g >$E2E_TMP/$1"; for ((i = 0; i < 50; i++)); do [ -s "$E2E_TMP/$1" ] && return; sleep 0.1; done; fail "stty did not run"; }
-verdax_pid() { pgrep -f "^$VERDAX\$" | head -1; }
 
 stty_now before
 run "clear; $(printf '%q' "$VERDAX")"
