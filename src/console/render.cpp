@@ -33,6 +33,7 @@ struct Look {
   Rgb Foreground = 0;
   Rgb Background = 0;
   CellHalf Half = CellHalf::Single;
+  bool Underline = false;  // a line of the graphics along the cell's bottom edge
   bool operator==(const Look&) const = default;
 };
 
@@ -97,6 +98,7 @@ struct Backdrop {
   unsigned char Fill = 0;  // graphic colour filling most of the cell, 0 for none
   unsigned char Line = 0;  // colour of thin lines crossing its edges, 0 for none
   char32_t LineGlyph = ' ';
+  bool Underline = false;  // the only line runs along the cell's last pixel row
 };
 
 static Backdrop backdropOf(const Screen& S, int Row, int Column) {
@@ -137,11 +139,12 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
     return shortRun(X, Y, AlongX, AlongY) || shortRun(X + OutX, Y + OutY, AlongX, AlongY) ? Colour : 0;
   };
   bool Arms[4] = {};  // left, right, up, down
+  bool OnlyLastRow = true;  // every line across the left and right edges is on the last pixel row
   for (int Y = Y0; Y < Y0 + CellHeight; ++Y) {
     if (unsigned char L = crossing(X0, Y, -1, 0, 0, 1))
-      Arms[0] = true, B.Line = L;
+      Arms[0] = true, B.Line = L, OnlyLastRow &= Y == Y0 + CellHeight - 1;
     if (unsigned char R = crossing(X0 + CellWidth - 1, Y, 1, 0, 0, 1))
-      Arms[1] = true, B.Line = R;
+      Arms[1] = true, B.Line = R, OnlyLastRow &= Y == Y0 + CellHeight - 1;
   }
   for (int X = X0; X < X0 + CellWidth; ++X) {
     if (unsigned char U = crossing(X, Y0, 0, -1, 1, 0))
@@ -150,6 +153,10 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
       Arms[3] = true, B.Line = D;
   }
   B.LineGlyph = boxGlyph(Arms[0], Arms[1], Arms[2], Arms[3]);
+  // A line along the bottom edge of a text row (the output bar's frame under
+  // its prompt) is drawn as an underline: a "─" through the middle of the
+  // row would strike through the text beside it.
+  B.Underline = (Arms[0] || Arms[1]) && !Arms[2] && !Arms[3] && OnlyLastRow;
   return B;
 }
 
@@ -157,11 +164,17 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
 static std::vector<Look> looksOf(const Screen& S) {
   std::vector<Look> Looks(Rows * Columns);
   const bool HasGraphics = S.Pixels != decltype(S.Pixels){};
+  std::array<Backdrop, Columns> Backdrops;
   for (int Row = 0; Row < Rows; ++Row) {
+    for (int Column = 0; Column < Columns; ++Column)
+      Backdrops[Column] = HasGraphics ? backdropOf(S, Row, Column) : Backdrop{};
+    // Lines along the bottom edge of the row show as underlines when text
+    // stands over them: a "─" through the middle of the row would strike
+    // through the words beside it (the output bar's frame under its prompt).
+    bool TextOverBottomLine = false;
     for (int Column = 0; Column < Columns; ++Column) {
       const Cell& C = cellAt(S, Row, Column);
       Look& L = Looks[Row * Columns + Column];
-      const Backdrop B = HasGraphics ? backdropOf(S, Row, Column) : Backdrop{};
       L.Half = C.Half;
       if (C.Half == CellHalf::Lead && Column + 1 < Columns)
         L.Glyph = pairGlyph(C.Byte, cellAt(S, Row, Column + 1).Byte);
@@ -171,11 +184,17 @@ static std::vector<Look> looksOf(const Screen& S) {
         L.Glyph = singleGlyph(C.Byte), L.Half = CellHalf::Single;
       // A full-width blank is as blank as two half-width ones: the lines of
       // the graphics behind it show through.
-      if (L.Glyph == FullWidthBlank && HasGraphics) {
+      if (L.Glyph == FullWidthBlank) {
         const int Lead = C.Half == CellHalf::Lead ? Column : Column - 1;
-        if (backdropOf(S, Row, Lead).Line != 0 || backdropOf(S, Row, Lead + 1).Line != 0)
+        if (Backdrops[Lead].Line != 0 || (Lead + 1 < Columns && Backdrops[Lead + 1].Line != 0))
           L.Glyph = ' ', L.Half = CellHalf::Single;
       }
+      TextOverBottomLine |= Backdrops[Column].Underline && L.Glyph != ' ' && C.Colour < 8;
+    }
+    for (int Column = 0; Column < Columns; ++Column) {
+      const Cell& C = cellAt(S, Row, Column);
+      const Backdrop& B = Backdrops[Column];
+      Look& L = Looks[Row * Columns + Column];
       if (C.Colour >= 8) {  // reverse video
         L.Background = TextShades[C.Colour & 7];
         L.Foreground = 0x000000;
@@ -183,7 +202,11 @@ static std::vector<Look> looksOf(const Screen& S) {
       }
       L.Foreground = TextShades[C.Colour & 7];
       L.Background = GraphicShades[B.Fill];
-      if (L.Glyph == ' ' && B.Line != 0) {
+      if (B.Underline && TextOverBottomLine) {
+        L.Underline = true;
+        if (L.Glyph == ' ')
+          L.Foreground = GraphicShades[B.Line];
+      } else if (L.Glyph == ' ' && B.Line != 0) {
         L.Glyph = B.LineGlyph;
         L.Foreground = GraphicShades[B.Line];
       }
@@ -194,6 +217,7 @@ static std::vector<Look> looksOf(const Screen& S) {
     if (Looks[I].Half == CellHalf::Trail) {
       Looks[I].Foreground = Looks[I - 1].Foreground;
       Looks[I].Background = Looks[I - 1].Background;
+      Looks[I].Underline = Looks[I - 1].Underline;
     }
   return Looks;
 }
@@ -270,6 +294,7 @@ static std::string renderCells(const std::vector<Look>* Shown, const std::vector
   int CursorRow = 0, CursorColumn = 0;
   bool ColoursKnown = false;
   Rgb Foreground = 0, Background = 0;
+  bool Underlined = false;
   for (int Row = 0; Row < Rows; ++Row) {
     bool RedrawNext = false;  // the cell after a glyph of uncertain width
     for (int Column = 0; Column < Columns; ++Column) {
@@ -282,15 +307,19 @@ static std::string renderCells(const std::vector<Look>* Shown, const std::vector
       if (Same && !RedrawNext)
         continue;
       const bool Uncertain = Width == 2 ? !isSurelyWide(Want.Glyph) : !isSurelyNarrow(Want.Glyph);
-      if (!ColoursKnown || Foreground != Want.Foreground || Background != Want.Background) {
+      if (!ColoursKnown || Foreground != Want.Foreground || Background != Want.Background ||
+          Underlined != Want.Underline) {
         Out += "\x1b[";
         appendColour(Out, true, Want.Foreground, Depth);
         Out += ';';
         appendColour(Out, false, Want.Background, Depth);
+        if (!ColoursKnown || Underlined != Want.Underline)
+          Out += Want.Underline ? ";4" : ";24";
         Out += 'm';
         ColoursKnown = true;
         Foreground = Want.Foreground;
         Background = Want.Background;
+        Underlined = Want.Underline;
       }
       if (!CursorKnown || CursorRow != Row || CursorColumn != Column)
         appendMove(Out, Row, Column);

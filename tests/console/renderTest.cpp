@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -19,11 +21,13 @@ struct ModelTerminal {
     char32_t Glyph = ' ';
     bool Covered = false;  // the right half of a wide glyph
     std::string Foreground, Background;
+    bool Underline = false;
   };
   bool AmbiguousWide = false;  // draws ○ □ ※ and U+FFFD two columns wide
   std::vector<Spot> Spots = std::vector<Spot>(console::Rows * console::Columns);
   int Row = 0, Column = 0;
   std::string Foreground, Background;
+  bool Underline = false;
   bool CursorVisible = true;
 
   Spot& at(int R, int C) { return Spots[R * console::Columns + C]; }
@@ -50,9 +54,9 @@ struct ModelTerminal {
       if (C + 1 < console::Columns && at(Row, C + 1).Covered)
         at(Row, C + 1) = Spot{};
     }
-    at(Row, Column) = Spot{G, false, Foreground, Background};
+    at(Row, Column) = Spot{G, false, Foreground, Background, Underline};
     if (Width == 2)
-      at(Row, Column + 1) = Spot{' ', true, Foreground, Background};
+      at(Row, Column + 1) = Spot{' ', true, Foreground, Background, Underline};
     Column = std::min(Column + Width, console::Columns - 1);  // no automatic wrap
   }
 
@@ -82,7 +86,7 @@ struct ModelTerminal {
     }
   }
 
-  void sequence(const std::string& Parameters, char Final) {
+  void sequence(std::string Parameters, char Final) {
     if (Final == 'H') {
       int R = 1, C = 1;
       if (!Parameters.empty()) {
@@ -95,9 +99,18 @@ struct ModelTerminal {
     } else if (Final == 'm') {
       if (Parameters == "0") {
         Foreground = Background = "";
+        Underline = false;
         return;
       }
-      // "38;2;r;g;b;48;2;r;g;b" or "38;5;n;48;5;n"
+      // "38;2;r;g;b;48;2;r;g;b" or "38;5;n;48;5;n", then ";4" or ";24"
+      // where the underline changes
+      for (const char* Mode : {";24", ";4"})
+        if (Parameters.size() > std::strlen(Mode) &&
+            Parameters.compare(Parameters.size() - std::strlen(Mode), std::string::npos, Mode) == 0) {
+          Underline = Mode[1] == '4';
+          Parameters.resize(Parameters.size() - std::strlen(Mode));
+          break;
+        }
       std::size_t Middle = Parameters.find(";48;");
       ASSERT_EQ(Parameters.rfind("38;", 0), 0u) << Parameters;
       ASSERT_NE(Middle, std::string::npos) << Parameters;
@@ -276,6 +289,29 @@ TEST(RenderDiff, LinesShowThroughFullWidthBlanks) {
   T.apply(console::renderWhole(C->Model, ColourDepth::TrueColour));
   EXPECT_EQ(T.rowText(1), "　┌───┐ 　");  // a blank with no line behind it stays whole
   EXPECT_EQ(T.rowText(2), "  │   │");
+}
+
+TEST(RenderDiff, ALineUnderATextRowIsAnUnderline) {
+  // The output bar's frame: its bottom edge is the last pixel row of the
+  // prompt's text row, and shows under the text rather than through it.
+  auto C = testutil::makeConsole();
+  console::drawBox(*C, 8 * 2, 16 * 1 + 8, 8 * 6 + 7, 16 * 2 + 15, 7);
+  console::moveCursor(*C, 3, 4);
+  console::printText(*C, "a b");
+  ModelTerminal T;
+  T.apply(console::renderWhole(C->Model, ColourDepth::TrueColour));
+  EXPECT_EQ(T.rowText(2), "  └a b┘");
+  EXPECT_FALSE(T.at(2, 2).Underline);  // the corners stay box lines
+  EXPECT_FALSE(T.at(2, 6).Underline);
+  for (int Column = 3; Column <= 5; ++Column)
+    EXPECT_TRUE(T.at(2, Column).Underline) << Column;
+  EXPECT_FALSE(T.at(2, 7).Underline);
+  T.apply(console::renderDiff(C->Model, C->Model, ColourDepth::TrueColour));
+  console::moveCursor(*C, 3, 20);
+  console::printText(*C, "z");
+  auto Before = C->Model;
+  T.apply(console::renderDiff(Before, C->Model, ColourDepth::TrueColour));
+  EXPECT_FALSE(T.at(2, 19).Underline);  // a cell drawn after them is plain again
 }
 
 TEST(RenderLeave, PutsTheCursorBelowWhatTheScreenShows) {
