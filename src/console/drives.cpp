@@ -173,10 +173,6 @@ std::string hostPath(const Console& C, std::string_view DosName) {
   return resolve(C, DosName).Path;
 }
 
-// Length of the character at Pos.
-static std::size_t charLength(std::string_view Text, std::size_t Pos) {
-  return text::isLeadByte(static_cast<unsigned char>(Text[Pos])) && Pos + 1 < Text.size() ? 2 : 1;
-}
 
 // The DOS wildcards on a whole name, character by character and without
 // regard to the case of a-z: "*" any run of characters, "?" any one.
@@ -190,7 +186,7 @@ static bool wildcardMatch(std::string_view Pattern, std::string_view Name) {
       continue;
     }
     if (P < Pattern.size()) {
-      std::size_t PL = charLength(Pattern, P), NL = charLength(Name, N);
+      std::size_t PL = text::charLength(Pattern, P), NL = text::charLength(Name, N);
       bool Same = Pattern[P] == '?' ||
                   (PL == NL && (PL == 1 ? foldCase(Pattern[P]) == foldCase(Name[N])
                                         : Pattern.substr(P, 2) == Name.substr(N, 2)));
@@ -203,7 +199,7 @@ static bool wildcardMatch(std::string_view Pattern, std::string_view Name) {
     if (StarP == std::string_view::npos)
       return false;
     P = StarP;
-    StarN += charLength(Name, StarN);
+    StarN += text::charLength(Name, StarN);
     N = StarN;
   }
   while (P < Pattern.size() && Pattern[P] == '*')

@@ -22,10 +22,6 @@ static const std::string& retryText() {
   return Text;
 }
 
-// Length of the character at Pos of a Shift-JIS text.
-static std::size_t charLengthAt(std::string_view Text, std::size_t Pos) {
-  return text::isLeadByte(static_cast<unsigned char>(Text[Pos])) && Pos + 1 < Text.size() ? 2 : 1;
-}
 
 static bool isBlankAt(std::string_view Text, std::size_t Pos) {
   return Text[Pos] == ' ' || Text.substr(Pos, 2) == FullWidthBlank;
@@ -37,24 +33,24 @@ static bool isBlankAt(std::string_view Text, std::size_t Pos) {
 static std::optional<std::string> lineItem(std::string_view Line) {
   std::size_t Pos = 0;
   while (Pos < Line.size() && isBlankAt(Line, Pos))
-    Pos += charLengthAt(Line, Pos);
+    Pos += text::charLength(Line, Pos);
   if (Pos < Line.size() && Line[Pos] == '"') {
     std::size_t Close = Line.find('"', Pos + 1);  // '"' is never the second byte of a character
     if (Close == std::string_view::npos)
       return std::string(Line.substr(Pos + 1));
     std::string Item(Line.substr(Pos + 1, Close - Pos - 1));
-    for (Pos = Close + 1; Pos < Line.size(); Pos += charLengthAt(Line, Pos))
+    for (Pos = Close + 1; Pos < Line.size(); Pos += text::charLength(Line, Pos))
       if (!isBlankAt(Line, Pos))
         return std::nullopt;
     return Item;
   }
   const std::size_t Start = Pos;
   std::size_t End = Pos;  // just past the last character that is not a blank
-  for (; Pos < Line.size(); Pos += charLengthAt(Line, Pos)) {
+  for (; Pos < Line.size(); Pos += text::charLength(Line, Pos)) {
     if (Line[Pos] == ',')
       return std::nullopt;
     if (!isBlankAt(Line, Pos))
-      End = Pos + charLengthAt(Line, Pos);
+      End = Pos + text::charLength(Line, Pos);
   }
   return std::string(Line.substr(Start, End - Start));
 }

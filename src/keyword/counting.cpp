@@ -137,10 +137,6 @@ static void countOccurrences(console::Console& C, console::InputFile& Target,
   }
 }
 
-// Bytes taken by the character at Pos; a lone lead byte at the end takes one.
-static std::size_t characterLength(std::string_view Line, std::size_t Pos) {
-  return text::isLeadByte(static_cast<unsigned char>(Line[Pos])) && Pos + 1 < Line.size() ? 2 : 1;
-}
 
 static bool isBlankAt(std::string_view Line, std::size_t Pos, std::size_t Length) {
   return Length == 1 ? Line[Pos] == ' ' : Line.substr(Pos, 2) == FullWidthBlank;
@@ -151,7 +147,7 @@ std::vector<std::string> keywordItems(std::string_view Line) {
   std::size_t Pos = 0;
   for (;;) {
     while (Pos < Line.size()) {
-      std::size_t Length = characterLength(Line, Pos);
+      std::size_t Length = text::charLength(Line, Pos);
       if (!isBlankAt(Line, Pos, Length) && Line[Pos] != '\t')
         break;
       Pos += Length;
@@ -159,15 +155,15 @@ std::vector<std::string> keywordItems(std::string_view Line) {
     if (Pos < Line.size() && Line[Pos] == '"') {
       std::size_t Start = ++Pos;
       while (Pos < Line.size() && Line[Pos] != '"')
-        Pos += characterLength(Line, Pos);
+        Pos += text::charLength(Line, Pos);
       Items.emplace_back(Line.substr(Start, Pos - Start));
       // Whatever stands between the closing quote and the next comma is dropped.
       while (Pos < Line.size() && Line[Pos] != ',')
-        Pos += characterLength(Line, Pos);
+        Pos += text::charLength(Line, Pos);
     } else {
       std::size_t Start = Pos, End = Pos;
       while (Pos < Line.size() && Line[Pos] != ',') {
-        std::size_t Length = characterLength(Line, Pos);
+        std::size_t Length = text::charLength(Line, Pos);
         Pos += Length;
         if (!isBlankAt(Line, Pos - Length, Length))
           End = Pos;

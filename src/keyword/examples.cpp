@@ -90,11 +90,6 @@ static bool endsSentence(const ExampleScan& Scan, std::string_view Character) {
   return Scan.HalfWidth && (Byte == 0xA1 || Byte == '.' || Byte == '?' || Byte == '!');
 }
 
-// Bytes of the character at Pos of the widened line, which always ends in
-// whole characters.
-static std::size_t characterLength(std::string_view Widened, std::size_t Pos) {
-  return text::isLeadByte(static_cast<unsigned char>(Widened[Pos])) ? 2 : 1;
-}
 
 // True when the K characters from Pos equal the keyword. Pos starts a
 // character, so for a keyword of whole characters equal bytes mean equal
@@ -115,7 +110,7 @@ static void writeExample(console::Console& C, console::OutputFile& Out, ExampleS
   const std::size_t End = Pos + Scan.Keyword.size();
   std::size_t After = End;
   for (std::size_t I = 0; I < ContextChars && After < Widened.size(); ++I)
-    After += characterLength(Widened, After);
+    After += text::charLength(Widened, After);
   std::string& Example = Scan.Example;
   Example.assign(fourColumnNumber(Scan.Record));
   Example += 'R';
@@ -151,7 +146,7 @@ static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan&
   std::size_t Oldest = 0;
 
   for (std::size_t Pos = ContextMargin.size(); Pos < LineEnd;) {
-    const std::size_t Length = characterLength(Widened, Pos);
+    const std::size_t Length = text::charLength(Widened, Pos);
     // Counted before the comparison: an occurrence that begins with a
     // sentence end belongs to the sentence that follows.
     if (Scan.KeywordChars > 0 && endsSentence(Scan, Widened.substr(Pos, Length)))

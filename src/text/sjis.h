@@ -5,6 +5,7 @@
 // count bytes. Positions are 1-based. Errors are run-time errors 5 (invalid
 // argument) and 62 (reading past the end of a file).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ constexpr bool isLeadByte(unsigned char Byte) {
 /// in a valid two-byte character.
 constexpr bool isTrailByte(unsigned char Byte) {
   return (Byte >= 0x40 && Byte <= 0x7E) || (Byte >= 0x80 && Byte <= 0xFC);
+}
+
+/// Bytes of the character at Pos: 2 at a lead byte, whatever follows it (a
+/// malformed pair is still one character), 1 otherwise; a lead byte that ends
+/// the text is a character of its own.
+constexpr std::size_t charLength(std::string_view Text, std::size_t Pos) {
+  return isLeadByte(static_cast<unsigned char>(Text[Pos])) && Pos + 1 < Text.size() ? 2 : 1;
 }
 
 /// Number of characters; a lead byte that ends the text is not counted.
