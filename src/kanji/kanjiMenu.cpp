@@ -3,41 +3,23 @@
 #include "kanji/kanjiMenu.h"
 
 #include "console/console.h"
-#include "console/encoding.h"
 #include "kanji/gradeTable.h"
 #include "kanji/gradedFiles.h"
 #include "kanji/usageReport.h"
 #include "selection/selection.h"
+#include "shell/prompts.h"
 
 #include <memory>
 
 namespace kanji {
 
-using console::sjisText;
-
-// The menu on its yellow panel with a bright yellow shadow.
 static void drawKanjiMenu(console::Console& C) {
-  console::clearScreen(C);
-  console::fillBox(C, 140, 150, 490, 325, 14);
-  console::fillBox(C, 130, 145, 480, 315, 6);
-  console::setTextColour(C, 0);
-  console::moveCursor(C, 11, 20);
-  console::printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
-  console::setTextColour(C, 5);
-  static constexpr struct {
-    int Row;
-    const char* Label;
-  } Items[] = {
-      {13, "各学年の漢字使用率を数える ･･･････1"},
-      {14, "学年を振った漢字をﾌｧｲﾙに書き出す･･2"},
-      {15, "学年を振って全文をﾌｧｲﾙ書き出す････3"},
-      {17, "検 索 作 業 を 終 わ る･･･････････0"},
-  };
-  for (const auto& Item : Items) {
-    console::moveCursor(C, Item.Row, 20);
-    console::printLine(C, sjisText(Item.Label));
-  }
-  console::setTextColour(C, 7);
+  shell::drawSubMenu(C, {
+                            {13, "各学年の漢字使用率を数える ･･･････1"},
+                            {14, "学年を振った漢字をﾌｧｲﾙに書き出す･･2"},
+                            {15, "学年を振って全文をﾌｧｲﾙ書き出す････3"},
+                            {17, "検 索 作 業 を 終 わ る･･･････････0"},
+                        });
 }
 
 void kanjiMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {

@@ -11,6 +11,7 @@
 #include "keyword/examples.h"
 #include "output/report.h"
 #include "selection/selection.h"
+#include "shell/prompts.h"
 #include "text/sjis.h"
 
 namespace keyword {
@@ -29,23 +30,13 @@ static void printAt(console::Console& C, int Row, int Column, std::string_view T
 }
 
 static void drawKeywordMenu(console::Console& C) {
-  console::clearScreen(C);
-  console::fillBox(C, 140, 150, 490, 325, 14); // bright yellow edge
-  console::fillBox(C, 130, 145, 480, 315, 6);  // yellow panel
-  console::setTextColour(C, 0);
-  console::moveCursor(C, 11, 20);
-  console::printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
-  console::setTextColour(C, 5);
-  static constexpr const char* Items[] = {
-      "検索語を入力して語数を数える ･････ 1", "検索語ﾌｧｲﾙ使って語数を数える ･････ 2",
-      "検索語を入力して用例を出力する ･･･ 3", "検索語ﾌｧｲﾙを使って用例を出力する ･ 4",
-      "検 索 作 業 を 終 わ る･･･････････ 0",
-  };
-  for (int I = 0; I < 5; ++I) {
-    console::moveCursor(C, 13 + I, 20);
-    console::printLine(C, sjisText(Items[I]));
-  }
-  console::setTextColour(C, 7);
+  shell::drawSubMenu(C, {
+                            {13, "検索語を入力して語数を数える ･････ 1"},
+                            {14, "検索語ﾌｧｲﾙ使って語数を数える ･････ 2"},
+                            {15, "検索語を入力して用例を出力する ･･･ 3"},
+                            {16, "検索語ﾌｧｲﾙを使って用例を出力する ･ 4"},
+                            {17, "検 索 作 業 を 終 わ る･･･････････ 0"},
+                        });
 }
 
 // A name from the file-name input that names a file other than the target:

@@ -53,6 +53,21 @@ void waitForKey(console::Console& C) {
   console::waitKey(C);
 }
 
+void drawSubMenu(console::Console& C, std::initializer_list<MenuLine> Lines) {
+  console::clearScreen(C);
+  console::fillBox(C, 140, 150, 490, 325, 14);  // bright yellow shadow
+  console::fillBox(C, 130, 145, 480, 315, 6);   // yellow panel
+  console::setTextColour(C, 0);
+  console::moveCursor(C, 11, 20);
+  console::printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
+  console::setTextColour(C, 5);
+  for (const MenuLine& Line : Lines) {
+    console::moveCursor(C, Line.Row, 20);
+    console::printLine(C, sjisText(Line.Text));
+  }
+  console::setTextColour(C, 7);
+}
+
 void blankRows(console::Console& C, int First, int Last) {
   static const std::string Blanks = [] {
     std::string Row;

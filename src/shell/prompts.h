@@ -1,6 +1,7 @@
 // shell/prompts.h: the screen prompts that several parts of the program share,
 // and the handler of the drive window's error trap.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 namespace console {
@@ -17,6 +18,17 @@ void waitForKey(console::Console& C);
 /// Blanks rows First to Last with full-width blanks; the graphics stay, the
 /// cursor ends at row Last + 1, column 1.
 void blankRows(console::Console& C, int First, int Last);
+
+/// One line of a sub-menu: its row and its text (UTF-8, as written in the source).
+struct MenuLine {
+  int Row;
+  const char* Text;
+};
+
+/// Clears the screen and draws a sub-menu (the kanji and the keyword menus):
+/// the yellow panel with its bright shadow, the title at row 11 and the
+/// lines in magenta from column 20; the text colour is white again after it.
+void drawSubMenu(console::Console& C, std::initializer_list<MenuLine> Lines);
 
 /// The drive window's trap. For error 71 shows the not-ready message at row
 /// 22, waits for a key, blanks the message and the prompt and returns, so
