@@ -58,14 +58,10 @@ std::string askOutputFile(console::Console& C, const std::string& TargetFile) {
   console::printLine(C, sjisText("　しばらく時間がかかりますが，その間絶対にディスクを"));
   console::moveCursor(C, 24, 25);
   console::printLine(C, sjisText("ぬかないで下さい．"));
-  const std::string Target = text::upperCase(TargetFile);
   for (;;) {
     std::string Name;
     selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
-    // The same file can be named in many forms; writing to it would destroy
-    // the text being checked.
-    if (Name.size() >= 2 && Name[1] == ':' && text::upperCase(Name) != Target &&
-        !console::isSameFile(C, Name, TargetFile))
+    if (selection::namesOtherFile(C, Name, TargetFile))
       return Name;
   }
 }

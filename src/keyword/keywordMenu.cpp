@@ -39,14 +39,6 @@ static void drawKeywordMenu(console::Console& C) {
                         });
 }
 
-// A name from the file-name input that names a file other than the target:
-// a drive letter and a colon first, and neither the same text (letter case
-// ignored) nor the same file on the disk.
-static bool isOtherThan(console::Console& C, const std::string& Name, const std::string& Other) {
-  return text::charSubstring(Name, 2, 1) == ":" && text::upperCase(Name) != text::upperCase(Other) &&
-         !console::isSameFile(C, Name, Other);
-}
-
 // The request to leave the disk in its drive while a file is written.
 static void showDiskHint(console::Console& C) {
   printAt(C, 23, 25, sjisText("　しばらく時間がかかりますが，その間絶対にディスクを"));
@@ -57,7 +49,7 @@ static std::string askKeywordFile(console::Console& C, const std::string& Target
   for (;;) {
     std::string Name;
     selection::askFileName(C, Name, selection::FileNameMode::existingFile);
-    if (isOtherThan(C, Name, TargetFile))
+    if (selection::namesOtherFile(C, Name, TargetFile))
       return Name;
   }
 }
@@ -71,8 +63,8 @@ static std::string askOutputFile(console::Console& C, const std::string& TargetF
   for (;;) {
     std::string Name;
     selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
-    if (isOtherThan(C, Name, TargetFile) &&
-        (KeywordFile.empty() || !console::isSameFile(C, Name, KeywordFile)))
+    if (selection::namesOtherFile(C, Name, TargetFile) &&
+        (KeywordFile.empty() || selection::namesOtherFile(C, Name, KeywordFile)))
       return Name;
   }
 }

@@ -78,25 +78,13 @@ std::string reportFileText(const ReportBuffer& Report) {
   return Text;
 }
 
-// An output name is refused when it is the target file in any form: the same
-// text in another case, or another name of the same file on the disk (a name
-// without "\" after the colon, a host path, a symbolic link). Writing over the
-// target would lose the text being checked.
-static bool isTargetFile(const console::Console& C, const std::string& Name,
-                         const std::string& TargetFile) {
-  if (TargetFile.empty())
-    return false;
-  return text::upperCase(Name) == text::upperCase(TargetFile) ||
-         console::isSameFile(C, Name, TargetFile);
-}
-
 void writeReportFile(console::Console& C, const ReportBuffer& Report,
                      const std::string& TargetFile) {
   std::string Name;
   do {
     console::clearScreen(C);
     selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
-  } while (isTargetFile(C, Name, TargetFile));
+  } while (!selection::namesOtherFile(C, Name, TargetFile));
   console::OutputFile File = console::openOutput(C, Name);
   console::writeText(File, reportFileText(Report));
   console::closeFile(File);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
+#include "text/sjis.h"
 
 #include <algorithm>
 #include <string>
@@ -65,6 +66,11 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
     if (!Name.empty())
       return;
   }
+}
+
+bool namesOtherFile(const console::Console& C, const std::string& Name, const std::string& Other) {
+  return Name.size() >= 2 && Name[1] == ':' && text::upperCase(Name) != text::upperCase(Other) &&
+         !console::isSameFile(C, Name, Other);
 }
 
 void ensureTargetFile(console::Console& C, std::string& Target) {

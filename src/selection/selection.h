@@ -42,6 +42,12 @@ std::string completeFileName(std::string Name);
 /// the completed name as typed. There is no way out but the break key.
 void askFileName(console::Console& C, std::string& Name, FileNameMode Mode);
 
+/// True when Name, as the file-name input gives it, names a file other than
+/// Other: a drive letter and a colon first, and neither the same text (letter
+/// case ignored) nor the same file on the disk in another form of its name.
+/// Every output file and keyword file is checked so against the target.
+bool namesOtherFile(const console::Console& C, const std::string& Name, const std::string& Other);
+
 /// Clears the screen; when Target is "" asks for it (existingFile) and reads
 /// its preview; clears the screen again.
 void ensureTargetFile(console::Console& C, std::string& Target);
