@@ -11,7 +11,6 @@
 #include "console/printer.h"
 #include "selection/selection.h"
 #include "shell/prompts.h"
-#include "text/sjis.h"
 
 #include <cassert>
 #include <string>
