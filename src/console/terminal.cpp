@@ -45,6 +45,10 @@ static constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
 static struct sigaction NotedOld[std::size(NotedSignals)];
 static struct sigaction FatalOld[std::size(FatalSignals)];
 
+// Whether keys and output go through the terminal back end; otherwise the
+// console is headless.
+static bool onTerminal(const Console& C) { return C.Backend == BackendKind::Terminal && C.Term.Open; }
+
 static Millis now() {
   return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
 }
@@ -80,8 +84,6 @@ static void restoreAndDie(int Sig) {
   restoreTerminalNow();
   std::raise(Sig);
 }
-
-static void restoreAtExit() { restoreTerminalNow(); }
 
 // Raw mode from the terminal's own settings.
 static termios rawMode(termios T) {
@@ -194,17 +196,21 @@ static void takeInput(Console& C) {
     throw BreakRequested{SIGHUP};
 }
 
+// Whether the program takes K: the break key throws instead, and a character
+// without a Shift-JIS form does nothing except at the line input.
+static bool takesKey(const Key& K, bool Unmappable) {
+  if (K == KeyBreak)
+    throw BreakRequested{};
+  return Unmappable || K != KeyUnmappable;
+}
+
 // The next key that the program takes, from the keys parsed; nullopt when
 // none is there.
 static std::optional<Key> parsedKey(Console& C, bool Unmappable) {
   while (std::optional<Key> K = takeKey(C.Term.Keys)) {
-    if (*K == KeyBreak)
-      throw BreakRequested{};
-    if (*K == KeyUnmappable && !Unmappable)
-      continue;  // a character without a Shift-JIS form does nothing at menus
-    if (C.Term.TooSmall)
-      continue;  // nobody can see what the key would act on
-    return K;
+    // While the terminal is too small, nobody can see what a key would act on.
+    if (takesKey(*K, Unmappable) && !C.Term.TooSmall)
+      return K;
   }
   return std::nullopt;
 }
@@ -231,7 +237,7 @@ static void sleepForInput(Console& C) {
 // The next key; "" when none is waiting and Wait is false. KeyUnmappable is
 // given only when Unmappable is set (the line input beeps at it).
 static Key nextKey(Console& C, bool Wait, bool Unmappable) {
-  if (C.Backend == BackendKind::Terminal && C.Term.Open) {
+  if (onTerminal(C)) {
     for (;;) {
       takeSignals(C);
       takeInput(C);
@@ -251,11 +257,8 @@ static Key nextKey(Console& C, bool Wait, bool Unmappable) {
     }
     Key K = std::move(C.ScriptedKeys.front());
     C.ScriptedKeys.pop_front();
-    if (K == KeyBreak)
-      throw BreakRequested{};
-    if (K == KeyUnmappable && !Unmappable)
-      continue;
-    return K;
+    if (takesKey(K, Unmappable))
+      return K;
   }
 }
 
@@ -266,7 +269,7 @@ Key waitKey(Console& C) { return nextKey(C, true, false); }
 Key lineInputKey(Console& C) { return nextKey(C, true, true); }
 
 void pollBreak(Console& C) {
-  if (C.Backend != BackendKind::Terminal || !C.Term.Open) {
+  if (!onTerminal(C)) {
     if (!C.ScriptedKeys.empty() && C.ScriptedKeys.front() == KeyBreak) {
       C.ScriptedKeys.pop_front();
       throw BreakRequested{};
@@ -290,13 +293,13 @@ void pollBreak(Console& C) {
 
 void beep(Console& C) {
   ++C.Beeps;
-  if (C.Backend == BackendKind::Terminal && C.Term.Open)
+  if (onTerminal(C))
     writeAll(C.Term, BeepBytes);
 }
 
 void flush(Console& C) {
   Terminal& T = C.Term;
-  if (C.Backend != BackendKind::Terminal || !T.Open || T.Gone)
+  if (!onTerminal(C) || T.Gone)
     return;
   if (!T.ShownKnown) {
     winsize Size{};
@@ -311,19 +314,19 @@ void flush(Console& C) {
     }
     T.TooSmall = false;
   }
+  const ColourDepth Depth = T.TrueColour ? ColourDepth::TrueColour : ColourDepth::Indexed256;
   std::string Out;
   if (!T.ShownKnown)
-    Out = renderWhole(C.Model, T.TrueColour ? ColourDepth::TrueColour : ColourDepth::Indexed256);
+    Out = renderWhole(C.Model, Depth);
   else if (!(T.Shown == C.Model))
-    Out = renderDiff(T.Shown, C.Model, T.TrueColour ? ColourDepth::TrueColour : ColourDepth::Indexed256);
+    Out = renderDiff(T.Shown, C.Model, Depth);
   const bool CursorMoved = C.CursorVisible != T.ShownCursor ||
                            (C.CursorVisible && (C.CursorRow != T.CursorRow || C.CursorColumn != T.CursorColumn));
   if (Out.empty() && !CursorMoved)
     return;
   if (!Out.empty())
     Out = renderCursor(false, 1, 1) + Out;  // hidden while drawing
-  if (!Out.empty() || CursorMoved)
-    Out += renderCursor(C.CursorVisible, C.CursorRow, C.CursorColumn);
+  Out += renderCursor(C.CursorVisible, C.CursorRow, C.CursorColumn);
   writeAll(T, Out);
   T.Shown = C.Model;
   T.ShownKnown = true;
@@ -346,7 +349,7 @@ bool openTerminal(Console& C) {
   T.TrueColour = ColourTerm && (std::strcmp(ColourTerm, "truecolor") == 0 || std::strcmp(ColourTerm, "24bit") == 0);
   static bool AtExitSet = false;
   if (!AtExitSet)
-    AtExitSet = std::atexit(restoreAtExit) == 0;
+    AtExitSet = std::atexit(restoreTerminalNow) == 0;
 
   struct sigaction Noted {};
   Noted.sa_handler = noteSignal;
