@@ -24,10 +24,9 @@ static constexpr std::array<Rgb, 8> TextShades = {0x000000, 0x5555FF, 0x55FF55, 
                                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 static constexpr char32_t Replacement = 0xFFFD;
-
-// How a cell looks on the terminal.
 static constexpr char32_t FullWidthBlank = 0x3000;  // "　"
 
+// How a cell looks on the terminal.
 struct Look {
   char32_t Glyph = ' ';  // what is drawn in the cell (a trail cell repeats its lead's)
   Rgb Foreground = 0;
@@ -98,7 +97,7 @@ struct Backdrop {
   unsigned char Fill = 0;  // graphic colour filling most of the cell, 0 for none
   unsigned char Line = 0;  // colour of thin lines crossing its edges, 0 for none
   char32_t LineGlyph = ' ';
-  bool Underline = false;  // the only line runs along the cell's last pixel row
+  bool Underline = false;  // the only line runs along the last pixel row: an underline below text
 };
 
 static Backdrop backdropOf(const Screen& S, int Row, int Column) {
@@ -153,9 +152,6 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
       Arms[3] = true, B.Line = D;
   }
   B.LineGlyph = boxGlyph(Arms[0], Arms[1], Arms[2], Arms[3]);
-  // A line along the bottom edge of a text row (the output bar's frame under
-  // its prompt) is drawn as an underline: a "─" through the middle of the
-  // row would strike through the text beside it.
   B.Underline = (Arms[0] || Arms[1]) && !Arms[2] && !Arms[3] && OnlyLastRow;
   return B;
 }
@@ -356,6 +352,18 @@ std::string renderCursor(bool Visible, int Row, int Column) {
   return Out + "\x1b[?25h";
 }
 
+// Whether a row (0-based) shows anything: a character, a reverse-video
+// blank, or graphics behind it.
+static bool rowInUse(const Screen& S, int Row) {
+  for (int Column = 0; Column < Columns; ++Column) {
+    const Cell& C = cellAt(S, Row, Column);
+    if (C.Byte != ' ' || C.Colour >= 8)
+      return true;
+  }
+  const auto First = S.Pixels.begin() + Row * CellHeight * PlaneWidth;
+  return std::any_of(First, First + CellHeight * PlaneWidth, [](unsigned char P) { return P != 0; });
+}
+
 std::string renderLeave(const Screen& Shown, int TerminalHeight) {
   std::string Out = "\x1b[0m";
   if (TerminalHeight > Rows) {  // row 26 is free
@@ -363,16 +371,9 @@ std::string renderLeave(const Screen& Shown, int TerminalHeight) {
     return Out;
   }
   int Below = 1;  // the row after the last row in use
-  for (int Row = Rows; Row >= 1 && Below == 1; --Row) {
-    for (int Column = 0; Column < Columns && Below == 1; ++Column) {
-      const Cell& C = cellAt(Shown, Row - 1, Column);
-      if (C.Byte != ' ' || C.Colour >= 8)
-        Below = Row + 1;
-    }
-    const auto First = Shown.Pixels.begin() + (Row - 1) * CellHeight * PlaneWidth;
-    if (Below == 1 && std::any_of(First, First + CellHeight * PlaneWidth, [](unsigned char P) { return P != 0; }))
+  for (int Row = Rows; Row >= 1 && Below == 1; --Row)
+    if (rowInUse(Shown, Row - 1))
       Below = Row + 1;
-  }
   appendMove(Out, std::min(Below, Rows) - 1, 0);
   if (Below > Rows)
     Out += "\r\n";
