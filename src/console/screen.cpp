@@ -41,8 +41,7 @@ static void breakPair(Cell* Row, int Column) {
 static void putSingle(Console& C, unsigned char Byte, unsigned char Colour) {
   Cell* Row = &cellAt(C.Model, C.CursorRow - 1, 0);
   int Column = C.CursorColumn - 1;
-  if (Row[Column].Half != CellHalf::Single)
-    breakPair(Row, Column);
+  breakPair(Row, Column);
   Row[Column] = Cell{Byte, Colour, CellHalf::Single};
   if (C.CursorColumn == Columns) {
     newLine(C);
@@ -61,10 +60,8 @@ static void putPair(Console& C, unsigned char Lead, unsigned char Trail, unsigne
   }
   Cell* Row = &cellAt(C.Model, C.CursorRow - 1, 0);
   int Column = C.CursorColumn - 1;
-  if (Row[Column].Half == CellHalf::Trail)
-    Row[Column - 1] = BlankCell;
-  if (Row[Column + 1].Half == CellHalf::Lead)
-    Row[Column + 2] = BlankCell;
+  breakPair(Row, Column);
+  breakPair(Row, Column + 1);
   Row[Column] = Cell{Lead, Colour, CellHalf::Lead};
   Row[Column + 1] = Cell{Trail, Colour, CellHalf::Trail};
   if (C.CursorColumn + 2 > Columns) {
