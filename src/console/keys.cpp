@@ -83,6 +83,18 @@ static void freshByte(KeyParser& P, unsigned char Byte, Millis Now) {
   // A zero byte (Ctrl-Space) and a stray UTF-8 continuation byte are dropped.
 }
 
+// Stops waiting for the rest of the pending bytes: a lone Esc is KeyEsc, Esc
+// and "[" or "O" are those two keys, anything else unfinished is dropped.
+static void settlePending(KeyParser& P) {
+  if (P.Pending == "\x1b") {
+    P.Ready.push_back(KeyEsc);
+  } else if (P.Pending == "\x1b[" || P.Pending == "\x1bO") {
+    P.Ready.push_back(KeyEsc);
+    P.Ready.push_back(P.Pending.substr(1));
+  }
+  P.Pending.clear();
+}
+
 // The pending escape sequence is complete: its key, if it has one, is ready.
 static void finishSequence(KeyParser& P, const Key* Code) {
   if (Code && !P.Overlong)
@@ -123,16 +135,13 @@ void feedByte(KeyParser& P, unsigned char Byte, Millis Now) {
       return;
     }
     // Esc, then another key straight after it: both keys, in order.
-    P.Ready.push_back(KeyEsc);
-    Pending.clear();
+    settlePending(P);
     freshByte(P, Byte, Now);
     return;
   }
   if (Pending[1] == 'O') {  // ESC O x
     if (Byte < 0x20 || Byte > 0x7E) {
-      P.Ready.push_back(KeyEsc);
-      P.Ready.push_back("O");
-      Pending.clear();
+      settlePending(P);
       freshByte(P, Byte, Now);
       return;
     }
@@ -164,15 +173,8 @@ void feedByte(KeyParser& P, unsigned char Byte, Millis Now) {
 }
 
 void expireEscape(KeyParser& P, Millis Now) {
-  if (P.Pending.empty() || Now - P.PendingSince < LoneEscDelay)
-    return;
-  if (P.Pending == "\x1b") {
-    P.Ready.push_back(KeyEsc);
-  } else if (P.Pending == "\x1b[" || P.Pending == "\x1bO") {
-    P.Ready.push_back(KeyEsc);
-    P.Ready.push_back(P.Pending.substr(1));
-  }
-  P.Pending.clear();
+  if (!P.Pending.empty() && Now - P.PendingSince >= LoneEscDelay)
+    settlePending(P);
 }
 
 std::optional<Millis> pendingDeadline(const KeyParser& P) {

@@ -43,6 +43,7 @@ TEST(KeyParser, SequencesOfTheCommonTerminals) {
       {"\r\n\x7f\x08\x03\t", {KeyEnter, KeyBackspace, KeyBackspace, KeyBreak, "\t"}},
       {"a\r\nb\n\r\r\n", {"a", KeyEnter, "b", KeyEnter, KeyEnter, KeyEnter}},  // pasted CR LF is one Enter
       {"a\x1b", {"a"}},  // the Esc still waits
+      {"\x1bO\r", {KeyEsc, "O", KeyEnter}},  // Esc, O and Enter typed at once
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(K.Bytes)));
