@@ -30,7 +30,6 @@ void drawOutputBar(console::Console& C, const std::string& TargetFile) {
   console::setTextColour(C, 3);
   console::moveCursor(C, 25, 39);
   console::printText(C, sjisText("← 結果の出力方法をえらんでください"));
-  console::setTextColour(C, 7);
   console::drawBox(C, 300, 380, 600, 399, 7);
   for (int X = 0; X <= 192; X += 64)
     console::fillBox(C, X + 50, 380, X + 94, 399, 7);
