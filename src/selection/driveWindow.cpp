@@ -37,7 +37,7 @@ static std::string shownName(const std::string& Name) {
 static std::string_view lastColumns(std::string_view Text, std::size_t Width) {
   std::size_t Pos = 0;
   while (Text.size() - Pos > Width)
-    Pos += text::isLeadByte(static_cast<unsigned char>(Text[Pos])) ? 2 : 1;
+    Pos += text::charLength(Text, Pos);
   return Text.substr(Pos);
 }
 
@@ -45,15 +45,9 @@ static std::string_view lastColumns(std::string_view Text, std::size_t Width) {
 // or npos. The trail byte of a two-byte character (表, ソ) is no separator.
 static std::size_t lastSeparator(std::string_view Name, std::size_t End) {
   std::size_t Found = std::string_view::npos;
-  for (std::size_t Pos = 0; Pos < End && Pos < Name.size();) {
-    if (text::isLeadByte(static_cast<unsigned char>(Name[Pos]))) {
-      Pos += 2;
-      continue;
-    }
+  for (std::size_t Pos = 0; Pos < End && Pos < Name.size(); Pos += text::charLength(Name, Pos))
     if (Name[Pos] == '\\')
       Found = Pos;
-    ++Pos;
-  }
   return Found;
 }
 
@@ -64,6 +58,14 @@ static void printAt(console::Console& C, int Row, int Column, std::string_view T
 
 // The "◆" in front of the entry on Row.
 static void drawMarker(console::Console& C, int Row) { printAt(C, Row, 3, sjisText("◆")); }
+
+// Blanks the marker and entry columns of rows 5-13.
+static void blankEntryRows(console::Console& C) {
+  for (int Row = 5; Row <= 13; ++Row) {
+    console::moveCursor(C, Row, 1);
+    console::printSpaces(C, 17);
+  }
+}
 
 void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
                    FileNameMode) {
@@ -154,10 +156,7 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
       return true;
     }
     case 27:
-      for (int Row = 5; Row <= 13; ++Row) {
-        console::moveCursor(C, Row, 1);
-        console::printText(C, std::string(17, ' '));
-      }
+      blankEntryRows(C);
       Name.clear();
       console::moveCursor(C, 2, 5);
       console::printSpaces(C, 75);
@@ -193,18 +192,11 @@ void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode) {
   console::drawBox(C, 18, 48, 152, 222, 7);  // white
   console::drawBox(C, 19, 49, 151, 221, 3);  // magenta
   console::drawBox(C, 20, 50, 150, 220, 1);  // blue
-  DirectoryListing List;
   for (bool GoOn = true; GoOn;) {
-    for (std::string& Entry : List.EntryNames)
-      Entry.clear();
-    for (int Row = 5; Row <= 13; ++Row) {
-      console::moveCursor(C, Row, 1);
-      console::printSpaces(C, 17);
-    }
+    DirectoryListing List;  // each search starts afresh
+    blankEntryRows(C);
     console::moveCursor(C, 13, 22);
     console::printSpaces(C, 50);
-    List.CurrentEntry = 0;
-    List.EntryCount = 0;
     const std::string SearchPattern = Name;
     std::size_t Separator = lastSeparator(Name, Name.size());
     const std::string DirectoryPart =
