@@ -82,10 +82,14 @@ void ensureTargetFile(console::Console& C, std::string& Target) {
   console::clearScreen(C);
 }
 
+// Lines the preview reads and at most shows; the last entry of PreviewLines
+// stays "".
+static constexpr std::size_t PreviewReadLines = 22;
+
 PreviewLines readPreview(console::Console& C, const std::string& Target) {
   PreviewLines Lines;
   console::InputFile File = console::openInput(C, Target);
-  for (std::size_t I = 0; I < 22 && !console::atEnd(File); ++I)
+  for (std::size_t I = 0; I < PreviewReadLines && !console::atEnd(File); ++I)
     Lines[I] = console::readTextLine(File);
   console::closeFile(File);
   return Lines;
@@ -100,7 +104,7 @@ void showPreview(console::Console& C, const std::string& Target, const PreviewLi
   console::printLine(C, Target);
   console::setTextColour(C, 7);
   console::moveCursor(C, 2, 1);
-  for (std::size_t I = 0; I < 22; ++I) {
+  for (std::size_t I = 0; I < PreviewReadLines; ++I) {
     console::printLine(C, Lines[I]);
     if (console::cursorRow(C) >= 22)
       break;
