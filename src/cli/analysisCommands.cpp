@@ -1,3 +1,6 @@
+// cli/analysisCommands.cpp: the paragraph, sentence-ending and
+// sentence-length reports on the command line: the readers and report
+// builders of the menu items, on a silent console.
 #include "cli/cli.h"
 
 #include "analysis/endings.h"
@@ -7,15 +10,14 @@
 
 #include <cstdio>
 
-// The paragraph, sentence-ending and sentence-length reports on the command
-// line: the readers and report builders of the menu items, on a silent console.
 namespace cli {
 
 // The one FILE of these commands, in Shift-JIS, taken as written.
 static std::string targetFile(const Arguments& Args) {
   if (Args.Output || Args.Grade || Args.KeywordFile || Args.HalfWidth)
     throw UsageError{"takes no option but --sjis"};
-  if (Args.Positional.size() != 1) throw UsageError{"needs exactly one FILE"};
+  if (Args.Positional.size() != 1)
+    throw UsageError{"needs exactly one FILE"};
   return toProgramText(Args.Positional[0], "FILE");
 }
 

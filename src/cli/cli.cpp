@@ -1,3 +1,6 @@
+// cli/cli.cpp: the dispatcher: the usage text, the sorting of a command
+// line's words, and what every command shares (the silent console, the
+// report lines on standard output, the exit status of each outcome).
 #include "cli/cli.h"
 
 #include "console/console.h"
