@@ -140,8 +140,6 @@ void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes) {
   }
 }
 
-static bool isValidTrail(int Trail) { return Trail >= 0x40 && Trail != 0x7F && Trail <= 0xFC; }
-
 // Grade code of a lead byte and a valid trail byte. Lead bytes 0xF0-0xFC have
 // no JIS code: they hold the IBM extension kanji (0xFA5C-0xFC4B, grade code 7),
 // the IBM extension symbols and the user-defined characters (no kanji).
@@ -162,9 +160,9 @@ static int pairGrade(const GradeTable& Table, int Lead, int Trail) {
 void buildPairGrades(PairGrades& Pairs, const GradeTable& Table) {
   for (int Lead = 0; Lead < 256; ++Lead)
     for (int Trail = 0; Trail < 256; ++Trail) {
-      int Grade = !text::isLeadByte(static_cast<unsigned char>(Lead)) ? NotKanji
-                  : !isValidTrail(Trail)                              ? InvalidTrail
-                                                                      : pairGrade(Table, Lead, Trail);
+      int Grade = !text::isLeadByte(static_cast<unsigned char>(Lead))   ? NotKanji
+                  : !text::isTrailByte(static_cast<unsigned char>(Trail)) ? InvalidTrail
+                                                                          : pairGrade(Table, Lead, Trail);
       Pairs.Grades[static_cast<std::size_t>(Lead << 8 | Trail)] = static_cast<signed char>(Grade);
     }
 }
@@ -176,7 +174,7 @@ int kanjiGrade(const GradeTable& Table, std::string_view Character) {
   if (!text::isLeadByte(Lead) || Character.size() < 2)
     return NotKanji;
   auto Trail = static_cast<unsigned char>(Character[1]);
-  if (!isValidTrail(Trail))
+  if (!text::isTrailByte(Trail))
     console::raiseError(5);
   return pairGrade(Table, Lead, Trail);
 }
