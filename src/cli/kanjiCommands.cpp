@@ -19,8 +19,8 @@ namespace cli {
 static std::string targetOf(const Arguments& Args) {
   if (Args.Positional.size() != 1)
     throw UsageError{"needs exactly one FILE"};
-  if (Args.KeywordFile)
-    throw UsageError{"takes no --keywords"};
+  if (Args.KeywordFile || Args.HalfWidth)
+    throw UsageError{"takes no --keywords or --half-width"};
   return toProgramText(Args.Positional[0], "FILE");
 }
 

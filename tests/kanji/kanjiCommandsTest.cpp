@@ -80,6 +80,9 @@ TEST(KanjiFileCommands, UsageErrors) {
       "kanji-text --grade 3 " + Run.Target + " -o " + Dir + "/../" +
           Run.Dir.Path.filename().string() + "/text.txt",
       "kanji " + Run.Target + " " + Run.Target,
+      // --half-width is for the usage examples only.
+      "kanji --half-width " + Run.Target,
+      "kanji-list --grade 3 --half-width " + Run.Target + " -o " + Run.Output,
   };
   for (const std::string& Each : Words) {
     SCOPED_TRACE(Each);
