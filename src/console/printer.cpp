@@ -1,3 +1,6 @@
+// console/printer.cpp: print jobs through the system spooler, started
+// without a shell and fed the lines through a pipe that never blocks, so that
+// the break key and a time limit work while it waits.
 #include "console/printer.h"
 
 #include "console/console.h"
@@ -107,13 +110,15 @@ static void startSpooler(Printer& P) {
   // the console has arranged for itself.
   posix_spawnattr_t Attributes;
   posix_spawnattr_init(&Attributes);
-  sigset_t Signals;
-  sigemptyset(&Signals);
-  posix_spawnattr_setsigmask(&Attributes, &Signals);
+  sigset_t NoneBlocked;
+  sigemptyset(&NoneBlocked);
+  posix_spawnattr_setsigmask(&Attributes, &NoneBlocked);
+  sigset_t Defaults;
+  sigemptyset(&Defaults);
   for (int Sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD,
                   SIGWINCH})
-    sigaddset(&Signals, Sig);
-  posix_spawnattr_setsigdefault(&Attributes, &Signals);
+    sigaddset(&Defaults, Sig);
+  posix_spawnattr_setsigdefault(&Attributes, &Defaults);
   // A process group of its own: the break key typed at the terminal goes to
   // the program, which then ends the normal way, and not to the spooler,
   // whose death would read as a printer that does not answer.
