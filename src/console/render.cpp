@@ -10,6 +10,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace console {
@@ -81,78 +84,237 @@ static constexpr bool isSurelyWide(char32_t G) {
 // Whether a terminal draws a glyph one column wide for sure.
 static constexpr bool isSurelyNarrow(char32_t G) { return G < 0x7F || (G >= 0xFF61 && G <= 0xFF9F); }
 
-// Box-drawing characters by the arms that leave a cell: left, right, up, down.
-static constexpr char32_t boxGlyph(bool Left, bool Right, bool Up, bool Down) {
+// The arms of a box-drawing character: the lines that leave a cell.
+enum : unsigned char { ArmDown = 1, ArmUp = 2, ArmRight = 4, ArmLeft = 8 };
+
+// Box-drawing characters by the arms that leave a cell.
+static constexpr char32_t boxGlyph(unsigned char Arms) {
   constexpr char32_t ByArms[16] = {
       ' ',    0x2502, 0x2502, 0x2502,  // none, down, up, up+down
       0x2500, 0x250C, 0x2514, 0x251C,  // right ...
       0x2500, 0x2510, 0x2518, 0x2524,  // left ...
       0x2500, 0x252C, 0x2534, 0x253C,  // left+right ...
   };
-  return ByArms[(Left ? 8 : 0) | (Right ? 4 : 0) | (Up ? 2 : 0) | (Down ? 1 : 0)];
+  return ByArms[Arms & 15];
+}
+
+// The thin lines of the graphics plane, as they show in the cells.
+struct CellLines {
+  std::array<unsigned char, Rows * Columns> Arms{};
+  std::array<unsigned char, Rows * Columns> Colour{};  // 0 for no line
+  // A one-pixel line along the cell's last pixel row passes through it.
+  std::array<bool, Rows * Columns> AlongLastPixelRow{};
+};
+
+// Outline boxes drawn a pixel apart, as the drive window's, make bands of
+// parallel lines that often straddle a cell edge. A band no thicker than
+// this shows as one line.
+static constexpr int MaxBandThickness = 4;
+
+// A band: runs of one colour in adjacent lines of pixels (pixel rows for
+// horizontal lines, pixel columns for vertical ones), each run longer than a
+// band may be thick, so that a crossing line of the other direction is no
+// part of it. A filled area makes a band too thick to be a line.
+struct Band {
+  int Near = 0, Far = 0;            // its first and last line of pixels
+  int Low = 0, High = 0;            // the span of all its runs
+  int LineLow = 0, LineHigh = 0;    // the span of its runs in line Far
+  int StartLow = 0, StartHigh = 0;  // where its earlier lines start ...
+  int EndLow = 0, EndHigh = 0;      // ... and end
+  std::array<int, 16> Pixels{};     // of each colour
+};
+
+// Takes the span of the band's last line into where its lines start and end.
+static void foldLastLine(Band& B) {
+  B.StartLow = std::min(B.StartLow, B.LineLow);
+  B.StartHigh = std::max(B.StartHigh, B.LineLow);
+  B.EndLow = std::min(B.EndLow, B.LineHigh);
+  B.EndHigh = std::max(B.EndHigh, B.LineHigh);
+}
+
+// A run of pixels of one colour along a pixel row (Line is the row) or a
+// pixel column (Line is the column), longer than a band may be thick.
+struct Run {
+  int Line, First, Last;
+  unsigned char Colour;
+};
+
+// The horizontal runs, row by row, from left to right. A row like the one
+// above it (most are) has the same runs.
+static void horizontalRuns(const Screen& S, std::vector<Run>& Runs) {
+  static constexpr std::array<unsigned char, PlaneWidth> BlackRow{};
+  for (int Y = 0; Y < PlaneHeight; ++Y) {
+    const unsigned char* Pixel = S.Pixels.data() + Y * PlaneWidth;
+    if (std::memcmp(Pixel, BlackRow.data(), PlaneWidth) == 0)
+      continue;
+    const std::size_t RowStart = Runs.size();
+    if (Y > 0 && std::memcmp(Pixel, Pixel - PlaneWidth, PlaneWidth) == 0) {
+      std::size_t Above = RowStart;
+      while (Above > 0 && Runs[Above - 1].Line == Y - 1)
+        --Above;
+      for (std::size_t K = Above; K < RowStart; ++K) {
+        Run Copy = Runs[K];
+        Copy.Line = Y;
+        Runs.push_back(Copy);
+      }
+      continue;
+    }
+    for (int First = 0, Last = 0; First < PlaneWidth; First = Last + 1) {
+      for (Last = First; Last + 1 < PlaneWidth && Pixel[Last + 1] == Pixel[First];)
+        ++Last;
+      if (Pixel[First] != 0 && Last - First + 1 > MaxBandThickness)
+        Runs.push_back({Y, First, Last, Pixel[First]});
+    }
+  }
+}
+
+// The vertical runs, column by column, from the top. The plane is read row
+// by row, and a row like the one above it (most are) ends no run.
+static void verticalRuns(const Screen& S, std::vector<Run>& Runs) {
+  std::array<int, PlaneWidth> RunStart{};  // the first row of each column's current run
+  for (int Y = 1; Y <= PlaneHeight; ++Y) {
+    const unsigned char* Above = S.Pixels.data() + (Y - 1) * PlaneWidth;
+    const unsigned char* Pixel = Above + PlaneWidth;
+    if (Y < PlaneHeight && std::memcmp(Pixel, Above, PlaneWidth) == 0)
+      continue;
+    for (int X = 0; X < PlaneWidth; ++X)
+      if (Y == PlaneHeight || Pixel[X] != Above[X]) {
+        if (Above[X] != 0 && Y - RunStart[X] > MaxBandThickness)
+          Runs.push_back({X, RunStart[X], Y - 1, Above[X]});
+        RunStart[X] = Y;
+      }
+  }
+  std::sort(Runs.begin(), Runs.end(), [](const Run& A, const Run& B) {
+    return A.Line != B.Line ? A.Line < B.Line : A.First < B.First;
+  });
+}
+
+// Groups runs of one direction, in order of their lines, into bands and
+// adds the bands' arms to Lines. A band lies in the cell row (column) of its
+// middle, and reaches from the cell of the middle of its starts to that of
+// the middle of its ends: nested boxes' corners then meet, as a side is made
+// of the same pixels as the ends of the top and bottom.
+template <bool Horizontal>
+static void addBands(const std::vector<Run>& Runs, CellLines& Lines) {
+  constexpr int Across = Horizontal ? CellHeight : CellWidth;
+  constexpr int Along = Horizontal ? CellWidth : CellHeight;
+  auto middle = [](int First, int Last) { return (First + Last + 1) / 2; };
+  auto show = [&](Band& B) {
+    foldLastLine(B);
+    if (B.Far - B.Near + 1 > MaxBandThickness)
+      return;
+    const int At = middle(B.Near, B.Far) / Across;
+    const int From = middle(B.StartLow, B.StartHigh) / Along, To = middle(B.EndLow, B.EndHigh) / Along;
+    // The colour of most of its pixels: the outermost line's, in nested boxes.
+    const auto Colour =
+        static_cast<unsigned char>(std::max_element(B.Pixels.begin(), B.Pixels.end()) - B.Pixels.begin());
+    const bool Underline = Horizontal && B.Near == B.Far && B.Near % CellHeight == CellHeight - 1;
+    constexpr unsigned char Back = Horizontal ? ArmLeft : ArmUp, On = Horizontal ? ArmRight : ArmDown;
+    for (int K = From; K <= To && From < To; ++K) {
+      const int I = Horizontal ? At * Columns + K : K * Columns + At;
+      Lines.Arms[I] |= (K > From ? Back : 0) | (K < To ? On : 0);
+      Lines.Colour[I] = Colour;
+      Lines.AlongLastPixelRow[I] |= Underline;
+    }
+  };
+  std::vector<Band> Open;  // bands that reach the line before
+  int Line = -1;
+  for (const Run& R : Runs) {
+    if (R.Line != Line) {
+      Line = R.Line;
+      std::erase_if(Open, [&](Band& B) {
+        if (B.Far >= Line - 1)
+          return false;
+        show(B);
+        return true;
+      });
+    }
+    // Into the band it touches; a run that touches two joins them.
+    Band* Into = nullptr;
+    for (std::size_t K = 0; K < Open.size();) {
+      Band& B = Open[K];
+      if (R.First > B.High + 1 || R.Last < B.Low - 1) {
+        ++K;
+        continue;
+      }
+      if (!Into) {
+        Into = &B;
+        ++K;
+        continue;
+      }
+      if (B.Far == Into->Far)
+        Into->LineLow = std::min(Into->LineLow, B.LineLow), Into->LineHigh = std::max(Into->LineHigh, B.LineHigh);
+      else if (B.Far < Into->Far)
+        foldLastLine(B);
+      else
+        foldLastLine(*Into), Into->LineLow = B.LineLow, Into->LineHigh = B.LineHigh, Into->Far = B.Far;
+      Into->Near = std::min(Into->Near, B.Near);
+      Into->Low = std::min(Into->Low, B.Low), Into->High = std::max(Into->High, B.High);
+      Into->StartLow = std::min(Into->StartLow, B.StartLow), Into->StartHigh = std::max(Into->StartHigh, B.StartHigh);
+      Into->EndLow = std::min(Into->EndLow, B.EndLow), Into->EndHigh = std::max(Into->EndHigh, B.EndHigh);
+      for (int C = 0; C < 16; ++C)
+        Into->Pixels[C] += B.Pixels[C];
+      Open.erase(Open.begin() + static_cast<std::ptrdiff_t>(K));  // after Into, which stays valid
+    }
+    if (!Into) {
+      Band& B = Open.emplace_back();
+      B.Near = B.Far = R.Line;
+      B.Low = B.LineLow = R.First, B.High = B.LineHigh = R.Last;
+      B.StartLow = B.EndLow = std::numeric_limits<int>::max(), B.StartHigh = B.EndHigh = -1;  // no earlier lines
+      Into = &B;
+    } else if (Into->Far == R.Line) {
+      Into->LineLow = std::min(Into->LineLow, R.First), Into->LineHigh = std::max(Into->LineHigh, R.Last);
+    } else {
+      foldLastLine(*Into);
+      Into->Far = R.Line, Into->LineLow = R.First, Into->LineHigh = R.Last;
+    }
+    Into->Low = std::min(Into->Low, R.First), Into->High = std::max(Into->High, R.Last);
+    Into->Pixels[R.Colour] += R.Last - R.First + 1;
+  }
+  for (Band& B : Open)
+    show(B);
 }
 
 // What the graphics plane shows behind one cell.
 struct Backdrop {
   unsigned char Fill = 0;  // graphic colour filling most of the cell, 0 for none
-  unsigned char Line = 0;  // colour of thin lines crossing its edges, 0 for none
+  unsigned char Line = 0;  // colour of the lines through it, 0 for none
   char32_t LineGlyph = ' ';
   bool Underline = false;  // the only line runs along the last pixel row: an underline below text
 };
 
-static Backdrop backdropOf(const Screen& S, int Row, int Column) {
+static Backdrop backdropOf(const Screen& S, const CellLines& Lines, int Row, int Column) {
   const auto& P = S.Pixels;
   const int X0 = Column * CellWidth, Y0 = Row * CellHeight;
-  auto at = [&](int X, int Y) -> unsigned char {
-    return X < 0 || X >= PlaneWidth || Y < 0 || Y >= PlaneHeight ? 0 : P[Y * PlaneWidth + X];
-  };
   Backdrop B;
-  std::array<int, 16> Counts{};
-  for (int Y = Y0; Y < Y0 + CellHeight; ++Y)
-    for (int X = X0; X < X0 + CellWidth; ++X)
-      ++Counts[P[Y * PlaneWidth + X]];
-  if (Counts[0] == CellWidth * CellHeight)
+  // Most cells are of one colour (black, or inside a filled area): a row of
+  // the cell's pixels is compared as one word.
+  static_assert(CellWidth == sizeof(std::uint64_t));
+  std::uint64_t FirstRow, NextRow;
+  std::memcpy(&FirstRow, &P[Y0 * PlaneWidth + X0], CellWidth);
+  bool OneColour = FirstRow == (FirstRow & 0xFF) * 0x0101010101010101u;
+  for (int Y = Y0 + 1; Y < Y0 + CellHeight && OneColour; ++Y) {
+    std::memcpy(&NextRow, &P[Y * PlaneWidth + X0], CellWidth);
+    OneColour = NextRow == FirstRow;
+  }
+  if (OneColour) {
+    B.Fill = static_cast<unsigned char>(FirstRow & 0xFF);
+  } else {
+    std::array<int, 16> Counts{};
+    for (int Y = Y0; Y < Y0 + CellHeight; ++Y)
+      for (int X = X0; X < X0 + CellWidth; ++X)
+        ++Counts[P[Y * PlaneWidth + X]];
+    for (int Colour = 1; Colour < 16; ++Colour)
+      if (Counts[Colour] * 2 > CellWidth * CellHeight)
+        B.Fill = static_cast<unsigned char>(Colour);
+  }
+  const int I = Row * Columns + Column;
+  const unsigned char Arms = Lines.Arms[I];
+  if (Arms == 0 || Lines.Colour[I] == B.Fill)
     return B;
-  for (int Colour = 1; Colour < 16; ++Colour)
-    if (Counts[Colour] * 2 > CellWidth * CellHeight)
-      B.Fill = static_cast<unsigned char>(Colour);
-  // Whether the pixel at (X, Y) lies in a run of at most two pixels of its
-  // colour along a direction (the edge of a filled area is a longer run).
-  auto shortRun = [&](int X, int Y, int AlongX, int AlongY) {
-    const unsigned char Colour = at(X, Y);
-    int Run = 1;
-    for (int Step = 1; Run <= 2 && at(X + Step * AlongX, Y + Step * AlongY) == Colour; ++Step)
-      ++Run;
-    for (int Step = 1; Run <= 2 && at(X - Step * AlongX, Y - Step * AlongY) == Colour; ++Step)
-      ++Run;
-    return Run <= 2;
-  };
-  // A line crossing an edge: a pixel on the edge of the same colour as its
-  // neighbour beyond the edge, in a short run along the edge on one side of
-  // it at least. At a corner the line turning along the edge makes a long
-  // run on one side only; a filled area makes long runs on both.
-  auto crossing = [&](int X, int Y, int OutX, int OutY, int AlongX, int AlongY) -> unsigned char {
-    const unsigned char Colour = at(X, Y);
-    if (Colour == 0 || Colour == B.Fill || at(X + OutX, Y + OutY) != Colour)
-      return 0;
-    return shortRun(X, Y, AlongX, AlongY) || shortRun(X + OutX, Y + OutY, AlongX, AlongY) ? Colour : 0;
-  };
-  bool Arms[4] = {};  // left, right, up, down
-  bool OnlyLastRow = true;  // every line across the left and right edges is on the last pixel row
-  for (int Y = Y0; Y < Y0 + CellHeight; ++Y) {
-    if (unsigned char L = crossing(X0, Y, -1, 0, 0, 1))
-      Arms[0] = true, B.Line = L, OnlyLastRow &= Y == Y0 + CellHeight - 1;
-    if (unsigned char R = crossing(X0 + CellWidth - 1, Y, 1, 0, 0, 1))
-      Arms[1] = true, B.Line = R, OnlyLastRow &= Y == Y0 + CellHeight - 1;
-  }
-  for (int X = X0; X < X0 + CellWidth; ++X) {
-    if (unsigned char U = crossing(X, Y0, 0, -1, 1, 0))
-      Arms[2] = true, B.Line = U;
-    if (unsigned char D = crossing(X, Y0 + CellHeight - 1, 0, 1, 1, 0))
-      Arms[3] = true, B.Line = D;
-  }
-  B.LineGlyph = boxGlyph(Arms[0], Arms[1], Arms[2], Arms[3]);
-  B.Underline = (Arms[0] || Arms[1]) && !Arms[2] && !Arms[3] && OnlyLastRow;
+  B.Line = Lines.Colour[I];
+  B.LineGlyph = boxGlyph(Arms);
+  B.Underline = Lines.AlongLastPixelRow[I] && (Arms & (ArmUp | ArmDown)) == 0;
   return B;
 }
 
@@ -160,10 +322,20 @@ static Backdrop backdropOf(const Screen& S, int Row, int Column) {
 static std::vector<Look> looksOf(const Screen& S) {
   std::vector<Look> Looks(Rows * Columns);
   const bool HasGraphics = S.Pixels != decltype(S.Pixels){};
+  std::unique_ptr<CellLines> Lines;
+  if (HasGraphics) {
+    Lines = std::make_unique<CellLines>();
+    std::vector<Run> Runs;
+    horizontalRuns(S, Runs);
+    addBands<true>(Runs, *Lines);
+    Runs.clear();
+    verticalRuns(S, Runs);
+    addBands<false>(Runs, *Lines);
+  }
   std::array<Backdrop, Columns> Backdrops;
   for (int Row = 0; Row < Rows; ++Row) {
     for (int Column = 0; Column < Columns; ++Column)
-      Backdrops[Column] = HasGraphics ? backdropOf(S, Row, Column) : Backdrop{};
+      Backdrops[Column] = HasGraphics ? backdropOf(S, *Lines, Row, Column) : Backdrop{};
     // Lines along the bottom edge of the row show as underlines when text
     // stands over them: a "─" through the middle of the row would strike
     // through the words beside it (the output bar's frame under its prompt).

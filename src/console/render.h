@@ -7,7 +7,9 @@
 // graphics plane shows through cell backgrounds: a cell whose 8 x 16 pixels
 // are mostly one colour other than black takes that colour as background,
 // and thin lines crossing a blank cell's edges (outline boxes) become
-// box-drawing characters in their colour. The shades:
+// box-drawing characters in their colour. Parallel lines a few pixels apart
+// (outlines nested a pixel apart) show as one line, in the cell row or column
+// where the middle of the band lies. The shades:
 //
 //   graphic colour  0 black   #000000   8 grey            #555555
 //                   1 blue    #0000AA   9 bright blue     #5555FF

@@ -314,6 +314,65 @@ TEST(RenderDiff, ALineUnderATextRowIsAnUnderline) {
   EXPECT_FALSE(T.at(2, 19).Underline);  // a cell drawn after them is plain again
 }
 
+TEST(RenderDiff, NestedOutlinesShowAsOneFrame) {
+  // Outlines drawn a pixel apart make bands that straddle cell edges; each
+  // band shows once, in the cell row or column of its middle, in the colour
+  // of most of its pixels.
+  struct Outline {
+    int X1, Y1, X2, Y2, Colour;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Outline> Outlines;
+    int Top, Bottom, Left, Right;  // where the frame shows (0-based)
+    std::string Colour;
+  };
+  const Case Cases[] = {
+      {"the drive window",
+       {{17, 47, 153, 223, 1}, {18, 48, 152, 222, 7}, {19, 49, 151, 221, 3}, {20, 50, 150, 220, 1}},
+       3, 13, 2, 19, "2;0;0;170"},
+      {"the file-name input", {{19, 239, 501, 317, 2}, {20, 240, 500, 316, 6}}, 15, 19, 2, 62, "2;170;0;0"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto C = testutil::makeConsole();
+    for (const Outline& O : K.Outlines)
+      console::drawBox(*C, O.X1, O.Y1, O.X2, O.Y2, O.Colour);
+    ModelTerminal T;
+    T.apply(console::renderWhole(C->Model, ColourDepth::TrueColour));
+    auto edge = [&](const char* First, const char* Middle, const char* Last) {
+      std::string Row = std::string(K.Left, ' ') + First;
+      for (int Column = K.Left + 1; Column < K.Right; ++Column)
+        Row += Middle;
+      return Row + Last;
+    };
+    for (int Row = 0; Row < console::Rows; ++Row) {
+      const std::string Wanted = Row == K.Top                     ? edge("┌", "─", "┐")
+                                 : Row == K.Bottom                ? edge("└", "─", "┘")
+                                 : Row > K.Top && Row < K.Bottom ? edge("│", " ", "│")
+                                                                  : "";
+      EXPECT_EQ(T.rowText(Row), Wanted) << "row " << Row;
+    }
+    for (int Column : {K.Left, K.Left + 1, K.Right})
+      EXPECT_EQ(T.at(K.Top, Column).Foreground, K.Colour) << "column " << Column;
+    EXPECT_EQ(T.at(K.Top + 1, K.Right).Foreground, K.Colour);
+  }
+}
+
+TEST(RenderDiff, APanelWithItsShadowIsOnlyBackground) {
+  // The menus' yellow panel over its bright shadow: the strips of shadow
+  // beside and below it (10 pixels thick) are filled areas, not lines.
+  auto C = testutil::makeConsole();
+  console::fillBox(*C, 160, 150, 460, 325, 14);
+  console::fillBox(*C, 150, 145, 450, 315, 6);
+  ModelTerminal T;
+  T.apply(console::renderWhole(C->Model, ColourDepth::TrueColour));
+  for (int Row = 0; Row < console::Rows; ++Row)
+    EXPECT_EQ(T.rowText(Row), "") << "row " << Row;
+  EXPECT_EQ(T.at(12, 30).Background, "2;170;170;0");
+  EXPECT_EQ(T.at(12, 57).Background, "2;255;255;85");  // the shadow beside the panel
+}
+
 TEST(RenderLeave, PutsTheCursorBelowWhatTheScreenShows) {
   auto C = testutil::makeConsole();
   console::moveCursor(*C, 3, 10);
