@@ -8,16 +8,6 @@ Novel="$SOURCE_DIR/../shared/corpus/neko.txt"
 [ -r "$Novel" ] || Novel="$SOURCE_DIR/samples/essay.txt"
 cp "$Novel" "$E2E_TMP/novel.txt"
 
-# wait_file FILE: until FILE exists and the kanji menu is back.
-wait_file() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$E2E_TMP/$1" ] && capture | grep -qF "各学年の漢字使用率を数える" && return 0
-    sleep 0.1
-  done
-  fail "no $1, or the kanji menu did not come back"
-}
-
 start_verdax "$E2E_TMP" novel.txt
 wait_for "漢字の使い方を調べる"
 keys 5
@@ -33,7 +23,7 @@ for Item in 2 3; do
   keys 4 Enter
   wait_for "ファイル入力"
   keys "b:item$Item.txt" Enter
-  wait_file "item$Item.txt"
+  wait_file "item$Item.txt" "各学年の漢字使用率を数える"
 done
 keys 0
 wait_for "結果の出力方法をえらんでください"

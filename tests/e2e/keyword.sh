@@ -11,15 +11,6 @@ printf '先生,私\r\n"奥さん,K"\r\n' | iconv -f UTF-8 -t CP932 >"$E2E_TMP/ke
 export E2E_ENV="SOURCE_DATE_EPOCH=797225130 TZ=UTC"  # the same header time in both runs
 
 Menu="検索語を入力して語数を数える"
-# wait_file FILE: until FILE exists and TEXT is on the screen.
-wait_file() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$E2E_TMP/$1" ] && capture | grep -qF "$2" && return 0
-    sleep 0.1
-  done
-  fail "no $1, or no $2"
-}
 # write_report FILE: F3 to FILE on drive B:, then F1 back to the keyword menu.
 write_report() {
   wait_for "結果の出力方法をえらんでください" 30

@@ -76,6 +76,16 @@ wait_for() {
   fail "the pane never showed: $text"
 }
 
+# wait_file FILE TEXT: until FILE (in $E2E_TMP) exists and the pane shows TEXT.
+wait_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$E2E_TMP/$1" ] && capture | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "no $1, or the pane never showed: $2"
+}
+
 # keys KEY...: tmux send-keys to the pane.
 keys() { tmux -L "$E2E_SOCKET" send-keys -t e2e "$@"; }
 
