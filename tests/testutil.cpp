@@ -68,6 +68,14 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(Path, Ignored);
 }
 
+DriveB::DriveB() { C->Disk.Roots['B' - 'A'] = Dir.Path.string(); }
+
+void DriveB::file(const std::filesystem::path& Relative) const {
+  writeFile(Dir.Path / Relative, "x");
+}
+
+std::string DriveB::row(int Row) const { return testutil::row(*C, Row); }
+
 void writeFile(const std::filesystem::path& Path, std::string_view Bytes) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));

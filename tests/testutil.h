@@ -39,6 +39,17 @@ struct TempDir {
   TempDir& operator=(const TempDir&) = delete;
 };
 
+/// A headless console whose drive B: is a fresh temporary directory.
+struct DriveB {
+  TempDir Dir;
+  std::unique_ptr<console::Console> C = makeConsole();
+  DriveB();
+  /// Writes a small file at a path relative to the drive's root.
+  void file(const std::filesystem::path& Relative) const;
+  /// A row of the screen, as testutil::row gives it.
+  std::string row(int Row) const;
+};
+
 /// Writes bytes to a file, creating or replacing it.
 void writeFile(const std::filesystem::path& Path, std::string_view Bytes);
 /// The bytes of a file.

@@ -18,12 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testutil::errorOf;
 
-struct DriveB {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  DriveB() { C->Disk.Roots[1] = Dir.Path.string(); }
-  void file(const fs::path& Relative) { testutil::writeFile(Dir.Path / Relative, "x"); }
-};
+using testutil::DriveB;
 
 // Every entry of a search, as "NAME/attribute".
 std::vector<std::string> search(console::Console& C, const std::string& Pattern) {

@@ -17,12 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testutil::errorOf;
 
-// A console whose drive B: is a fresh temporary directory.
-struct DriveB {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  DriveB() { C->Disk.Roots[1] = Dir.Path.string(); }
-};
+using testutil::DriveB;
 
 std::vector<std::string> readLines(console::Console& C, const std::string& Name) {
   console::InputFile File = console::openInput(C, Name);

@@ -21,11 +21,8 @@ using console::KeyUp;
 using selection::FileNameMode;
 
 // Drive B: on a temporary directory, with files F001.TXT, F002.TXT, ...
-struct Disk {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
+struct Disk : testutil::DriveB {
   explicit Disk(int Files = 0) {
-    C->Disk.Roots[1] = Dir.Path.string();
     for (int I = 1; I <= Files; ++I)
       file(numbered(I));
   }
@@ -34,7 +31,6 @@ struct Disk {
     std::snprintf(Name, sizeof Name, "F%03d.TXT", I);
     return Name;
   }
-  void file(const fs::path& Relative) { testutil::writeFile(Dir.Path / Relative, "x"); }
 
   // Runs the window on Pattern with the keys; the name it leaves.
   std::string run(std::string Pattern, std::initializer_list<console::Key> Keys,
@@ -47,7 +43,6 @@ struct Disk {
   void open(std::string Pattern, std::initializer_list<console::Key> Keys) {
     EXPECT_THROW(run(Pattern, Keys), console::ScriptEnded);
   }
-  std::string row(int Row) const { return testutil::row(*C, Row); }
 };
 
 TEST(DriveWindow, FiveEntries) {

@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 using console::KeyEnter;
 using selection::FileNameMode;
 
-struct Disk {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  Disk() { C->Disk.Roots[1] = Dir.Path.string(); }
-  std::string row(int Row) const { return testutil::row(*C, Row); }
-};
+using Disk = testutil::DriveB;
 
 TEST(CompleteFileName, MakesASearchPattern) {
   struct Case {
