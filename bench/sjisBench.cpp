@@ -7,6 +7,7 @@
 //   default the neko.txt of the shared corpus)
 #include "console/console.h"
 #include "console/files.h"
+#include "analysis/reading.h"
 #include "text/sjis.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +76,7 @@ static void BM_ReadCharsOneByOne(benchmark::State& State) {
     console::InputFile File = console::openInput(*C, Path);
     long long Before = Allocations;
     while (!console::atEnd(File)) {
-      std::string Char = text::readChars(File, 1);
+      std::string Char = analysis::readChars(File, 1);
       Bytes += static_cast<long long>(Char.size());
       ++Chars;
     }

@@ -5,7 +5,7 @@
 #include "console/encoding.h"
 #include "console/files.h"
 #include "output/report.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 #include "text/sjis.h"
 
 namespace analysis {
@@ -125,7 +125,7 @@ void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
   if (Paragraphs < Limit) return;
   for (const std::string& Line : tooManyParagraphsText(Limit))
     console::printLine(C, Line);
-  shell::waitForKey(C);
+  console::waitForKey(C);
 }
 
 const std::string& noAverageText() {

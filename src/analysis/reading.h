@@ -7,6 +7,7 @@
 #include "text/sjis.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace analysis {
@@ -37,6 +38,11 @@ constexpr bool isSentenceTerminator(std::string_view Character) {
 /// How often a scan that reads character by character looks for the break
 /// key, in characters.
 inline constexpr unsigned BreakPollInterval = 4096;
+
+/// The next N characters of the file (empty for N <= 0); a lead byte takes the
+/// next byte unchecked. Error 62 when the file ends (physical end or Ctrl-Z)
+/// while a byte is needed.
+std::string readChars(console::InputFile& File, int N);
 
 /// The next character of an open text, as readChars with a count of one
 /// takes it, given as a number: a one-byte character's value (below 256), a

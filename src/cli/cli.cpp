@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/runTimeError.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -137,7 +137,7 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
                  Error.Message.c_str(), commandUsage(Found->Name).c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
-    std::string Message = console::sjisToUtf8(shell::errorText(Error.Number));
+    std::string Message = console::sjisToUtf8(console::errorText(Error.Number));
     std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Message.c_str());
     return 1;
   }

@@ -7,14 +7,14 @@
 #include "kanji/gradedFiles.h"
 #include "kanji/usageReport.h"
 #include "selection/selection.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 
 #include <memory>
 
 namespace kanji {
 
 static void drawKanjiMenu(console::Console& C) {
-  shell::drawSubMenu(C, {
+  console::drawSubMenu(C, {
                             {13, "各学年の漢字使用率を数える ･･･････1"},
                             {14, "学年を振った漢字をﾌｧｲﾙに書き出す･･2"},
                             {15, "学年を振って全文をﾌｧｲﾙ書き出す････3"},

@@ -11,7 +11,7 @@
 #include "keyword/examples.h"
 #include "output/report.h"
 #include "selection/selection.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 #include "text/sjis.h"
 
 namespace keyword {
@@ -30,7 +30,7 @@ static void printAt(console::Console& C, int Row, int Column, std::string_view T
 }
 
 static void drawKeywordMenu(console::Console& C) {
-  shell::drawSubMenu(C, {
+  console::drawSubMenu(C, {
                             {13, "検索語を入力して語数を数える ･････ 1"},
                             {14, "検索語ﾌｧｲﾙ使って語数を数える ･････ 2"},
                             {15, "検索語を入力して用例を出力する ･･･ 3"},

@@ -10,7 +10,7 @@
 #include "console/files.h"
 #include "console/printer.h"
 #include "selection/selection.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 
 #include <cassert>
 #include <string>
@@ -35,7 +35,7 @@ static std::string_view reportLine(const ReportBuffer& Report, int I) {
 }
 
 void showReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
-  shell::blankRows(C, 2, 24);  // rows 1 and 25 keep the output bar
+  console::blankRows(C, 2, 24);  // rows 1 and 25 keep the output bar
   const std::string Rule = sjisText("＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
   console::moveCursor(C, 2, 1);
   console::printLine(C, Rule);
@@ -47,15 +47,15 @@ void showReport(console::Console& C, const ReportBuffer& Report, const std::stri
     console::printLine(C, reportLine(Report, I));
     ++I;
     if ((I + FirstPageShortfall) % PageLines == 0) {
-      shell::waitForKey(C);
-      shell::blankRows(C, 5, 23);
+      console::waitForKey(C);
+      console::blankRows(C, 5, 23);
       console::moveCursor(C, 5, 1);
     }
   }
 }
 
 void printReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
-  shell::blankRows(C, 2, 24);
+  console::blankRows(C, 2, 24);
   console::moveCursor(C, 5, 2);
   // Enter once the printer is ready; the number typed is not used.
   console::readNumber(C, sjisText("＜確認＞プリンターの準備ができたら，リターンキーを押して下さい．"));

@@ -9,7 +9,7 @@
 #include "console/encoding.h"
 #include "console/drives.h"
 #include "console/runTimeError.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 #include "text/sjis.h"
 
 #include <string>
@@ -125,7 +125,7 @@ static void readDirectoryTrapped(console::Console& C, DirectoryListing& List,
       readDirectory(C, List, Pattern, Mode);
       return;
     } catch (const console::RunTimeError& Error) {
-      shell::recoverDiskError(C, Error.Number);
+      console::recoverDiskError(C, Error.Number);
     }
   }
 }

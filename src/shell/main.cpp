@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/encoding.h"
 #include "shell/mainProgram.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 #include "shell/session.h"
 
 #include <cstdio>
@@ -46,7 +46,7 @@ int main(int Argc, char** Argv) {
   console::closeTerminal(S->Console);
   if (Status == 1 && !::isatty(STDERR_FILENO)) {
     // The message stays on the screen; a script reading standard error gets it too.
-    std::string Message = console::sjisToUtf8(shell::errorText(S->ErrorNumber));
+    std::string Message = console::sjisToUtf8(console::errorText(S->ErrorNumber));
     std::fprintf(stderr, "verdax: %s\n", Message.c_str());
   }
   return Status;

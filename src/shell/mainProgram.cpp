@@ -9,7 +9,7 @@
 #include "keyword/keywordMenu.h"
 #include "output/report.h"
 #include "selection/selection.h"
-#include "shell/prompts.h"
+#include "console/prompts.h"
 #include "shell/session.h"
 #include "text/sjis.h"
 
@@ -119,7 +119,7 @@ void reportRunTimeError(console::Console& C, int Number) {
   console::setTextColour(C, 7);
   if (C.CursorColumn != 1)
     console::printLine(C, "");
-  console::printLine(C, errorText(Number));
+  console::printLine(C, console::errorText(Number));
   console::flush(C);
 }
 

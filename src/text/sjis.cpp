@@ -3,8 +3,7 @@
 // operations insist on a valid one.
 #include "text/sjis.h"
 
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "text/runTimeError.h"
 
 #include <charconv>
 #include <cstddef>
@@ -45,7 +44,7 @@ int charCount(std::string_view Text) {
 
 std::string charSubstring(std::string_view Text, int P, int N) {
   if (P < 1 || N < 0)
-    console::raiseError(5);
+    raiseError(5);
   std::size_t Pos = 0;
   for (int Skipped = 0; Skipped < P - 1; ++Skipped) {
     if (Pos >= Text.size())
@@ -77,34 +76,15 @@ int charFind(std::string_view Haystack, std::string_view Needle) {
   return 0;
 }
 
-// One byte of a read that must not end; error 62 when the text has ended.
-static char needByte(console::InputFile& File) {
-  int Byte = console::readByte(File);
-  if (Byte < 0)
-    console::raiseError(62);
-  return static_cast<char>(Byte);
-}
-
-std::string readChars(console::InputFile& File, int N) {
-  std::string Chars; // one character fits the small-string buffer: no allocation
-  for (int I = 0; I < N; ++I) {
-    char Byte = needByte(File);
-    Chars += Byte;
-    if (isLeadByte(static_cast<unsigned char>(Byte)))
-      Chars += needByte(File);
-  }
-  return Chars;
-}
-
 int charCode(std::string_view Text) {
   if (Text.empty())
-    console::raiseError(5);
+    raiseError(5);
   unsigned char Lead = byteAt(Text, 0);
   if (Text.size() == 1 || !isLeadByte(Lead))
     return Lead;
   unsigned char Trail = byteAt(Text, 1);
   if (!isTrailByte(Trail))
-    console::raiseError(5);
+    raiseError(5);
   int LeadIndex = Lead <= 0x9F ? Lead - 0x81 : Lead - 0xC1;
   int TrailIndex = Trail <= 0x7E ? Trail - 0x40 : Trail - 0x41;
   return FirstSerial + TrailsPerLead * LeadIndex + TrailIndex;
@@ -112,7 +92,7 @@ int charCode(std::string_view Text) {
 
 std::string codeChar(int Code) {
   if (Code < 0 || Code > LastSerial)
-    console::raiseError(5);
+    raiseError(5);
   if (Code < FirstSerial)
     return std::string(1, static_cast<char>(Code));
   int LeadIndex = (Code - FirstSerial) / TrailsPerLead;
@@ -127,7 +107,7 @@ std::string jisCodeText(std::string_view Text) {
   if (Code < FirstSerial)
     return std::to_string(Code);
   if (Code > LastJisSerial)
-    console::raiseError(5);
+    raiseError(5);
   static constexpr char Hex[] = "0123456789ABCDEF";
   int Row = (Code - FirstSerial) / CellsPerRow + 0x21;
   int Cell = (Code - FirstSerial) % CellsPerRow + 0x21;
@@ -178,7 +158,7 @@ std::string rightBytes(std::string_view Text, int N) {
 
 std::string midBytes(std::string_view Text, int P, int N) {
   if (P < 1)
-    console::raiseError(5);
+    raiseError(5);
   std::size_t Start = static_cast<std::size_t>(P - 1);
   if (Start >= Text.size())
     return "";

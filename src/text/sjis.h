@@ -2,16 +2,12 @@
 // it. A text is a byte string; a character is one byte, or a lead byte
 // (0x81-0x9F, 0xE0-0xFC) together with the byte after it, whatever that is.
 // Character-wise operations count a two-byte character as one, byte-wise ones
-// count bytes. Positions are 1-based. Errors are run-time errors 5 (invalid
-// argument) and 62 (reading past the end of a file).
+// count bytes. Positions are 1-based. Errors are run-time error 5 (invalid
+// argument).
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-namespace console {
-struct InputFile;
-}
 
 namespace text {
 
@@ -44,11 +40,6 @@ std::string charSubstring(std::string_view Text, int P, int N);
 /// Character position of the first occurrence of Needle that starts on a
 /// character boundary, 0 if none; an empty Needle gives 1 (0 in an empty Haystack).
 int charFind(std::string_view Haystack, std::string_view Needle);
-
-/// The next N characters of the file (empty for N <= 0); a lead byte takes the
-/// next byte unchecked. Error 62 when the file ends (physical end or Ctrl-Z)
-/// while a byte is needed.
-std::string readChars(console::InputFile& File, int N);
 
 /// Byte value 0-255 of a one-byte first character, or the serial code
 /// 256-11535 of a two-byte one. Error 5 for an empty text or an invalid trail byte.

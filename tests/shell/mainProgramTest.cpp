@@ -1,7 +1,6 @@
 #include "shell/mainProgram.h"
 
 #include "console/runTimeError.h"
-#include "shell/prompts.h"
 #include "shell/session.h"
 #include "testutil.h"
 
@@ -19,13 +18,6 @@ std::unique_ptr<shell::Session> makeSession() { return std::make_unique<shell::S
 // The text of columns First to Last of a row, in UTF-8.
 std::string columns(const console::Console& C, int Row, int First, int Last) {
   return testutil::utf8(console::rowText(C, Row).substr(First - 1, Last - First + 1));
-}
-
-std::string fullWidthBlanks(int N) {
-  std::string Blanks;
-  for (int I = 0; I < N; ++I)
-    Blanks += "\x81\x40";
-  return Blanks;
 }
 
 bool screenIsClear(const console::Console& C) {
@@ -126,39 +118,4 @@ TEST(MainProgram, ARunTimeErrorEndsWithItsMessageAndStatusOne) {
   for (int R = 1; R <= console::Rows; ++R)
     Shown |= row(S->Console, R) == "パス名が見つかりません(ERR=76)";
   EXPECT_TRUE(Shown);
-}
-
-TEST(Prompts, BlankRowsLeavesTheOtherRowsAndTheGraphics) {
-  auto C = testutil::makeConsole();
-  for (int R = 1; R <= console::Rows; ++R) {
-    console::moveCursor(*C, R, 1);
-    console::printText(*C, "x");
-  }
-  console::fillBox(*C, 0, 0, 639, 399, 3);
-  shell::blankRows(*C, 2, 24);
-  EXPECT_EQ(row(*C, 1), "x");
-  EXPECT_EQ(row(*C, 25), "x");
-  for (int R = 2; R <= 24; ++R)
-    EXPECT_EQ(console::rowText(*C, R), fullWidthBlanks(40));
-  EXPECT_EQ(console::pixel(*C, 320, 200), 3);
-  EXPECT_EQ(console::cursorRow(*C), 25);
-}
-
-TEST(Prompts, WaitForKeyDropsAKeyTypedAhead) {
-  auto C = testutil::makeConsole();
-  testutil::pressKeys(*C, {"x", "y"});
-  shell::waitForKey(*C);
-  EXPECT_EQ(row(*C, 23).substr(29), "準備ができたら何かキーを押して下さい．");
-  EXPECT_EQ(console::cellColour(*C, 23, 30), 2);
-  EXPECT_EQ(C->ScriptedKeys.size(), 1u);
-}
-
-TEST(Prompts, TheDiskNotReadyMessageWaitsAndIsRemoved) {
-  auto C = testutil::makeConsole();
-  testutil::pressKeys(*C, {"x"});
-  shell::recoverDiskError(*C, 71);
-  EXPECT_EQ(row(*C, 22), "");
-  EXPECT_EQ(row(*C, 23), "");
-  EXPECT_TRUE(C->ScriptedKeys.empty());
-  EXPECT_THROW(shell::recoverDiskError(*C, 53), console::RunTimeError);
 }

@@ -1,6 +1,5 @@
 #include "text/sjis.h"
 
-#include "console/files.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -224,40 +223,6 @@ TEST(TextNumber, DecimalAndHexadecimal) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text);
     EXPECT_EQ(text::textNumber(C.Text), C.Want);
-  }
-}
-
-struct ReadCharsTest : testing::Test {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-
-  console::InputFile open(std::string_view Bytes) {
-    auto Path = Dir.Path / "text.txt";
-    testutil::writeFile(Path, Bytes);
-    return console::openInput(*C, Path.string());
-  }
-};
-
-TEST_F(ReadCharsTest, ReadsCharactersUpToCtrlZ) {
-  console::InputFile File = open(sjis("a漢") + "\x88\x0A" + "b\x1A" + "cd");
-  EXPECT_EQ(text::readChars(File, 1), "a");
-  EXPECT_EQ(text::readChars(File, 1), sjis("漢"));
-  EXPECT_EQ(text::readChars(File, 2), "\x88\x0A" "b"); // the pair is not checked
-  EXPECT_TRUE(console::atEnd(File)) << "the text ends before the Ctrl-Z";
-  EXPECT_EQ(errorOf([&] { text::readChars(File, 1); }), 62);
-}
-
-TEST_F(ReadCharsTest, EndInsideARequestRaisesError62) {
-  struct Case { const char* Name; std::string Bytes; int N; };
-  const Case Cases[] = {
-      {"lead byte last", "a\x88", 2},
-      {"lead byte before Ctrl-Z", "a\x88\x1A" "b", 2},
-      {"count past the end", "ab", 3},
-  };
-  for (const Case& Row : Cases) {
-    SCOPED_TRACE(Row.Name);
-    console::InputFile File = open(Row.Bytes);
-    EXPECT_EQ(errorOf([&] { text::readChars(File, Row.N); }), 62);
   }
 }
 

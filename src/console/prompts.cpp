@@ -1,4 +1,4 @@
-#include "shell/prompts.h"
+#include "console/prompts.h"
 
 #include "console/console.h"
 #include "console/encoding.h"
@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace shell {
-
-using console::sjisText;
+namespace console {
 
 // The messages of the numbered run-time errors, as the program shows them.
 static const std::vector<std::pair<int, std::string>>& errorMessages() {
@@ -45,56 +43,56 @@ std::string errorText(int Number) {
   return sjisText("回復不可能のエラーです．ERR=") + std::to_string(Number);
 }
 
-void waitForKey(console::Console& C) {
-  console::setTextColour(C, 2);
-  console::moveCursor(C, 23, 30);
-  console::printLine(C, sjisText("準備ができたら何かキーを押して下さい．"));
-  console::setTextColour(C, 7);
-  console::waitKey(C);
+void waitForKey(Console& C) {
+  setTextColour(C, 2);
+  moveCursor(C, 23, 30);
+  printLine(C, sjisText("準備ができたら何かキーを押して下さい．"));
+  setTextColour(C, 7);
+  waitKey(C);
 }
 
-void drawSubMenu(console::Console& C, std::initializer_list<MenuLine> Lines) {
-  console::clearScreen(C);
-  console::fillBox(C, 140, 150, 490, 325, 14);  // bright yellow shadow
-  console::fillBox(C, 130, 145, 480, 315, 6);   // yellow panel
-  console::setTextColour(C, 0);
-  console::moveCursor(C, 11, 20);
-  console::printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
-  console::setTextColour(C, 5);
+void drawSubMenu(Console& C, std::initializer_list<MenuLine> Lines) {
+  clearScreen(C);
+  fillBox(C, 140, 150, 490, 325, 14);  // bright yellow shadow
+  fillBox(C, 130, 145, 480, 315, 6);   // yellow panel
+  setTextColour(C, 0);
+  moveCursor(C, 11, 20);
+  printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
+  setTextColour(C, 5);
   for (const MenuLine& Line : Lines) {
-    console::moveCursor(C, Line.Row, 20);
-    console::printLine(C, sjisText(Line.Text));
+    moveCursor(C, Line.Row, 20);
+    printLine(C, sjisText(Line.Text));
   }
-  console::setTextColour(C, 7);
+  setTextColour(C, 7);
 }
 
-void blankRows(console::Console& C, int First, int Last) {
+void blankRows(Console& C, int First, int Last) {
   static const std::string Blanks = [] {
     std::string Row;
     for (int I = 0; I < 40; ++I)
       Row += "\x81\x40";  // the full-width blank
     return Row;
   }();
-  console::moveCursor(C, First, 1);
+  moveCursor(C, First, 1);
   for (int Row = First; Row <= Last; ++Row)
-    console::printLine(C, Blanks);
+    printLine(C, Blanks);
 }
 
-void recoverDiskError(console::Console& C, int Number) {
+void recoverDiskError(Console& C, int Number) {
   if (Number == 71) {
-    console::moveCursor(C, 22, 2);
-    console::printLine(C, sjisText("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
+    moveCursor(C, 22, 2);
+    printLine(C, sjisText("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
     waitForKey(C);
-    console::moveCursor(C, 23, 30);
-    console::printSpaces(C, 51);  // the key prompt, to the end of the row
-    console::moveCursor(C, 22, 2);
-    console::printSpaces(C, 62);
+    moveCursor(C, 23, 30);
+    printSpaces(C, 51);  // the key prompt, to the end of the row
+    moveCursor(C, 22, 2);
+    printSpaces(C, 62);
     return;
   }
-  console::printText(C, sjisText("回復不可能のエラーです．ERR="));
-  console::printNumber(C, Number);
-  console::printLine(C, "");
-  console::raiseError(Number);
+  printText(C, sjisText("回復不可能のエラーです．ERR="));
+  printNumber(C, Number);
+  printLine(C, "");
+  raiseError(Number);
 }
 
-} // namespace shell
+} // namespace console
