@@ -22,7 +22,7 @@ static void BM_ReadTextLine(benchmark::State& State) {
   const std::string Path = textPath();
   long long Bytes = 0, Lines = 0;
   for (auto _ : State) {
-    console::InputFile File = console::openInput(*C, Path);
+    console::InputFile File = console::openInput(C->Disk, Path);
     while (!console::atEnd(File)) {
       std::string Line = console::readTextLine(File);
       Bytes += static_cast<long long>(Line.size()) + 2;

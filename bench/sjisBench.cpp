@@ -73,7 +73,7 @@ static void BM_ReadCharsOneByOne(benchmark::State& State) {
   const std::string Path = textPath();
   long long Chars = 0, Bytes = 0, AllocationsInLoop = 0;
   for (auto _ : State) {
-    console::InputFile File = console::openInput(*C, Path);
+    console::InputFile File = console::openInput(C->Disk, Path);
     long long Before = Allocations;
     while (!console::atEnd(File)) {
       std::string Char = analysis::readChars(File, 1);

@@ -68,7 +68,7 @@ static std::size_t windowBytes(std::uint64_t Window, char* Out) {
 }
 
 EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
-  console::InputFile File = console::openInput(C, TargetFile);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
   EndingCounts Counts{};
   std::uint64_t Window = 0; // the four characters before the one just read
   unsigned UntilPoll = BreakPollInterval;

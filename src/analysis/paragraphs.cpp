@@ -66,7 +66,7 @@ static void showPiece(console::Console& C, std::string& Echo, bool LeadPending) 
 }
 
 ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile) {
-  console::InputFile File = console::openInput(C, TargetFile);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);
   std::string Echo; // the part of the line not yet shown

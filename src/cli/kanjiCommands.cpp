@@ -69,7 +69,7 @@ static AnnotatedFileArguments annotatedFileArguments(const console::Console& C,
     throw UsageError{"--grade N takes any number but 0 and those above 7"};
   Result.Output = toProgramText(*Args.Output, "OUT");
   if (text::upperCase(Result.Output) == text::upperCase(Result.Target) ||
-      console::isSameFile(C, Result.Output, Result.Target))
+      console::isSameFile(C.Disk, Result.Output, Result.Target))
     throw UsageError{"OUT is the file being checked"};
   return Result;
 }

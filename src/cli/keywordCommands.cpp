@@ -53,11 +53,11 @@ int runCount(const Arguments& Args) {
   auto C = makeBatchConsole();
   output::ReportBuffer Report;
   if (Args.KeywordFile) {
-    if (console::isSameFile(*C, Words.KeywordFile, Words.TargetFile))
+    if (console::isSameFile(C->Disk, Words.KeywordFile, Words.TargetFile))
       throw UsageError{"KEYFILE is the file being checked"};
     keyword::reportKeywordFile(*C, Report, Words.TargetFile, Words.KeywordFile);
   } else {
-    console::InputFile Target = console::openInput(*C, Words.TargetFile);
+    console::InputFile Target = console::openInput(C->Disk, Words.TargetFile);
     keyword::reportTypedKeyword(*C, Report, Target, Words.Keyword);
     console::closeFile(Target);
   }
@@ -73,12 +73,12 @@ int runExamples(const Arguments& Args) {
   const KeywordArguments Words = keywordArguments(Args);
   const std::string ExampleFile = toProgramText(*Args.Output, "output file");
   auto C = makeBatchConsole();
-  if (console::isSameFile(*C, ExampleFile, Words.TargetFile))
+  if (console::isSameFile(C->Disk, ExampleFile, Words.TargetFile))
     throw UsageError{"OUT is the file being checked"};
   if (Args.KeywordFile) {
-    if (console::isSameFile(*C, Words.KeywordFile, Words.TargetFile))
+    if (console::isSameFile(C->Disk, Words.KeywordFile, Words.TargetFile))
       throw UsageError{"KEYFILE is the file being checked"};
-    if (console::isSameFile(*C, ExampleFile, Words.KeywordFile))
+    if (console::isSameFile(C->Disk, ExampleFile, Words.KeywordFile))
       throw UsageError{"OUT is the keyword file"};
     keyword::writeKeywordFileExamples(*C, Words.TargetFile, Words.KeywordFile, ExampleFile,
                                       Args.HalfWidth);

@@ -7,7 +7,6 @@
 // one entry at a time.
 #include "console/drives.h"
 
-#include "console/console.h"
 #include "console/encoding.h"
 #include "console/runTimeError.h"
 #include "text/sjis.h"
@@ -132,7 +131,7 @@ struct Resolved {
   bool AtRoot = false;
 };
 
-static Resolved resolve(const Console& C, std::string_view DosName) {
+static Resolved resolve(const Drives& Disk, std::string_view DosName) {
   if (DosName.empty() || DosName.find('\0') != std::string_view::npos)
     raiseError(64);
   std::string Root = "/";
@@ -146,7 +145,7 @@ static Resolved resolve(const Console& C, std::string_view DosName) {
       Letter = Drive - 'A';
       Rest = DosName.substr(2);
     }
-    Root = C.Disk.Roots[Letter];
+    Root = Disk.Roots[Letter];
     if (Root.empty())
       raiseError(76);  // a drive that does not exist: DOS finds no path on it
     struct stat Info;
@@ -169,8 +168,8 @@ static Resolved resolve(const Console& C, std::string_view DosName) {
   return {Path, Path == Root};
 }
 
-std::string hostPath(const Console& C, std::string_view DosName) {
-  return resolve(C, DosName).Path;
+std::string hostPath(const Drives& Disk, std::string_view DosName) {
+  return resolve(Disk, DosName).Path;
 }
 
 
@@ -235,7 +234,7 @@ static std::optional<std::string> dosName(std::string_view HostName) {
 // All entries of the directory that match, sorted, with "." and ".." first
 // outside a drive's root. Error 71 when the directory cannot be read for
 // want of its medium; any other failure finds nothing.
-static std::vector<DirectoryEntry> searchDirectory(const Console& C, std::string_view Pattern) {
+static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::string_view Pattern) {
   std::vector<DirectoryEntry> Entries;
   std::vector<std::string_view> Parts = splitParts(Pattern);
   std::string_view NamePattern = Parts.back();
@@ -246,7 +245,7 @@ static std::vector<DirectoryEntry> searchDirectory(const Console& C, std::string
     DirName = "b:";
   Resolved Dir;
   try {
-    Dir = resolve(C, DirName);
+    Dir = resolve(Disk, DirName);
   } catch (const RunTimeError& E) {
     if (E.Number == 71)
       throw;
@@ -291,14 +290,14 @@ static std::vector<DirectoryEntry> searchDirectory(const Console& C, std::string
   return Entries;
 }
 
-DirectoryEntry findEntry(Console& C, std::string_view Pattern, bool First) {
+DirectoryEntry findEntry(Drives& Disk, std::string_view Pattern, bool First) {
   if (First) {
-    C.Disk.Found = searchDirectory(C, Pattern);
-    C.Disk.NextFound = 0;
+    Disk.Found = searchDirectory(Disk, Pattern);
+    Disk.NextFound = 0;
   }
-  if (C.Disk.NextFound >= C.Disk.Found.size())
+  if (Disk.NextFound >= Disk.Found.size())
     return DirectoryEntry{};
-  return C.Disk.Found[C.Disk.NextFound++];
+  return Disk.Found[Disk.NextFound++];
 }
 
 } // namespace console

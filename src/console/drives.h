@@ -13,8 +13,6 @@
 
 namespace console {
 
-struct Console;
-
 /// One entry of a directory search, as the DOS search record gives it.
 struct DirectoryEntry {
   std::string Name;   // Shift-JIS; "" when no further entry exists
@@ -33,12 +31,12 @@ void initDrives(Drives& Disk);
 /// Host path of a DOS name. Error 64 for a name that cannot be mapped (no
 /// host form, wildcards), 76 for a letter with no directory (no such drive),
 /// 71 for a drive whose directory does not exist (not ready).
-std::string hostPath(const Console& C, std::string_view DosName);
+std::string hostPath(const Drives& Disk, std::string_view DosName);
 
 /// One step of the directory search for Pattern (drive, "\", directories,
 /// a name with * and ?): the first entry when First, else the next one.
 /// Entries come in name order, "." and ".." first outside a drive's root.
 /// Error 71 when the drive's directory does not exist.
-DirectoryEntry findEntry(Console& C, std::string_view Pattern, bool First);
+DirectoryEntry findEntry(Drives& Disk, std::string_view Pattern, bool First);
 
 } // namespace console

@@ -4,7 +4,6 @@
 // numbered run-time error through one table.
 #include "console/files.h"
 
-#include "console/console.h"
 #include "console/drives.h"
 #include "console/runTimeError.h"
 #include "text/sjis.h"
@@ -80,8 +79,8 @@ InputFile& InputFile::operator=(InputFile&& Other) noexcept {
 
 InputFile::~InputFile() { closeFile(*this); }
 
-InputFile openInput(Console& C, std::string_view DosName) {
-  std::string Path = hostPath(C, DosName);
+InputFile openInput(Drives& Disk, std::string_view DosName) {
+  std::string Path = hostPath(Disk, DosName);
   // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
   // regular files are read, so the flag changes nothing afterwards.
   int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -266,8 +265,8 @@ OutputFile::~OutputFile() {
   }
 }
 
-OutputFile openOutput(Console& C, std::string_view DosName) {
-  std::string Path = hostPath(C, DosName);
+OutputFile openOutput(Drives& Disk, std::string_view DosName) {
+  std::string Path = hostPath(Disk, DosName);
   // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
   // cleared again for the writes.
   int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -324,9 +323,9 @@ void closeFile(OutputFile& File) {
 }
 
 // Host path of a DOS name, or "" when it cannot be mapped.
-static std::string mappedPath(const Console& C, std::string_view DosName) {
+static std::string mappedPath(const Drives& Disk, std::string_view DosName) {
   try {
-    return hostPath(C, DosName);
+    return hostPath(Disk, DosName);
   } catch (const RunTimeError&) {
     return std::string();
   }
@@ -349,15 +348,15 @@ static std::string resolvedPath(const std::string& Path) {
   return Result + Last;
 }
 
-bool fileExists(const Console& C, std::string_view DosName) {
-  std::string Path = mappedPath(C, DosName);
+bool fileExists(const Drives& Disk, std::string_view DosName) {
+  std::string Path = mappedPath(Disk, DosName);
   struct stat Info;
   return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
-bool isSameFile(const Console& C, std::string_view DosNameA, std::string_view DosNameB) {
-  std::string PathA = mappedPath(C, DosNameA);
-  std::string PathB = mappedPath(C, DosNameB);
+bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB) {
+  std::string PathA = mappedPath(Disk, DosNameA);
+  std::string PathB = mappedPath(Disk, DosNameB);
   if (PathA.empty() || PathB.empty())
     return false;
   struct stat InfoA, InfoB;

@@ -12,7 +12,7 @@
 
 namespace console {
 
-struct Console;
+struct Drives;
 
 /// Bytes read from the host at a time.
 inline constexpr std::size_t BufferSize = 64 * 1024;
@@ -45,7 +45,7 @@ struct OutputFile {
 
 /// Opens a text file for input. Error 53 when it does not exist (also for a
 /// directory or a device), 76 when its directory does not exist.
-InputFile openInput(Console& C, std::string_view DosName);
+InputFile openInput(Drives& Disk, std::string_view DosName);
 /// Refills the buffer; false at the physical end. Used by the inline readers.
 /// A read error raises its number.
 bool fillBuffer(InputFile& File);
@@ -76,7 +76,7 @@ std::string readTextLine(InputFile& File, std::size_t MaxBytes = MaxLineBytes);
 void closeFile(InputFile& File);
 
 /// Creates or empties a text file for output. Error 64 for a directory.
-OutputFile openOutput(Console& C, std::string_view DosName);
+OutputFile openOutput(Drives& Disk, std::string_view DosName);
 /// Writes bytes with no line end; a full buffer is written out at once, and
 /// its errors (61, 70, 71) are raised here.
 void writeText(OutputFile& File, std::string_view Text);
@@ -86,11 +86,11 @@ void writeLine(OutputFile& File, std::string_view Line);
 void closeFile(OutputFile& File);
 
 /// True when the name leads to an existing file.
-bool fileExists(const Console& C, std::string_view DosName);
+bool fileExists(const Drives& Disk, std::string_view DosName);
 
 /// True when both names lead to the same file (same device and inode, or the
 /// same resolved path for a file that does not exist yet). A name that cannot
 /// be mapped is the same as no other.
-bool isSameFile(const Console& C, std::string_view DosNameA, std::string_view DosNameB);
+bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB);
 
 } // namespace console

@@ -88,8 +88,8 @@ static std::string gradeLegend() {
 void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const GradeTable& Table, double MinimumGrade,
                         const std::string& OutputFile) {
-  console::InputFile In = console::openInput(C, TargetFile);
-  console::OutputFile Out = console::openOutput(C, OutputFile);
+  console::InputFile In = console::openInput(C.Disk, TargetFile);
+  console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
   const std::string LineSuffix = sjisText("行目");
   const std::string PageOpen = sjisText("【");
   const std::string PageClose = sjisText("ﾍﾟｰｼﾞ】");
@@ -170,8 +170,8 @@ struct Pieces {
 void writeFullTextFile(console::Console& C, const std::string& TargetFile,
                        const GradeTable& Table, double MinimumGrade,
                        const std::string& OutputFile) {
-  console::InputFile In = console::openInput(C, TargetFile);
-  console::OutputFile Out = console::openOutput(C, OutputFile);
+  console::InputFile In = console::openInput(C.Disk, TargetFile);
+  console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
   console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
                               sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
   console::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));

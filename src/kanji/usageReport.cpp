@@ -96,7 +96,7 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
 
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  console::InputFile File = console::openInput(C, TargetFile);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
   unsigned SincePoll = 0;
   for (int Code; (Code = analysis::readCharacter(File)) >= 0;) {
     if (++SincePoll == analysis::BreakPollInterval) {

@@ -237,10 +237,10 @@ void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
   std::vector<KeywordCount> Keywords;
 
   console::clearScreen(C);
-  console::InputFile Keys = console::openInput(C, KeywordFile);
+  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
   while (!console::atEnd(Keys)) {
     for (std::string& Keyword : keywordItems(console::readTextLine(Keys))) {
-      console::InputFile Target = console::openInput(C, TargetFile);
+      console::InputFile Target = console::openInput(C.Disk, TargetFile);
       Keywords.push_back({std::move(Keyword), {}});
       KeywordCount& Entry = Keywords.back();
       console::printNumber(C, static_cast<double>(Keywords.size()));

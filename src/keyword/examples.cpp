@@ -187,8 +187,8 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
   console::clearScreen(C);
   console::printText(C, Keyword);
   console::printLine(C, searchingSuffix());
-  console::InputFile Target = console::openInput(C, TargetFile);
-  console::OutputFile Out = console::openOutput(C, ExampleFile);
+  console::InputFile Target = console::openInput(C.Disk, TargetFile);
+  console::OutputFile Out = console::openOutput(C.Disk, ExampleFile);
   writeHeader(Out, TargetFile, TypedHeaderRule);
   long long Occurrences = scanTarget(C, Target, Out, Keyword, HalfWidth);
   const std::string Summary[] = {rule(TypedSummaryRule), summaryLine(Keyword, Occurrences),
@@ -205,11 +205,11 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
                               const std::string& KeywordFile, const std::string& ExampleFile,
                               bool HalfWidth) {
   console::clearScreen(C);
-  console::InputFile Keys = console::openInput(C, KeywordFile);
-  console::OutputFile Out = console::openOutput(C, ExampleFile);
+  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
+  console::OutputFile Out = console::openOutput(C.Disk, ExampleFile);
   writeHeader(Out, TargetFile, FileHeaderRule);
   while (!console::atEnd(Keys)) {
-    console::InputFile Target = console::openInput(C, TargetFile);
+    console::InputFile Target = console::openInput(C.Disk, TargetFile);
     const std::string Keyword = console::readTextLine(Keys);
     writeText(Out, "/");
     writeText(Out, Keyword);

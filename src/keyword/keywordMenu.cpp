@@ -79,7 +79,7 @@ static bool askHalfWidth(console::Console& C, std::string_view Prompt) {
 
 void countTypedKeyword(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
   selection::ensureTargetFile(C, TargetFile);
-  console::InputFile Target = console::openInput(C, TargetFile);
+  console::InputFile Target = console::openInput(C.Disk, TargetFile);
   const std::string Keyword = console::readLine(C, keywordPrompt());
   reportTypedKeyword(C, Report, Target, Keyword);
   console::closeFile(Target);

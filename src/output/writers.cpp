@@ -84,7 +84,7 @@ void writeReportFile(console::Console& C, const ReportBuffer& Report,
     console::clearScreen(C);
     selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
   } while (!selection::namesOtherFile(C, Name, TargetFile));
-  console::OutputFile File = console::openOutput(C, Name);
+  console::OutputFile File = console::openOutput(C.Disk, Name);
   console::writeText(File, reportFileText(Report));
   console::closeFile(File);
   console::clearScreen(C);

@@ -70,8 +70,8 @@ static void blankEntryRows(console::Console& C) {
 void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
                    FileNameMode) {
   int Count = 0;
-  for (console::DirectoryEntry Entry = console::findEntry(C, Pattern, true); !Entry.Name.empty();
-       Entry = console::findEntry(C, Pattern, false)) {
+  for (console::DirectoryEntry Entry = console::findEntry(C.Disk, Pattern, true); !Entry.Name.empty();
+       Entry = console::findEntry(C.Disk, Pattern, false)) {
     if (Entry.Attribute % 16 > 1)
       continue;  // hidden, system or volume label
     List.EntryAttributes[Count] = Entry.Attribute;

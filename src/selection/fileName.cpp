@@ -70,7 +70,7 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
 
 bool namesOtherFile(const console::Console& C, const std::string& Name, const std::string& Other) {
   return Name.size() >= 2 && Name[1] == ':' && text::upperCase(Name) != text::upperCase(Other) &&
-         !console::isSameFile(C, Name, Other);
+         !console::isSameFile(C.Disk, Name, Other);
 }
 
 void ensureTargetFile(console::Console& C, std::string& Target) {
@@ -88,7 +88,7 @@ static constexpr std::size_t PreviewReadLines = 22;
 
 PreviewLines readPreview(console::Console& C, const std::string& Target) {
   PreviewLines Lines;
-  console::InputFile File = console::openInput(C, Target);
+  console::InputFile File = console::openInput(C.Disk, Target);
   for (std::size_t I = 0; I < PreviewReadLines && !console::atEnd(File); ++I)
     Lines[I] = console::readTextLine(File);
   console::closeFile(File);

@@ -54,7 +54,7 @@ static std::string firstTarget(const console::Console& C, std::string_view Comma
   std::string Target = targetFromCommandTail(CommandTail);
   std::size_t Start = CommandTail.find_first_not_of(' ');
   std::string_view Typed = Start == std::string_view::npos ? "" : CommandTail.substr(Start);
-  if (Typed != Target && console::fileExists(C, Typed) && !console::isSameFile(C, Typed, Target))
+  if (Typed != Target && console::fileExists(C.Disk, Typed) && !console::isSameFile(C.Disk, Typed, Target))
     return std::string(Typed);
   return Target;
 }

@@ -21,7 +21,7 @@ struct ReadCharsTest : testing::Test {
   console::InputFile open(std::string_view Bytes) {
     auto Path = Dir.Path / "text.txt";
     testutil::writeFile(Path, Bytes);
-    return console::openInput(*C, Path.string());
+    return console::openInput(C->Disk, Path.string());
   }
 };
 

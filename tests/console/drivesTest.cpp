@@ -23,8 +23,8 @@ using testutil::DriveB;
 // Every entry of a search, as "NAME/attribute".
 std::vector<std::string> search(console::Console& C, const std::string& Pattern) {
   std::vector<std::string> Found;
-  for (console::DirectoryEntry E = console::findEntry(C, Pattern, true); !E.Name.empty();
-       E = console::findEntry(C, Pattern, false))
+  for (console::DirectoryEntry E = console::findEntry(C.Disk, Pattern, true); !E.Name.empty();
+       E = console::findEntry(C.Disk, Pattern, false))
     Found.push_back(testutil::utf8(E.Name) + "/" + std::to_string(E.Attribute));
   return Found;
 }
@@ -79,19 +79,19 @@ TEST(HostPath, LooksUpEachPartWithoutRegardToCase) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.DosName);
-    EXPECT_EQ(console::hostPath(*B.C, Each.DosName), Each.Want);
+    EXPECT_EQ(console::hostPath(B.C->Disk, Each.DosName), Each.Want);
   }
 }
 
 TEST(HostPath, DrivesThatCannotBeUsed) {
   DriveB B;
   B.C->Disk.Roots[3] = (B.Dir.Path / "CDROM").string();
-  EXPECT_EQ(errorOf([&] { console::hostPath(*B.C, "d:\\x"); }), 71);
-  EXPECT_EQ(errorOf([&] { console::hostPath(*B.C, "z:\\x"); }), 76);
-  EXPECT_EQ(errorOf([&] { console::hostPath(*B.C, "1:\\x"); }), 64);
+  EXPECT_EQ(errorOf([&] { console::hostPath(B.C->Disk, "d:\\x"); }), 71);
+  EXPECT_EQ(errorOf([&] { console::hostPath(B.C->Disk, "z:\\x"); }), 76);
+  EXPECT_EQ(errorOf([&] { console::hostPath(B.C->Disk, "1:\\x"); }), 64);
   // The medium arrives.
   fs::create_directory(B.Dir.Path / "CDROM");
-  EXPECT_EQ(console::hostPath(*B.C, "d:\\x"), (B.Dir.Path / "CDROM" / "x").string());
+  EXPECT_EQ(console::hostPath(B.C->Disk, "d:\\x"), (B.Dir.Path / "CDROM" / "x").string());
 }
 
 TEST(FindEntry, ListsInNameOrderWithAttributes) {
@@ -173,7 +173,7 @@ TEST(FindEntry, MissingDrivesAndDirectories) {
   B.file("FLOPPY/DISK.TXT");
   EXPECT_EQ(search(*B.C, "a:\\*.*"), std::vector<std::string>{"DISK.TXT/0"});
   // The search after the last entry keeps saying there is none.
-  EXPECT_EQ(console::findEntry(*B.C, "a:\\*.*", false).Name, "");
+  EXPECT_EQ(console::findEntry(B.C->Disk, "a:\\*.*", false).Name, "");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using testutil::errorOf;
 using testutil::DriveB;
 
 std::vector<std::string> readLines(console::Console& C, const std::string& Name) {
-  console::InputFile File = console::openInput(C, Name);
+  console::InputFile File = console::openInput(C.Disk, Name);
   std::vector<std::string> Lines;
   while (!console::atEnd(File))
     Lines.push_back(console::readTextLine(File));
@@ -87,7 +87,7 @@ TEST(ReadTextLine, CutsAHugeLineAtACharacterBoundary) {
 TEST(ReadByte, StopsAtCtrlZ) {
   DriveB B;
   testutil::writeFile(B.Dir.Path / "T.TXT", "ab\x1a" "c");
-  console::InputFile File = console::openInput(*B.C, "b:\\t.txt");
+  console::InputFile File = console::openInput(B.C->Disk, "b:\\t.txt");
   EXPECT_EQ(console::readByte(File), 'a');
   EXPECT_EQ(console::readByte(File), 'b');
   EXPECT_EQ(console::readByte(File), -1);
@@ -113,7 +113,7 @@ TEST(OpenInput, HostErrorsBecomeNumbers) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Name);
-    EXPECT_EQ(errorOf([&] { console::openInput(*B.C, Each.Name); }), Each.Want);
+    EXPECT_EQ(errorOf([&] { console::openInput(B.C->Disk, Each.Name); }), Each.Want);
   }
 }
 
@@ -123,14 +123,14 @@ TEST(OpenInput, UnreadableFileIsRefused) {
   DriveB B;
   testutil::writeFile(B.Dir.Path / "SECRET.TXT", "x");
   fs::permissions(B.Dir.Path / "SECRET.TXT", fs::perms::none);
-  EXPECT_EQ(errorOf([&] { console::openInput(*B.C, "b:\\SECRET.TXT"); }), 70);
+  EXPECT_EQ(errorOf([&] { console::openInput(B.C->Disk, "b:\\SECRET.TXT"); }), 70);
 }
 
 TEST(OutputFile, WritesLinesWithCrLf) {
   DriveB B;
   std::string Long(console::BufferSize + 10, 'x');  // passes the buffer once
   {
-    console::OutputFile File = console::openOutput(*B.C, "b:\\OUT.TXT");
+    console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
     console::writeLine(File, "ab");
     console::writeText(File, Long);
     console::OutputFile Moved = std::move(File);
@@ -139,7 +139,7 @@ TEST(OutputFile, WritesLinesWithCrLf) {
   }
   EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "ab\r\n" + Long + "\r\n");
   // An existing file is emptied.
-  console::OutputFile Again = console::openOutput(*B.C, "b:\\out.txt");
+  console::OutputFile Again = console::openOutput(B.C->Disk, "b:\\out.txt");
   console::closeFile(Again);
   EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "");
 }
@@ -148,11 +148,11 @@ TEST(OutputFile, HostErrorsBecomeNumbers) {
   DriveB B;
   fs::create_directory(B.Dir.Path / "DOC");
   B.C->Disk.Roots[3] = "/dev";
-  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\NODIR\\OUT.TXT"); }), 76);
-  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\DOC"); }), 64);
-  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, "b:\\*.TXT"); }), 64);
+  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, "b:\\NODIR\\OUT.TXT"); }), 76);
+  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, "b:\\DOC"); }), 64);
+  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, "b:\\*.TXT"); }), 64);
   // /dev/full takes the open and refuses every write: a full disk.
-  console::OutputFile Full = console::openOutput(*B.C, "d:\\full");
+  console::OutputFile Full = console::openOutput(B.C->Disk, "d:\\full");
   console::writeLine(Full, "x");
   EXPECT_EQ(errorOf([&] { console::closeFile(Full); }), 61);
   EXPECT_EQ(Full.Fd, -1);
@@ -160,7 +160,7 @@ TEST(OutputFile, HostErrorsBecomeNumbers) {
   if (::geteuid() != 0)
     fs::permissions(B.Dir.Path / "DOC", fs::perms::owner_read | fs::perms::owner_exec);
   std::string Refusing = ::geteuid() != 0 ? "b:\\DOC\\OUT.TXT" : "/sys/verdax-out.txt";
-  EXPECT_EQ(errorOf([&] { console::openOutput(*B.C, Refusing); }), 70);
+  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, Refusing); }), 70);
 }
 
 TEST(IsSameFile, SeesThroughTheFormsOfAName) {
@@ -188,13 +188,13 @@ TEST(IsSameFile, SeesThroughTheFormsOfAName) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Other);
-    EXPECT_EQ(console::isSameFile(*B.C, Target, Each.Other), Each.Want);
+    EXPECT_EQ(console::isSameFile(B.C->Disk, Target, Each.Other), Each.Want);
   }
   // Files not yet made: the same directory and name, by any path to it.
-  EXPECT_TRUE(console::isSameFile(*B.C, "b:\\doc\\new.txt", "b:\\DOCLINK\\new.txt"));
-  EXPECT_TRUE(console::isSameFile(*B.C, "b:new.txt", "b:\\new.txt"));
-  EXPECT_FALSE(console::isSameFile(*B.C, "b:\\new.txt", "b:\\new2.txt"));
-  EXPECT_FALSE(console::isSameFile(*B.C, "z:\\new.txt", "z:\\new.txt"));  // no such drive
+  EXPECT_TRUE(console::isSameFile(B.C->Disk, "b:\\doc\\new.txt", "b:\\DOCLINK\\new.txt"));
+  EXPECT_TRUE(console::isSameFile(B.C->Disk, "b:new.txt", "b:\\new.txt"));
+  EXPECT_FALSE(console::isSameFile(B.C->Disk, "b:\\new.txt", "b:\\new2.txt"));
+  EXPECT_FALSE(console::isSameFile(B.C->Disk, "z:\\new.txt", "z:\\new.txt"));  // no such drive
 }
 
 } // namespace

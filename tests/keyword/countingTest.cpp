@@ -30,7 +30,7 @@ Lines countTyped(const std::string& TextSjis, const std::string& KeywordSjis) {
   testutil::writeFile(Dir.Path / "text.txt", TextSjis);
   auto C = testutil::makeConsole();
   output::ReportBuffer Report;
-  console::InputFile Target = console::openInput(*C, (Dir.Path / "text.txt").string());
+  console::InputFile Target = console::openInput(C->Disk, (Dir.Path / "text.txt").string());
   keyword::reportTypedKeyword(*C, Report, Target, KeywordSjis);
   return reportOf(Report);
 }
@@ -112,7 +112,7 @@ TEST(CountTypedKeyword, ShowsEveryOccurrence) {
   testutil::writeFile(Dir.Path / "text.txt", sjis("雨。雨"));
   auto C = testutil::makeConsole();
   output::ReportBuffer Report;
-  console::InputFile Target = console::openInput(*C, (Dir.Path / "text.txt").string());
+  console::InputFile Target = console::openInput(C->Disk, (Dir.Path / "text.txt").string());
   keyword::reportTypedKeyword(*C, Report, Target, sjis("雨"));
   EXPECT_EQ(testutil::row(*C, 1), "雨を検索しています｡");
   EXPECT_EQ(testutil::row(*C, 2), "第 1 文に「雨」がありました．");
