@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/encoding.h"
+#include "console/installation.h"
 #include "console/runTimeError.h"
 #include "console/prompts.h"
 
@@ -108,6 +109,8 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   std::string_view First = Argv[1];
   if (First == "--help" || First == "-h") {
     std::fputs(UsageText, stdout);
+    if (std::optional<std::string> Sample = console::installedSample())
+      std::printf("\nA sample essay to try it on: %s\n", Sample->c_str());
     return 0;
   }
   if (First == "--version") {

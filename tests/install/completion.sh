@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The bash completion: commands, the options of each, file names where a file
+# goes, and every command that verdax --help lists.
+source "$(dirname "$0")/lib.bash" "$@"
+
+# completions WORDS...: what Tab offers for the last word, one per line, sorted.
+completions() {
+  (
+    cd "$TMP/files" || exit 1
+    source "$SOURCE_DIR/completion/verdax"
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    _verdax
+    printf '%s\n' "${COMPREPLY[@]}" | sort
+  )
+}
+
+# expect "WORDS" WANT...: the completions of WORDS are exactly WANT.
+expect() {
+  local words=$1 got want
+  shift
+  read -ra line <<<"$words"
+  [[ $words == *" " ]] && line+=("")
+  got=$(completions verdax "${line[@]}")
+  want=$(printf '%s\n' "$@" | sort)
+  [ "$got" = "$want" ] || fail "verdax $words<Tab> gives [${got//$'\n'/ }], not [${want//$'\n'/ }]"
+}
+
+mkdir -p "$TMP/files/essays"
+touch "$TMP/files/essay one.txt" "$TMP/files/endnotes.txt" "$TMP/files/words.txt"
+
+expect "en" endings endnotes.txt
+expect "kanji-" kanji-list kanji-text
+expect "--v" --version
+expect "endings ess" "essay one.txt" essays
+expect "endings --" --sjis --help
+expect "kanji-list --grade " 1 2 3 4 5 6 7
+expect "examples essay.txt -o w" words.txt
+expect "count --keywords wo" words.txt
+expect "examples --h" --half-width --help
+
+for command in $(help_commands); do
+  completions verdax "$command" | grep -qx -- "$command" || fail "Tab does not offer the command $command"
+done
+echo "completion: ok"

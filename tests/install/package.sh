@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# cpack -G DEB: the package's name, its declared dependencies and its files;
+# where the test runs as root, apt-get installs it, the installed program
+# runs, and the package is removed again.
+source "$(dirname "$0")/lib.bash" "$@"
+
+cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$TMP/package" >"$TMP/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$TMP/cpack.log")"
+Version=$("$BUILD_DIR/verdax" --version | cut -d' ' -f2)
+Deb=$TMP/package/verdax_${Version}_$(dpkg --print-architecture).deb
+[ -f "$Deb" ] || fail "no $(basename "$Deb"); cpack made: $(ls "$TMP/package")"
+
+dpkg-deb -c "$Deb" | awk '{ print $6 }' >"$TMP/files.txt"
+for f in ./usr/bin/verdax ./usr/share/man/man1/verdax.1 \
+  ./usr/share/bash-completion/completions/verdax ./usr/share/verdax/essay.txt; do
+  grep -qxF "$f" "$TMP/files.txt" || fail "the package lacks $f"
+done
+Depends=$(dpkg-deb -f "$Deb" Depends)
+[[ $Depends == *libc6* && $Depends == *libstdc++6* ]] || fail "the package depends on: $Depends"
+dpkg-deb -f "$Deb" Description | grep -q 'Japanese prose' || fail "the package has no description"
+
+if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+  echo "package: built and checked; installing it needs root and apt-get: skipped"
+  exit 0
+fi
+# One install at a time on this machine, and never one over a verdax that
+# someone installed for real.
+exec 9>/var/lock/verdax-package-test.lock
+flock 9
+if dpkg -s verdax >/dev/null 2>&1; then
+  echo "package: built and checked; a verdax package is installed already: installing skipped"
+  exit 0
+fi
+cp "$Deb" /tmp/ && Deb=/tmp/$(basename "$Deb") && chmod 644 "$Deb"
+trap 'apt-get remove -y -q --purge verdax >/dev/null 2>&1; rm -f "$Deb"; rm -rf "$TMP"' EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+  -o DPkg::Lock::Timeout=120 "$Deb" >"$TMP/apt.log" 2>&1 || fail "apt-get install failed: $(cat "$TMP/apt.log")"
+/usr/bin/verdax --version | grep -qxF "verdax $Version" || fail "the installed verdax --version is wrong"
+# (a machine whose dpkg leaves out manual pages, as slim images do, has none)
+if ! grep -qs 'path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+  man -w verdax >/dev/null 2>&1 || fail "man does not find the installed page"
+fi
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q --purge -o DPkg::Lock::Timeout=120 verdax \
+  >"$TMP/apt.log" 2>&1 || fail "apt-get remove failed: $(cat "$TMP/apt.log")"
+[ -e /usr/bin/verdax ] && fail "removing the package left /usr/bin/verdax"
+echo "package: built, checked, installed and removed"
