@@ -17,15 +17,6 @@
 
 namespace console {
 
-using Rgb = std::uint32_t;  // 0xRRGGBB
-
-static constexpr std::array<Rgb, 16> GraphicShades = {
-    0x000000, 0x0000AA, 0xAA0000, 0xAA00AA, 0x00AA00, 0x00AAAA, 0xAAAA00, 0xAAAAAA,
-    0x555555, 0x5555FF, 0xFF5555, 0xFF55FF, 0x55FF55, 0x55FFFF, 0xFFFF55, 0xFFFFFF};
-// Text colours 0-7 (black, blue, green, cyan, red, magenta, yellow, white).
-static constexpr std::array<Rgb, 8> TextShades = {0x000000, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 static constexpr char32_t Replacement = 0xFFFD;
 static constexpr char32_t FullWidthBlank = 0x3000;  // "　"
 
