@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -86,6 +88,29 @@ std::string readFile(const std::filesystem::path& Path) {
   std::ostringstream Bytes;
   Bytes << In.rdbuf();
   return Bytes.str();
+}
+
+namespace {
+// Bytes held in memory, given out in pieces as a host file gives them.
+class MemorySource final : public console::ByteSource {
+public:
+  explicit MemorySource(std::string Bytes) : Bytes(std::move(Bytes)) {}
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    std::size_t N = std::min(Size, Bytes.size() - Pos);
+    std::memcpy(Buffer, Bytes.data() + Pos, N);
+    Pos += N;
+    return N;
+  }
+  void rewind() override { Pos = 0; }
+
+private:
+  std::string Bytes;
+  std::size_t Pos = 0;
+};
+} // namespace
+
+console::InputFile reader(std::string Bytes) {
+  return console::openInput(std::make_unique<MemorySource>(std::move(Bytes)));
 }
 
 } // namespace testutil

@@ -2,6 +2,7 @@
 // in the source, a headless console with scripted keys, temporary directories.
 #pragma once
 #include "console/console.h"
+#include "console/files.h"
 
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,9 @@ struct DriveB {
   /// A row of the screen, as testutil::row gives it.
   std::string row(int Row) const;
 };
+
+/// A reader of the given bytes, as a file holding them would be read.
+console::InputFile reader(std::string Bytes);
 
 /// Writes bytes to a file, creating or replacing it.
 void writeFile(const std::filesystem::path& Path, std::string_view Bytes);

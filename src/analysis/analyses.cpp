@@ -3,6 +3,8 @@
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
 #include "console/console.h"
+#include "console/echo.h"
+#include "console/files.h"
 #include "selection/selection.h"
 
 // The menu items: each makes sure a target file is chosen, reads it with its
@@ -21,7 +23,11 @@ void sentenceEndingStatistics(console::Console& C, output::ReportBuffer& Report,
                               std::string& TargetFile) {
   console::clearScreen(C);
   selection::ensureTargetFile(C, TargetFile);
-  sentenceEndingReport(countEndings(C, TargetFile), Report);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  console::ScreenEcho Echo(C);
+  EndingCounts Counts = countEndings(File, Echo);
+  console::closeFile(File);
+  sentenceEndingReport(Counts, Report);
 }
 
 void sentenceLengthStatistics(console::Console& C, output::ReportBuffer& Report,

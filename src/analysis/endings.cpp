@@ -1,7 +1,7 @@
 #include "analysis/endings.h"
 
 #include "analysis/reading.h"
-#include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "console/runTimeError.h"
@@ -67,8 +67,7 @@ static std::size_t windowBytes(std::uint64_t Window, char* Out) {
   return Length;
 }
 
-EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
+EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
   EndingCounts Counts{};
   std::uint64_t Window = 0; // the four characters before the one just read
   unsigned UntilPoll = BreakPollInterval;
@@ -80,15 +79,14 @@ EndingCounts countEndings(console::Console& C, const std::string& TargetFile) {
       std::size_t Length = windowBytes(Window, Shown);
       Counts[static_cast<std::size_t>(classifyEnding(std::string_view(Shown, Length)))] += 1;
       Shown[Length] = Shown[Length + 1] = Shown[Length + 2] = ' ';
-      console::printText(C, std::string_view(Shown, Length + 3));
+      Echo.text(std::string_view(Shown, Length + 3));
     }
     Window = Window << 16 | Character;
     if (--UntilPoll == 0) {
       UntilPoll = BreakPollInterval;
-      console::pollBreak(C);
+      Echo.pollBreak();
     }
   }
-  console::closeFile(File);
   return Counts;
 }
 

@@ -9,7 +9,8 @@
 #include <string_view>
 
 namespace console {
-struct Console;
+class Echo;
+struct InputFile;
 }
 namespace output {
 struct ReportBuffer;
@@ -31,10 +32,10 @@ int classifyEnding(std::string_view Window);
 /// The ending of a category as the report names it ("その他" for the last).
 const std::string& endingName(int Category);
 
-/// Reads the whole target file, showing each window and three blanks before
-/// every terminator, and counts the sentences per category. Error 62 when
-/// the text ends in a lead byte; errors of opening and reading are thrown on.
-EndingCounts countEndings(console::Console& C, const std::string& TargetFile);
+/// Reads the whole text, echoing each window and three blanks before every
+/// terminator, and counts the sentences per category. Error 62 when the
+/// text ends in a lead byte; errors of reading are thrown on.
+EndingCounts countEndings(console::InputFile& Text, console::Echo& Echo);
 
 /// Fills the 22 lines of the sentence-ending report.
 void sentenceEndingReport(const EndingCounts& Counts, output::ReportBuffer& Report);

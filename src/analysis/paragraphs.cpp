@@ -2,6 +2,7 @@
 
 #include "analysis/reading.h"
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "output/report.h"
@@ -59,17 +60,17 @@ static constexpr std::size_t EchoPiece = 64 * 1024;
 // Shows the part of a line read so far, all but a lead byte that waits for
 // its trail byte, so that the screen sees the same characters as it would
 // see in the whole line.
-static void showPiece(console::Console& C, std::string& Echo, bool LeadPending) {
-  std::size_t Shown = LeadPending ? Echo.size() - 1 : Echo.size();
-  console::printText(C, std::string_view(Echo).substr(0, Shown));
-  Echo.erase(0, Shown);
+static void showPiece(console::Echo& Echo, std::string& Unshown, bool LeadPending) {
+  std::size_t Shown = LeadPending ? Unshown.size() - 1 : Unshown.size();
+  Echo.text(std::string_view(Unshown).substr(0, Shown));
+  Unshown.erase(0, Shown);
 }
 
-ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile) {
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
+ParagraphScan readParagraphs(console::InputFile& File, console::Echo& Echo) {
+  const bool Shows = Echo.shows();
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);
-  std::string Echo; // the part of the line not yet shown
+  std::string Unshown; // the part of the line not yet shown
   unsigned UntilPoll = BreakPollInterval;
   while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs && !console::atEnd(File)) {
     // The line ends at a CR (an LF right after it goes with it), at a
@@ -78,13 +79,13 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
     // cut, however long: it is counted and shown as it arrives.
     LineCounter Line;
     bool AfterBareLf = false;
-    Echo.clear();
+    Unshown.clear();
     for (;;) {
       int Byte = console::readByte(File);
       if (Byte < 0) break;
       if (--UntilPoll == 0) {
         UntilPoll = BreakPollInterval;
-        console::pollBreak(C);
+        Echo.pollBreak();
       }
       if (Byte == 0) continue;
       if (Byte == '\r' && !AfterBareLf) {
@@ -92,22 +93,24 @@ ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile)
         break;
       }
       AfterBareLf = Byte == '\n';
-      if (!C.Silent) {
-        if (Echo.size() >= EchoPiece) showPiece(C, Echo, Line.Pending != 0);
-        Echo.push_back(static_cast<char>(Byte));
+      if (Shows) {
+        if (Unshown.size() >= EchoPiece) showPiece(Echo, Unshown, Line.Pending != 0);
+        Unshown.push_back(static_cast<char>(Byte));
       }
       Line.feed(static_cast<unsigned char>(Byte));
     }
-    console::printLine(C, Echo);
+    Echo.line(Unshown);
     Scan.Paragraphs.push_back(Line.Count);
     if (!Line.Count.Indented) ++Scan.Unindented;
   }
-  console::closeFile(File);
   return Scan;
 }
 
 ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
-  ParagraphScan Scan = readParagraphs(C, TargetFile);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  console::ScreenEcho Echo(C);
+  ParagraphScan Scan = readParagraphs(File, Echo);
+  console::closeFile(File);
   tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), MaxParagraphs);
   return Scan;
 }

@@ -12,6 +12,8 @@
 
 namespace console {
 struct Console;
+class Echo;
+struct InputFile;
 }
 namespace output {
 struct ReportBuffer;
@@ -43,12 +45,13 @@ struct ParagraphScan {
 /// line is no character and is not examined.
 ParagraphCount countParagraph(std::string_view Line);
 
-/// Reads the target file line by line, at most MaxParagraphs lines, showing
-/// each line on the screen while it is read. Any length of line is read in
-/// flat memory. Shows no notice; errors of opening and reading are thrown on.
-ParagraphScan readParagraphs(console::Console& C, const std::string& TargetFile);
+/// Reads the text line by line, at most MaxParagraphs lines, echoing each
+/// line while it is read. Any length of line is read in flat memory. Shows
+/// no notice; errors of reading are thrown on.
+ParagraphScan readParagraphs(console::InputFile& Text, console::Echo& Echo);
 
-/// readParagraphs, then the too-many-paragraphs notice when the limit was met.
+/// Opens the target file, reads it with its lines on the screen, then shows
+/// the too-many-paragraphs notice when the limit was met.
 ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile);
 
 /// The five lines of the too-many-paragraphs notice.

@@ -1,12 +1,13 @@
 // cli/analysisCommands.cpp: the paragraph, sentence-ending and
 // sentence-length reports on the command line: the readers and report
-// builders of the menu items, on a silent console.
+// builders of the menu items, with no echo.
 #include "cli/cli.h"
 
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
-#include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
+#include "console/files.h"
 
 #include <cstdio>
 
@@ -23,8 +24,11 @@ static std::string targetFile(const Arguments& Args) {
 
 // The line-by-line reading; the notice of the paragraph limit goes to
 // standard error, and nothing waits for a key.
-static analysis::ParagraphScan readParagraphs(console::Console& C, const std::string& Target) {
-  analysis::ParagraphScan Scan = analysis::readParagraphs(C, Target);
+static analysis::ParagraphScan readParagraphs(const std::string& Target) {
+  console::InputFile Text = console::openInput(batchDrives(), Target);
+  console::NoEcho Echo;
+  analysis::ParagraphScan Scan = analysis::readParagraphs(Text, Echo);
+  console::closeFile(Text);
   if (static_cast<int>(Scan.Paragraphs.size()) >= analysis::MaxParagraphs)
     for (const std::string& Line : analysis::tooManyParagraphsText(analysis::MaxParagraphs))
       std::fprintf(stderr, "%s\n", console::sjisToUtf8(Line).c_str());
@@ -33,27 +37,28 @@ static analysis::ParagraphScan readParagraphs(console::Console& C, const std::st
 
 int runParagraphs(const Arguments& Args) {
   std::string Target = targetFile(Args);
-  auto C = makeBatchConsole();
   output::ReportBuffer Report;
-  analysis::paragraphReport(readParagraphs(*C, Target), Report);
+  analysis::paragraphReport(readParagraphs(Target), Report);
   printReportLines(Report, Args.Sjis);
   return 0;
 }
 
 int runEndings(const Arguments& Args) {
   std::string Target = targetFile(Args);
-  auto C = makeBatchConsole();
+  console::InputFile Text = console::openInput(batchDrives(), Target);
+  console::NoEcho Echo;
+  analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
+  console::closeFile(Text);
   output::ReportBuffer Report;
-  analysis::sentenceEndingReport(analysis::countEndings(*C, Target), Report);
+  analysis::sentenceEndingReport(Counts, Report);
   printReportLines(Report, Args.Sjis);
   return 0;
 }
 
 int runLengths(const Arguments& Args) {
   std::string Target = targetFile(Args);
-  auto C = makeBatchConsole();
   output::ReportBuffer Report;
-  analysis::sentenceLengthReport(readParagraphs(*C, Target), Report);
+  analysis::sentenceLengthReport(readParagraphs(Target), Report);
   printReportLines(Report, Args.Sjis);
   return 0;
 }

@@ -1,9 +1,8 @@
 // cli/cli.cpp: the dispatcher: the usage text, the sorting of a command
-// line's words, and what every command shares (the silent console, the
+// line's words, and what every command shares (the drive letters, the
 // report lines on standard output, the exit status of each outcome).
 #include "cli/cli.h"
 
-#include "console/console.h"
 #include "console/encoding.h"
 #include "console/installation.h"
 #include "console/runTimeError.h"
@@ -146,11 +145,10 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   }
 }
 
-std::unique_ptr<console::Console> makeBatchConsole() {
-  auto C = std::make_unique<console::Console>();
-  C->Silent = true;
-  console::initDrives(C->Disk);
-  return C;
+console::Drives batchDrives() {
+  console::Drives Disk;
+  console::initDrives(Disk);
+  return Disk;
 }
 
 std::string toProgramText(const std::string& Utf8, const char* What) {

@@ -1,18 +1,15 @@
 // cli/cli.h: the command-line front end. Every analysis runs here from the
-// same code as in the full-screen program, on a silent headless console, and
+// same code as in the full-screen program, with no screen and no echo, and
 // prints its report lines (UTF-8 and LF, or with --sjis exactly the bytes of
 // the report file) or writes its file.
 #pragma once
+#include "console/drives.h"
 #include "output/report.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace console {
-struct Console;
-}
 
 namespace cli {
 
@@ -36,8 +33,8 @@ struct UsageError {
 /// when Argv[1] names no command, so that the full-screen program runs.
 std::optional<int> runCommandLine(int Argc, char** Argv);
 
-/// A silent headless console with the drive letters set.
-std::unique_ptr<console::Console> makeBatchConsole();
+/// The drive letters, set from the environment and the working directory.
+console::Drives batchDrives();
 /// A name or keyword given in UTF-8, in Shift-JIS; UsageError when it has no
 /// Shift-JIS form.
 std::string toProgramText(const std::string& Utf8, const char* What);

@@ -2,7 +2,7 @@
 // same code as kanji-menu items 1, 2 and 3 after their prompts.
 #include "cli/cli.h"
 
-#include "console/console.h"
+#include "console/echo.h"
 #include "console/files.h"
 #include "kanji/gradeTable.h"
 #include "kanji/gradedFiles.h"
@@ -34,9 +34,12 @@ int runKanji(const Arguments& Args) {
   std::string Target = targetOf(Args);
   if (Args.Grade || Args.Output)
     throw UsageError{"takes no --grade or -o"};
-  auto C = makeBatchConsole();
+  console::InputFile Text = console::openInput(batchDrives(), Target);
+  console::NoEcho Echo;
+  kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *builtTable());
+  console::closeFile(Text);
   output::ReportBuffer Report;
-  kanji::kanjiUsageReport(*C, Report, Target, *builtTable());
+  kanji::fillUsageReport(Report, Counts);
   printReportLines(Report, Args.Sjis);
   return 0;
 }
@@ -50,7 +53,7 @@ struct AnnotatedFileArguments {
   std::string Output;
 };
 
-static AnnotatedFileArguments annotatedFileArguments(const console::Console& C,
+static AnnotatedFileArguments annotatedFileArguments(const console::Drives& Disk,
                                                      const Arguments& Args) {
   AnnotatedFileArguments Result;
   Result.Target = targetOf(Args);
@@ -69,23 +72,27 @@ static AnnotatedFileArguments annotatedFileArguments(const console::Console& C,
     throw UsageError{"--grade N takes any number but 0 and those above 7"};
   Result.Output = toProgramText(*Args.Output, "OUT");
   if (text::upperCase(Result.Output) == text::upperCase(Result.Target) ||
-      console::isSameFile(C.Disk, Result.Output, Result.Target))
+      console::isSameFile(Disk, Result.Output, Result.Target))
     throw UsageError{"OUT is the file being checked"};
   return Result;
 }
 
-int runKanjiList(const Arguments& Args) {
-  auto C = makeBatchConsole();
-  AnnotatedFileArguments Files = annotatedFileArguments(*C, Args);
-  kanji::writeKanjiListFile(*C, Files.Target, *builtTable(), Files.MinimumGrade, Files.Output);
+// Opens the target and the output file, and writes the one with Write.
+template <typename Writer>
+static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
+  const console::Drives Disk = batchDrives();
+  AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
+  console::InputFile Text = console::openInput(Disk, Files.Target);
+  console::OutputFile Out = console::openOutput(Disk, Files.Output);
+  console::NoEcho Echo;
+  Write(Echo, Text, Out, Files.Target, *builtTable(), Files.MinimumGrade);
+  console::closeFile(Text);
+  console::closeFile(Out);
   return 0;
 }
 
-int runKanjiText(const Arguments& Args) {
-  auto C = makeBatchConsole();
-  AnnotatedFileArguments Files = annotatedFileArguments(*C, Args);
-  kanji::writeFullTextFile(*C, Files.Target, *builtTable(), Files.MinimumGrade, Files.Output);
-  return 0;
-}
+int runKanjiList(const Arguments& Args) { return writeAnnotatedFile(Args, kanji::writeKanjiList); }
+
+int runKanjiText(const Arguments& Args) { return writeAnnotatedFile(Args, kanji::writeFullText); }
 
 } // namespace cli

@@ -3,7 +3,7 @@
 // line is taken as the menu takes a typed one, so both give the same report.
 #include "cli/cli.h"
 
-#include "console/console.h"
+#include "console/echo.h"
 #include "console/files.h"
 #include "keyword/counting.h"
 #include "keyword/examples.h"
@@ -50,15 +50,20 @@ int runCount(const Arguments& Args) {
   if (Args.Output || Args.HalfWidth || Args.Grade)
     throw UsageError{"takes no -o, --half-width or --grade"};
   const KeywordArguments Words = keywordArguments(Args);
-  auto C = makeBatchConsole();
+  const console::Drives Disk = batchDrives();
+  console::NoEcho Echo;
   output::ReportBuffer Report;
   if (Args.KeywordFile) {
-    if (console::isSameFile(C->Disk, Words.KeywordFile, Words.TargetFile))
+    if (console::isSameFile(Disk, Words.KeywordFile, Words.TargetFile))
       throw UsageError{"KEYFILE is the file being checked"};
-    keyword::reportKeywordFile(*C, Report, Words.TargetFile, Words.KeywordFile);
+    console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
+    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
+    keyword::reportKeywordFile(Echo, Report, Target, Keys);
+    console::closeFile(Keys);
+    console::closeFile(Target);
   } else {
-    console::InputFile Target = console::openInput(C->Disk, Words.TargetFile);
-    keyword::reportTypedKeyword(*C, Report, Target, Words.Keyword);
+    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
+    keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);
     console::closeFile(Target);
   }
   printReportLines(Report, Args.Sjis);
@@ -72,19 +77,28 @@ int runExamples(const Arguments& Args) {
     throw UsageError{"takes no --grade or --sjis"};
   const KeywordArguments Words = keywordArguments(Args);
   const std::string ExampleFile = toProgramText(*Args.Output, "output file");
-  auto C = makeBatchConsole();
-  if (console::isSameFile(C->Disk, ExampleFile, Words.TargetFile))
+  const console::Drives Disk = batchDrives();
+  if (console::isSameFile(Disk, ExampleFile, Words.TargetFile))
     throw UsageError{"OUT is the file being checked"};
+  console::NoEcho Echo;
   if (Args.KeywordFile) {
-    if (console::isSameFile(C->Disk, Words.KeywordFile, Words.TargetFile))
+    if (console::isSameFile(Disk, Words.KeywordFile, Words.TargetFile))
       throw UsageError{"KEYFILE is the file being checked"};
-    if (console::isSameFile(C->Disk, ExampleFile, Words.KeywordFile))
+    if (console::isSameFile(Disk, ExampleFile, Words.KeywordFile))
       throw UsageError{"OUT is the keyword file"};
-    keyword::writeKeywordFileExamples(*C, Words.TargetFile, Words.KeywordFile, ExampleFile,
-                                      Args.HalfWidth);
+    console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
+    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
+    console::OutputFile Out = console::openOutput(Disk, ExampleFile);
+    keyword::listKeywordFile(Echo, Target, Keys, Out, Words.TargetFile, Args.HalfWidth);
+    console::closeFile(Keys);
+    console::closeFile(Target);
+    console::closeFile(Out);
   } else {
-    keyword::writeTypedKeywordExamples(*C, Words.TargetFile, Words.Keyword, ExampleFile,
-                                       Args.HalfWidth);
+    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
+    console::OutputFile Out = console::openOutput(Disk, ExampleFile);
+    keyword::listTypedKeyword(Echo, Target, Out, Words.TargetFile, Words.Keyword, Args.HalfWidth);
+    console::closeFile(Target);
+    console::closeFile(Out);
   }
   return 0;
 }

@@ -5,8 +5,7 @@
 // with its text colour, over a 640 x 400 plane of 16 graphic colours. A back
 // end shows the model: the terminal back end draws it on a real terminal (only
 // changed cells, at key polls and at most about 60 times a second), the
-// headless back end keeps it for tests and for the command line, and takes its
-// keys from a script. Rows and columns are 1-based, pixels 0-based.
+// headless back end keeps it for tests and takes its keys from a script. Rows and columns are 1-based, pixels 0-based.
 //
 // Text colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow,
 // 7 white, 8-15 the same in reverse video. Graphic colours: 0 black, 1 blue,
@@ -33,7 +32,6 @@ struct Console {
   int CursorColumn = 1;        // 1-80
   int TextColour = 7;          // colour of the text printed next
   bool CursorVisible = true;
-  bool Silent = false;         // the command line: drawing does nothing
   std::deque<Key> ScriptedKeys;  // headless: the keys still to come, in order
   int Beeps = 0;               // beeps sounded so far
   std::uint64_t Scrolled = 0;  // rows scrolled off the top so far
@@ -61,7 +59,7 @@ void setTextColour(Console& C, int Colour);
 /// that filled column 80 adds no second row), TAB to the next multiple of 8;
 /// any other control byte is drawn as the letter of its Ctrl key in reverse
 /// colours ("[" for ESC). A lead byte without a second byte that can follow
-/// it takes one cell of its own. Nothing happens while Silent.
+/// it takes one cell of its own.
 void printText(Console& C, std::string_view Text);
 /// printText, then column 1 of the next row (one row only when the text ended
 /// exactly at column 80).

@@ -60,15 +60,42 @@ static bool parentExists(const std::string& Path) {
   raiseError(errnoNumber(Errno));
 }
 
+namespace {
+// A regular file of the host, open for reading.
+class HostFileSource final : public ByteSource {
+public:
+  explicit HostFileSource(int Fd) : Fd(Fd) {}
+  HostFileSource(const HostFileSource&) = delete;
+  HostFileSource& operator=(const HostFileSource&) = delete;
+  ~HostFileSource() override { ::close(Fd); }
+
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    for (;;) {
+      ssize_t N = ::read(Fd, Buffer, Size);
+      if (N >= 0)
+        return static_cast<std::size_t>(N);
+      if (errno != EINTR)
+        raiseError(errnoNumber(errno));
+    }
+  }
+  void rewind() override {
+    if (::lseek(Fd, 0, SEEK_SET) < 0)
+      raiseError(errnoNumber(errno));
+  }
+
+private:
+  int Fd;
+};
+} // namespace
+
 InputFile::InputFile(InputFile&& Other) noexcept
-    : Fd(std::exchange(Other.Fd, -1)), Buffer(std::move(Other.Buffer)),
+    : Source(std::move(Other.Source)), Buffer(std::move(Other.Buffer)),
       Pos(std::exchange(Other.Pos, 0)), Length(std::exchange(Other.Length, 0)),
       Ended(std::exchange(Other.Ended, true)) {}
 
 InputFile& InputFile::operator=(InputFile&& Other) noexcept {
   if (this != &Other) {
-    closeFile(*this);
-    Fd = std::exchange(Other.Fd, -1);
+    Source = std::move(Other.Source);
     Buffer = std::move(Other.Buffer);
     Pos = std::exchange(Other.Pos, 0);
     Length = std::exchange(Other.Length, 0);
@@ -77,9 +104,9 @@ InputFile& InputFile::operator=(InputFile&& Other) noexcept {
   return *this;
 }
 
-InputFile::~InputFile() { closeFile(*this); }
+InputFile::~InputFile() = default;
 
-InputFile openInput(Drives& Disk, std::string_view DosName) {
+InputFile openInput(const Drives& Disk, std::string_view DosName) {
   std::string Path = hostPath(Disk, DosName);
   // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
   // regular files are read, so the flag changes nothing afterwards.
@@ -91,28 +118,31 @@ InputFile openInput(Drives& Disk, std::string_view DosName) {
     ::close(Fd);
     raiseError(53);  // a directory or a device is no file to read
   }
+  return openInput(std::make_unique<HostFileSource>(Fd));
+}
+
+InputFile openInput(std::unique_ptr<ByteSource> Source) {
   InputFile File;
-  File.Fd = Fd;
+  File.Source = std::move(Source);
   File.Buffer = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
   return File;
+}
+
+void rewind(InputFile& File) {
+  if (!File.Source)
+    return;
+  File.Source->rewind();
+  File.Pos = File.Length = 0;
+  File.Ended = false;
 }
 
 bool fillBuffer(InputFile& File) {
   File.Pos = 0;
   File.Length = 0;
-  if (File.Fd < 0)
+  if (!File.Source)
     return false;
-  for (;;) {
-    ssize_t N = ::read(File.Fd, File.Buffer.get(), BufferSize);
-    if (N > 0) {
-      File.Length = static_cast<std::size_t>(N);
-      return true;
-    }
-    if (N == 0)
-      return false;
-    if (errno != EINTR)
-      raiseError(errnoNumber(errno));
-  }
+  File.Length = File.Source->read(File.Buffer.get(), BufferSize);
+  return File.Length > 0;
 }
 
 // Bytes that stop the scan for the end of a line.
@@ -214,9 +244,7 @@ std::string readTextLine(InputFile& File, std::size_t MaxBytes) {
 }
 
 void closeFile(InputFile& File) {
-  if (File.Fd >= 0)
-    ::close(File.Fd);
-  File.Fd = -1;
+  File.Source.reset();
   File.Pos = File.Length = 0;
   File.Ended = true;
 }
@@ -265,7 +293,7 @@ OutputFile::~OutputFile() {
   }
 }
 
-OutputFile openOutput(Drives& Disk, std::string_view DosName) {
+OutputFile openOutput(const Drives& Disk, std::string_view DosName) {
   std::string Path = hostPath(Disk, DosName);
   // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
   // cleared again for the writes.

@@ -22,8 +22,23 @@ inline constexpr std::size_t BufferSize = 64 * 1024;
 /// lines matter.
 inline constexpr std::size_t MaxLineBytes = 1024 * 1024;
 
+/// Where an input's bytes come from: a host file here; standard input, a text
+/// in another encoding or a test's bytes can come through the same reader.
+struct ByteSource {
+  virtual ~ByteSource() = default;
+  /// Up to Size bytes into Buffer; 0 only at the physical end. A read error
+  /// raises its number.
+  virtual std::size_t read(unsigned char* Buffer, std::size_t Size) = 0;
+  /// Back to the first byte, for another pass over the same text.
+  virtual void rewind() = 0;
+};
+
+/// The reader of a text: its bytes come from the source a buffer at a time.
+/// The inline readers below take them one by one; a scan that takes many at
+/// once reads Buffer[Pos, Length), moves Pos past what it took and calls
+/// fillBuffer when none are left (a Ctrl-Z among them is for it to find).
 struct InputFile {
-  int Fd = -1;
+  std::unique_ptr<ByteSource> Source;       // none once closed
   std::unique_ptr<unsigned char[]> Buffer;  // BufferSize bytes
   std::size_t Pos = 0;                      // next byte in Buffer
   std::size_t Length = 0;                   // bytes in Buffer
@@ -45,7 +60,11 @@ struct OutputFile {
 
 /// Opens a text file for input. Error 53 when it does not exist (also for a
 /// directory or a device), 76 when its directory does not exist.
-InputFile openInput(Drives& Disk, std::string_view DosName);
+InputFile openInput(const Drives& Disk, std::string_view DosName);
+/// A reader of the bytes that Source gives.
+InputFile openInput(std::unique_ptr<ByteSource> Source);
+/// Starts the text again from its first byte, for another pass over it.
+void rewind(InputFile& File);
 /// Refills the buffer; false at the physical end. Used by the inline readers.
 /// A read error raises its number.
 bool fillBuffer(InputFile& File);
@@ -76,7 +95,7 @@ std::string readTextLine(InputFile& File, std::size_t MaxBytes = MaxLineBytes);
 void closeFile(InputFile& File);
 
 /// Creates or empties a text file for output. Error 64 for a directory.
-OutputFile openOutput(Drives& Disk, std::string_view DosName);
+OutputFile openOutput(const Drives& Disk, std::string_view DosName);
 /// Writes bytes with no line end; a full buffer is written out at once, and
 /// its errors (61, 70, 71) are raised here.
 void writeText(OutputFile& File, std::string_view Text);

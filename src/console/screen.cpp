@@ -86,8 +86,6 @@ void clearScreen(Console& C) {
   C.CursorColumn = 1;
   C.JustWrapped = false;
   C.AfterCr = false;
-  if (C.Silent)
-    return;
   C.Model.Cells.fill(BlankCell);
   C.Model.Pixels.fill(0);
 }
@@ -104,8 +102,6 @@ void setCursorVisible(Console& C, bool Visible) { C.CursorVisible = Visible; }
 void setTextColour(Console& C, int Colour) { C.TextColour = Colour & 15; }
 
 void printText(Console& C, std::string_view Text) {
-  if (C.Silent)
-    return;
   const auto Colour = static_cast<unsigned char>(C.TextColour);
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
   const std::size_t Size = Text.size();
@@ -147,15 +143,11 @@ void printText(Console& C, std::string_view Text) {
 }
 
 void printLine(Console& C, std::string_view Text) {
-  if (C.Silent)
-    return;
   printText(C, Text);
   lineEnd(C);
 }
 
 void printSpaces(Console& C, int N) {
-  if (C.Silent)
-    return;
   C.JustWrapped = false;
   C.AfterCr = false;
   for (int I = 0; I < N; ++I)
@@ -163,8 +155,6 @@ void printSpaces(Console& C, int N) {
 }
 
 void printNumber(Console& C, double Number) {
-  if (C.Silent)
-    return;
   printText(C, text::numberText(Number));
   printText(C, " ");
 }
@@ -191,8 +181,6 @@ static void fillPixels(Console& C, int X1, int Y1, int X2, int Y2, int Colour) {
 }
 
 void drawBox(Console& C, int X1, int Y1, int X2, int Y2, int Colour) {
-  if (C.Silent)
-    return;
   fillPixels(C, X1, Y1, X2, Y1, Colour);
   fillPixels(C, X1, Y2, X2, Y2, Colour);
   fillPixels(C, X1, Y1, X1, Y2, Colour);
@@ -200,8 +188,6 @@ void drawBox(Console& C, int X1, int Y1, int X2, int Y2, int Colour) {
 }
 
 void fillBox(Console& C, int X1, int Y1, int X2, int Y2, int Colour) {
-  if (C.Silent)
-    return;
   fillPixels(C, X1, Y1, X2, Y2, Colour);
 }
 

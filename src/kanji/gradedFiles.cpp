@@ -5,6 +5,7 @@
 
 #include "analysis/reading.h"
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "selection/selection.h"
@@ -90,6 +91,25 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const std::string& OutputFile) {
   console::InputFile In = console::openInput(C.Disk, TargetFile);
   console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
+  console::ScreenEcho Echo(C);
+  writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
+  console::closeFile(In);
+  console::closeFile(Out);
+}
+
+void writeFullTextFile(console::Console& C, const std::string& TargetFile,
+                       const GradeTable& Table, double MinimumGrade,
+                       const std::string& OutputFile) {
+  console::InputFile In = console::openInput(C.Disk, TargetFile);
+  console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
+  console::ScreenEcho Echo(C);
+  writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
+  console::closeFile(In);
+  console::closeFile(Out);
+}
+
+void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,
+                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
   const std::string LineSuffix = sjisText("行目");
   const std::string PageOpen = sjisText("【");
   const std::string PageClose = sjisText("ﾍﾟｰｼﾞ】");
@@ -99,7 +119,7 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
   console::writeLine(Out, gradeLegend());
   console::writeLine(Out, PageOpen + printed(1) + PageClose);
   console::writeText(Out, printed(1) + LineSuffix);
-  console::clearScreen(C);
+  Echo.clear();
 
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
@@ -109,13 +129,13 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
   for (int Code; (Code = analysis::readCharacter(In)) >= 0;) {
     if (++SincePoll == analysis::BreakPollInterval) {
       SincePoll = 0;
-      console::pollBreak(C);
+      Echo.pollBreak();
     }
     if (Code == 13) {
       Line += 1;
       console::writeText(Out, "\r\n" + printed(static_cast<double>(Line)) + LineSuffix);
-      console::printNumber(C, static_cast<double>(Line));
-      console::printText(C, LineSuffix);
+      Echo.number(static_cast<double>(Line));
+      Echo.text(LineSuffix);
       continue;
     }
     if (Code == 12) {
@@ -139,15 +159,13 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
     Mark[Length++] = ']';
     console::writeText(Out, std::string_view(Mark, Length));
   }
-  console::closeFile(In);
-  console::closeFile(Out);
 }
 
 namespace {
 // The pieces of the annotated text, gathered in a fixed buffer and sent to
 // the file and the screen together, always between whole characters.
 struct Pieces {
-  console::Console& C;
+  console::Echo& Echo;
   console::OutputFile& Out;
   char Bytes[4096] = {};
   std::size_t Length = 0;
@@ -155,7 +173,7 @@ struct Pieces {
   void send() {
     std::string_view Text(Bytes, Length);
     console::writeText(Out, Text);
-    console::printText(C, Text);
+    Echo.text(Text);
     Length = 0;
   }
   void add(const char* Data, std::size_t Size) {
@@ -167,31 +185,28 @@ struct Pieces {
 };
 } // namespace
 
-void writeFullTextFile(console::Console& C, const std::string& TargetFile,
-                       const GradeTable& Table, double MinimumGrade,
-                       const std::string& OutputFile) {
-  console::InputFile In = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
+void writeFullText(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,
+                   const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
   console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
                               sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
   console::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));
   console::writeLine(Out, sjisText(" カッコの中の数字が，その漢字の配当学年です。"));
   console::writeLine(Out, gradeLegend());
   console::writeLine(Out, "\r");
-  console::clearScreen(C);
+  Echo.clear();
 
   const std::string Open = sjisText("【");
   const std::string Close = sjisText("】");
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  Pieces Text{C, Out};
+  Pieces Text{Echo, Out};
   unsigned SincePoll = 0;
   try {
     for (int Code; (Code = analysis::readCharacter(In)) >= 0;) {
       if (++SincePoll == analysis::BreakPollInterval) {
         SincePoll = 0;
         Text.send();
-        console::pollBreak(C);
+        Echo.pollBreak();
       }
       if (Code < 256) {
         char Byte = static_cast<char>(Code);
@@ -220,8 +235,6 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
     throw;
   }
   Text.send();
-  console::closeFile(In);
-  console::closeFile(Out);
 }
 
 } // namespace kanji

@@ -11,6 +11,9 @@
 
 namespace console {
 struct Console;
+class Echo;
+struct InputFile;
+struct OutputFile;
 }
 
 namespace kanji {
@@ -31,16 +34,24 @@ void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
 void writeGradedFullText(console::Console& C, const std::string& TargetFile,
                          const GradeTable& Table);
 
-/// Writes the marked kanji of the target file with their grades, under a
-/// header and the line and page headings of the text. On an error (5 or 62
-/// for malformed text, a file error) the output file keeps what was written.
+/// Opens the target and the output file and writes the kanji list.
 void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const GradeTable& Table, double MinimumGrade,
                         const std::string& OutputFile);
-/// Writes a header and the whole text with the marked kanji wrapped, and
-/// shows the text while it is written. Errors as for writeKanjiListFile.
+/// Opens the target and the output file and writes the full text.
 void writeFullTextFile(console::Console& C, const std::string& TargetFile,
                        const GradeTable& Table, double MinimumGrade,
                        const std::string& OutputFile);
+
+/// Writes the marked kanji of the text with their grades, under a header
+/// that names the target file and the line and page headings of the text,
+/// echoing the line numbers on a cleared screen. On an error (5 or 62 for
+/// malformed text, a file error) the output file keeps what was written.
+void writeKanjiList(console::Echo& Echo, console::InputFile& Text, console::OutputFile& Out,
+                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
+/// Writes a header and the whole text with the marked kanji wrapped, and
+/// echoes the text while it is written. Errors as for writeKanjiList.
+void writeFullText(console::Echo& Echo, console::InputFile& Text, console::OutputFile& Out,
+                   const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
 
 } // namespace kanji

@@ -6,6 +6,7 @@
 
 #include "analysis/reading.h"
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "output/report.h"
@@ -35,35 +36,35 @@ struct ScanTexts {
 } // namespace
 
 // A form feed: the heading of the next page, and line 1 of it.
-static void showPageHeading(console::Console& C, const ScanTexts& Texts, std::uint64_t Page) {
-  console::printLine(C, "");
-  console::setTextColour(C, 6);
-  console::printText(C, Texts.PageOpen);
-  console::printNumber(C, static_cast<double>(Page));
-  console::printLine(C, Texts.PageClose);
-  console::setTextColour(C, 2);
-  console::printLine(C, "");
-  console::printText(C, Texts.FirstLineOfPage);
-  console::setTextColour(C, 7);
+static void showPageHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Page) {
+  Echo.line("");
+  Echo.colour(6);
+  Echo.text(Texts.PageOpen);
+  Echo.number(static_cast<double>(Page));
+  Echo.line(Texts.PageClose);
+  Echo.colour(2);
+  Echo.line("");
+  Echo.text(Texts.FirstLineOfPage);
+  Echo.colour(7);
 }
 
 // A carriage return: the number of the next line, right-aligned in three
 // places, or in full after a "%" when it does not fit.
-static void showLineHeading(console::Console& C, const ScanTexts& Texts, std::uint64_t Line) {
+static void showLineHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Line) {
   char Number[32];
   if (Line < 1000)
     std::snprintf(Number, sizeof Number, "%3llu", static_cast<unsigned long long>(Line));
   else
     std::snprintf(Number, sizeof Number, "%%%llu", static_cast<unsigned long long>(Line));
-  console::printLine(C, "");
-  console::setTextColour(C, 2);
-  console::printText(C, Number);
-  console::printText(C, Texts.LineSuffix);
-  console::setTextColour(C, 7);
+  Echo.line("");
+  Echo.colour(2);
+  Echo.text(Number);
+  Echo.text(Texts.LineSuffix);
+  Echo.colour(7);
 }
 
 // A kanji with its grade: [漢: 3 年], or [弌:難しい] for grade code 7.
-static void showKanji(console::Console& C, const ScanTexts& Texts, int Code, int Grade) {
+static void showKanji(console::Echo& Echo, const ScanTexts& Texts, int Code, int Grade) {
   char Mark[32];
   std::size_t Length = 0;
   Mark[Length++] = '[';
@@ -78,39 +79,40 @@ static void showKanji(console::Console& C, const ScanTexts& Texts, int Code, int
   }
   std::memcpy(Mark + Length, Suffix.data(), Suffix.size());
   Length += Suffix.size();
-  console::printText(C, std::string_view(Mark, Length));
+  Echo.text(std::string_view(Mark, Length));
 }
 
-void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
-                      const std::string& TargetFile, const GradeTable& Table) {
+// The heading that the echo of the scan starts with, on a cleared screen.
+static void showScanHeading(console::Echo& Echo) {
+  Echo.colour(6);
+  Echo.line(sjisText("【 1 ﾍﾟｰｼﾞ】"));
+  Echo.colour(2);
+  Echo.text(sjisText("  1行目"));
+  Echo.colour(7);
+}
+
+UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table) {
   const ScanTexts Texts;
-  console::clearScreen(C);
+  const bool Shows = Echo.shows();
   UsageCounts Counts;
   std::uint64_t Line = 1;
   std::uint64_t Page = 1;
-  console::setTextColour(C, 6);
-  console::printLine(C, sjisText("【 1 ﾍﾟｰｼﾞ】"));
-  console::setTextColour(C, 2);
-  console::printText(C, sjisText("  1行目"));
-  console::setTextColour(C, 7);
-
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
   unsigned SincePoll = 0;
   for (int Code; (Code = analysis::readCharacter(File)) >= 0;) {
     if (++SincePoll == analysis::BreakPollInterval) {
       SincePoll = 0;
-      console::pollBreak(C);
+      Echo.pollBreak();
     }
     if (Code < 256) {
       // One-byte characters are never kanji; the bytes 0-10, form feed,
       // carriage return and the space are not counted.
       if (Code == 12) {
-        showPageHeading(C, Texts, ++Page);
+        showPageHeading(Echo, Texts, ++Page);
         Line = 1;
       } else if (Code == 13) {
-        showLineHeading(C, Texts, ++Line);
+        showLineHeading(Echo, Texts, ++Line);
       } else if (Code > 10 && Code != ' ') {
         ++Counts.Characters;
       }
@@ -124,12 +126,22 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
     ++Counts.Characters;
     if (Grade != NotKanji) {
       ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
-      if (!C.Silent)  // the command line draws nothing: skip making the mark
-        showKanji(C, Texts, Code, Grade);
+      if (Shows)  // the command line shows nothing: skip making the mark
+        showKanji(Echo, Texts, Code, Grade);
     }
   }
+  return Counts;
+}
+
+void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
+                      const std::string& TargetFile, const GradeTable& Table) {
+  console::ScreenEcho Echo(C);
+  Echo.clear();
+  showScanHeading(Echo);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  UsageCounts Counts = countKanjiUsage(File, Echo, Table);
   console::closeFile(File);
-  console::printLine(C, "");
+  Echo.line("");
   fillUsageReport(Report, Counts);
 }
 

@@ -10,6 +10,8 @@
 
 namespace console {
 struct Console;
+class Echo;
+struct InputFile;
 }
 namespace output {
 struct ReportBuffer;
@@ -30,6 +32,11 @@ struct UsageCounts {
 /// malformed text, and the errors of opening the file, end the report.
 void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
                       const std::string& TargetFile, const GradeTable& Table);
+
+/// Reads the text to its end and counts its kanji and characters, echoing
+/// every kanji with its grade and the number of every line and page. Errors
+/// 5 and 62 for malformed text.
+UsageCounts countKanjiUsage(console::InputFile& Text, console::Echo& Echo, const GradeTable& Table);
 
 /// Writes the ten report lines for the counts; a text with no counted
 /// character gets a line 9 that says the rate cannot be given.

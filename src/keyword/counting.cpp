@@ -5,7 +5,7 @@
 #include "keyword/counting.h"
 
 #include "analysis/reading.h"
-#include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "console/runTimeError.h"
@@ -94,7 +94,7 @@ static inline bool pushCharacter(MatchWindow& Window, const unsigned char* Chara
 // Reads the open target to its end, tallying the keyword sentence by
 // sentence. Shows a line for every occurrence and, when ShowSentences, every
 // new sentence number. Error 62 for a lead byte that ends the text.
-static void countOccurrences(console::Console& C, console::InputFile& Target,
+static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
                              std::string_view Keyword, bool ShowSentences, SentenceTally& Tally) {
   const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
                     FoundSuffix = sjisText("」がありました．");
@@ -114,17 +114,17 @@ static void countOccurrences(console::Console& C, console::InputFile& Target,
       if (analysis::isTerminatorPair(Character[0], Character[1])) {
         ++Sentence;
         if (ShowSentences) {
-          console::printNumber(C, static_cast<double>(Sentence));
-          console::printLine(C, "");
+          Echo.number(static_cast<double>(Sentence));
+          Echo.line("");
         }
       }
     }
     if (pushCharacter(Window, Character, Length)) {
-      console::printText(C, SentencePrefix);
-      console::printNumber(C, static_cast<double>(Sentence));
-      console::printText(C, SentenceMiddle);
-      console::printText(C, Keyword);
-      console::printLine(C, FoundSuffix);
+      Echo.text(SentencePrefix);
+      Echo.number(static_cast<double>(Sentence));
+      Echo.text(SentenceMiddle);
+      Echo.text(Keyword);
+      Echo.line(FoundSuffix);
       if (!Tally.empty() && Tally.back().Sentence == Sentence)
         ++Tally.back().Count;
       else
@@ -132,7 +132,7 @@ static void countOccurrences(console::Console& C, console::InputFile& Target,
     }
     if (--UntilPoll == 0) {
       UntilPoll = analysis::BreakPollInterval;
-      console::pollBreak(C);
+      Echo.pollBreak();
     }
   }
 }
@@ -200,12 +200,12 @@ static std::string totalLine(long long Total) {
   return Line;
 }
 
-void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
+void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
                         console::InputFile& Target, std::string_view Keyword) {
-  console::printText(C, Keyword);
-  console::printLine(C, searchingSuffix());
+  Echo.text(Keyword);
+  Echo.line(searchingSuffix());
   SentenceTally Tally;
-  countOccurrences(C, Target, Keyword, false, Tally);
+  countOccurrences(Echo, Target, Keyword, false, Tally);
 
   int Index = 0;
   output::setLine(Report, Index++, titleLine(Keyword));
@@ -219,56 +219,53 @@ void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
 }
 
 // Writes a report line and shows it after "チェック　" and its index.
-static void setCheckedLine(console::Console& C, output::ReportBuffer& Report, int Index,
+static void setCheckedLine(console::Echo& Echo, output::ReportBuffer& Report, int Index,
                            std::string Line) {
   static const std::string CheckPrefix = sjisText("チェック　");
-  console::printText(C, CheckPrefix);
-  console::printNumber(C, Index);
-  console::printLine(C, Line);
+  Echo.text(CheckPrefix);
+  Echo.number(Index);
+  Echo.line(Line);
   output::setLine(Report, Index, std::move(Line));
 }
 
-void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
-                       const std::string& TargetFile, const std::string& KeywordFile) {
+void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
+                       console::InputFile& Target, console::InputFile& Keys) {
   struct KeywordCount {
     std::string Keyword;
     SentenceTally Tally;
   };
   std::vector<KeywordCount> Keywords;
 
-  console::clearScreen(C);
-  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
   while (!console::atEnd(Keys)) {
     for (std::string& Keyword : keywordItems(console::readTextLine(Keys))) {
-      console::InputFile Target = console::openInput(C.Disk, TargetFile);
+      if (!Keywords.empty())
+        console::rewind(Target);
       Keywords.push_back({std::move(Keyword), {}});
       KeywordCount& Entry = Keywords.back();
-      console::printNumber(C, static_cast<double>(Keywords.size()));
-      console::printText(C, Entry.Keyword);
-      console::printLine(C, sjisText("を検索中"));
-      countOccurrences(C, Target, Entry.Keyword, true, Entry.Tally);
-      console::closeFile(Target);
+      Echo.number(static_cast<double>(Keywords.size()));
+      Echo.text(Entry.Keyword);
+      Echo.line(sjisText("を検索中"));
+      countOccurrences(Echo, Target, Entry.Keyword, true, Entry.Tally);
     }
   }
-  console::closeFile(Keys);
 
   int Index = 0;
   long long Total = 0;
   for (const KeywordCount& Entry : Keywords) {
     if (Entry.Tally.empty()) {
-      setCheckedLine(C, Report, Index++, titleLine(Entry.Keyword) + sjisText("ありませんでした。"));
+      setCheckedLine(Echo, Report, Index++, titleLine(Entry.Keyword) + sjisText("ありませんでした。"));
       continue;
     }
     output::setLine(Report, Index++, titleLine(Entry.Keyword));
     for (const SentenceCount& Count : Entry.Tally) {
-      setCheckedLine(C, Report, Index++, sentenceLine(Count));
+      setCheckedLine(Echo, Report, Index++, sentenceLine(Count));
       Total += Count.Count;
     }
   }
-  setCheckedLine(C, Report, Index++, totalLine(Total));
+  setCheckedLine(Echo, Report, Index++, totalLine(Total));
   Report.ReportLineCount = Index;
-  console::printNumber(C, Index);
-  console::printLine(C, "");
+  Echo.number(Index);
+  Echo.line("");
 }
 
 } // namespace keyword

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace console {
-struct Console;
+class Echo;
 struct InputFile;
 }
 namespace output {
@@ -24,15 +24,15 @@ namespace keyword {
 /// so does the end of a line right after a comma.
 std::vector<std::string> keywordItems(std::string_view Line);
 
-/// Counts a typed keyword in the open target, shows its progress and writes
+/// Counts a typed keyword in the open target, echoes its progress and writes
 /// the report: the title, one line per sentence that holds it, the total.
-void reportTypedKeyword(console::Console& C, output::ReportBuffer& Report,
+void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
                         console::InputFile& Target, std::string_view Keyword);
 
-/// Counts every keyword of the keyword file, one pass over the target each,
-/// shows the progress and writes the report: per keyword its title and its
-/// sentences (or "ありませんでした。" on the title), then the grand total.
-void reportKeywordFile(console::Console& C, output::ReportBuffer& Report,
-                       const std::string& TargetFile, const std::string& KeywordFile);
+/// Counts every keyword of the open keyword file, one pass over the target
+/// each, echoes the progress and writes the report: per keyword its title
+/// and its sentences (or "ありませんでした。" on the title), then the grand total.
+void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
+                       console::InputFile& Target, console::InputFile& Keywords);
 
 } // namespace keyword

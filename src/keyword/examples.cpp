@@ -8,6 +8,7 @@
 #include "analysis/reading.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "keyword/texts.h"
@@ -105,7 +106,7 @@ static bool matchesAt(const ExampleScan& Scan, std::string_view Widened, std::si
 
 // Writes the example line of the occurrence at Pos, whose context begins at
 // Before, to the file and on the screen.
-static void writeExample(console::Console& C, console::OutputFile& Out, ExampleScan& Scan,
+static void writeExample(console::Echo& Echo, console::OutputFile& Out, ExampleScan& Scan,
                          std::string_view Widened, std::size_t Before, std::size_t Pos) {
   const std::size_t End = Pos + Scan.Keyword.size();
   std::size_t After = End;
@@ -122,14 +123,14 @@ static void writeExample(console::Console& C, console::OutputFile& Out, ExampleS
   Example += "  ";
   Example += Widened.substr(End, After - End);
   writeLine(Out, Example);
-  console::printText(C, " ");
-  console::printLine(C, Example);
+  Echo.text(" ");
+  Echo.line(Example);
   ++Scan.Occurrences;
 }
 
 // Looks for the keyword at every character that starts within one line of
 // the target, the line widened by the margin at both ends.
-static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan& Scan,
+static void scanLine(console::Echo& Echo, console::OutputFile& Out, ExampleScan& Scan,
                      std::string_view Line) {
   ++Scan.Record;
   Scan.Widened.assign(ContextMargin);
@@ -152,19 +153,19 @@ static void scanLine(console::Console& C, console::OutputFile& Out, ExampleScan&
     if (Scan.KeywordChars > 0 && endsSentence(Scan, Widened.substr(Pos, Length)))
       ++Scan.Sentence;
     if (matchesAt(Scan, Widened, Pos))
-      writeExample(C, Out, Scan, Widened, Before[Oldest], Pos);
+      writeExample(Echo, Out, Scan, Widened, Before[Oldest], Pos);
     Before[Oldest] = Pos;
     Oldest = Oldest + 1 == ContextChars ? 0 : Oldest + 1;
     Pos += Length;
     if (--Scan.UntilPoll == 0) {
       Scan.UntilPoll = analysis::BreakPollInterval;
-      console::pollBreak(C);
+      Echo.pollBreak();
     }
   }
 }
 
 // Runs the line scan over the whole open target.
-static long long scanTarget(console::Console& C, console::InputFile& Target,
+static long long scanTarget(console::Echo& Echo, console::InputFile& Target,
                             console::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
   ExampleScan Scan;
   Scan.Keyword = Keyword;
@@ -177,7 +178,7 @@ static long long scanTarget(console::Console& C, console::InputFile& Target,
   // A record is a whole line however long it is (a text with bare LF line
   // ends is one line), so its number and every occurrence in it stay right.
   while (!console::atEnd(Target))
-    scanLine(C, Out, Scan, console::readTextLine(Target, std::numeric_limits<std::size_t>::max()));
+    scanLine(Echo, Out, Scan, console::readTextLine(Target, std::numeric_limits<std::size_t>::max()));
   return Scan.Occurrences;
 }
 
@@ -189,16 +190,22 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
   console::printLine(C, searchingSuffix());
   console::InputFile Target = console::openInput(C.Disk, TargetFile);
   console::OutputFile Out = console::openOutput(C.Disk, ExampleFile);
+  console::ScreenEcho Echo(C);
+  listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
+  console::closeFile(Target);
+  console::closeFile(Out);
+}
+
+void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,
+                      const std::string& TargetFile, std::string_view Keyword, bool HalfWidth) {
   writeHeader(Out, TargetFile, TypedHeaderRule);
-  long long Occurrences = scanTarget(C, Target, Out, Keyword, HalfWidth);
+  long long Occurrences = scanTarget(Echo, Target, Out, Keyword, HalfWidth);
   const std::string Summary[] = {rule(TypedSummaryRule), summaryLine(Keyword, Occurrences),
                                  rule(TypedSummaryRule)};
   for (const std::string& Line : Summary) {
     writeLine(Out, Line);
-    console::printLine(C, Line);
+    Echo.line(Line);
   }
-  console::closeFile(Target);
-  console::closeFile(Out);
 }
 
 void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile,
@@ -206,25 +213,33 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
                               bool HalfWidth) {
   console::clearScreen(C);
   console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
+  console::InputFile Target = console::openInput(C.Disk, TargetFile);
   console::OutputFile Out = console::openOutput(C.Disk, ExampleFile);
+  console::ScreenEcho Echo(C);
+  listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
+  console::closeFile(Keys);
+  console::closeFile(Target);
+  console::closeFile(Out);
+}
+
+void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,
+                     console::OutputFile& Out, const std::string& TargetFile, bool HalfWidth) {
   writeHeader(Out, TargetFile, FileHeaderRule);
-  while (!console::atEnd(Keys)) {
-    console::InputFile Target = console::openInput(C.Disk, TargetFile);
+  for (bool First = true; !console::atEnd(Keys); First = false) {
+    if (!First)
+      console::rewind(Target);
     const std::string Keyword = console::readTextLine(Keys);
     writeText(Out, "/");
     writeText(Out, Keyword);
     writeText(Out, "/");
     writeLine(Out, searchingSuffix());
-    console::printText(C, Keyword);
-    console::printLine(C, searchingSuffix());
-    long long Occurrences = scanTarget(C, Target, Out, Keyword, HalfWidth);
+    Echo.text(Keyword);
+    Echo.line(searchingSuffix());
+    long long Occurrences = scanTarget(Echo, Target, Out, Keyword, HalfWidth);
     writeLine(Out, rule(FileSummaryRule));
     writeLine(Out, summaryLine(Keyword, Occurrences));
     writeLine(Out, rule(FileSummaryRule));
-    console::closeFile(Target);
   }
-  console::closeFile(Keys);
-  console::closeFile(Out);
 }
 
 } // namespace keyword

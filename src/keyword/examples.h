@@ -9,6 +9,9 @@
 
 namespace console {
 struct Console;
+class Echo;
+struct InputFile;
+struct OutputFile;
 }
 
 namespace keyword {
@@ -29,5 +32,14 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
 void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile,
                               const std::string& KeywordFile, const std::string& ExampleFile,
                               bool HalfWidth);
+
+/// writeTypedKeywordExamples on open files, the example lines and the
+/// summary echoed; TargetFile is the name that the header shows.
+void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,
+                      const std::string& TargetFile, std::string_view Keyword, bool HalfWidth);
+/// writeKeywordFileExamples on open files, one pass over the target for
+/// every line of the keyword file.
+void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,
+                     console::OutputFile& Out, const std::string& TargetFile, bool HalfWidth);
 
 } // namespace keyword

@@ -5,6 +5,7 @@
 #include "keyword/keywordMenu.h"
 
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
 #include "keyword/counting.h"
@@ -81,7 +82,8 @@ void countTypedKeyword(console::Console& C, output::ReportBuffer& Report, std::s
   selection::ensureTargetFile(C, TargetFile);
   console::InputFile Target = console::openInput(C.Disk, TargetFile);
   const std::string Keyword = console::readLine(C, keywordPrompt());
-  reportTypedKeyword(C, Report, Target, Keyword);
+  console::ScreenEcho Echo(C);
+  reportTypedKeyword(Echo, Report, Target, Keyword);
   console::closeFile(Target);
   output::chooseOutput(C, Report, TargetFile);
 }
@@ -91,7 +93,13 @@ void countKeywordFile(console::Console& C, output::ReportBuffer& Report, std::st
   printAt(C, 12, 20, sjisText("　キーワードの書き込まれたファイルを指定して下さい．"));
   showDiskHint(C);
   const std::string KeywordFile = askKeywordFile(C, TargetFile);
-  reportKeywordFile(C, Report, TargetFile, KeywordFile);
+  console::clearScreen(C);
+  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
+  console::InputFile Target = console::openInput(C.Disk, TargetFile);
+  console::ScreenEcho Echo(C);
+  reportKeywordFile(Echo, Report, Target, Keys);
+  console::closeFile(Keys);
+  console::closeFile(Target);
   output::chooseOutput(C, Report, TargetFile);
 }
 

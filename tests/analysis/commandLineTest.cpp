@@ -2,6 +2,7 @@
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
 #include "console/console.h"
+#include "console/echo.h"
 #include "output/report.h"
 #include "testutil.h"
 
@@ -41,11 +42,14 @@ TEST(CommandLine, PrintsTheReportLinesInUtf8OrAsTheReportFile) {
   testutil::writeFile(Dir.Path / "text.txt", Text);
   const std::string File = (Dir.Path / "text.txt").string();
 
-  auto C = testutil::makeConsole();
+  console::NoEcho Echo;
   output::ReportBuffer Lengths, Paragraphs, Endings;
-  analysis::sentenceLengthReport(analysis::readParagraphs(*C, File), Lengths);
-  analysis::paragraphReport(analysis::readParagraphs(*C, File), Paragraphs);
-  analysis::sentenceEndingReport(analysis::countEndings(*C, File), Endings);
+  console::InputFile Reading = testutil::reader(Text);
+  analysis::ParagraphScan Scan = analysis::readParagraphs(Reading, Echo);
+  analysis::sentenceLengthReport(Scan, Lengths);
+  analysis::paragraphReport(Scan, Paragraphs);
+  Reading = testutil::reader(Text);
+  analysis::sentenceEndingReport(analysis::countEndings(Reading, Echo), Endings);
 
   struct Case {
     const char* Command;

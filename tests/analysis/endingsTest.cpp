@@ -1,6 +1,7 @@
 #include "analysis/endings.h"
 
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/runTimeError.h"
 #include "output/report.h"
 #include "testutil.h"
@@ -16,18 +17,19 @@ namespace {
 using testutil::sjis;
 
 // The counts of a text, by category name, leaving out the zeros.
-std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes,
-                                              console::Console* Shown = nullptr) {
-  testutil::TempDir Dir;
-  testutil::writeFile(Dir.Path / "text.txt", Bytes);
-  auto Own = testutil::makeConsole();
-  analysis::EndingCounts Counts =
-      analysis::countEndings(Shown ? *Shown : *Own, (Dir.Path / "text.txt").string());
+std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes, console::Echo& Echo) {
+  console::InputFile Text = testutil::reader(Bytes);
+  analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
   std::map<std::string, std::uint64_t> Named;
   for (int I = 0; I < analysis::EndingCategoryCount; ++I)
     if (Counts[static_cast<std::size_t>(I)] != 0)
       Named[testutil::utf8(analysis::endingName(I))] = Counts[static_cast<std::size_t>(I)];
   return Named;
+}
+
+std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes) {
+  console::NoEcho Echo;
+  return countsOf(Bytes, Echo);
 }
 
 TEST(ClassifyEnding, EveryCategoryAndTheWindowsAtItsEdges) {
@@ -74,7 +76,8 @@ TEST(CountEndings, TheWindowSlidesOverTheWholeText) {
 
 TEST(CountEndings, ShowsEachWindowAndThreeBlanks) {
   auto C = testutil::makeConsole();
-  countsOf(sjis("そうです。はい。"), C.get());
+  console::ScreenEcho Echo(*C);
+  countsOf(sjis("そうです。はい。"), Echo);
   EXPECT_EQ(testutil::row(*C, 1), "そうです   す。はい");
 }
 
@@ -91,15 +94,13 @@ TEST(CountEndings, LeadByteThatEndsTheTextIsError62) {
 }
 
 TEST(SentenceEndingReport, TwentyTwoLinesWithTheirLabels) {
-  testutil::TempDir Dir;
   std::string Text;
   for (int I = 0; I < 12; ++I)
     Text += sjis("行きます。");
-  testutil::writeFile(Dir.Path / "text.txt", Text + sjis("。"));
-  auto C = testutil::makeConsole();
+  console::InputFile Reading = testutil::reader(Text + sjis("。"));
+  console::NoEcho Echo;
   output::ReportBuffer Report;
-  analysis::sentenceEndingReport(analysis::countEndings(*C, (Dir.Path / "text.txt").string()),
-                                 Report);
+  analysis::sentenceEndingReport(analysis::countEndings(Reading, Echo), Report);
   const std::vector<std::string> Want = {
       "文末表現の統計", "い      = 0個",  "ない    = 0個", "さい    = 0個", "う      = 0個",
       "でしょう= 0個",  "ましょう= 0個",  "よう    = 0個", "ろう    = 0個", "す      = 0個",

@@ -1,6 +1,7 @@
 #include "analysis/paragraphs.h"
 
 #include "console/console.h"
+#include "console/echo.h"
 #include "output/report.h"
 #include "testutil.h"
 
@@ -23,10 +24,9 @@ std::vector<std::string> reportLines(const output::ReportBuffer& Report) {
 }
 
 analysis::ParagraphScan scanOf(const std::string& Bytes) {
-  testutil::TempDir Dir;
-  testutil::writeFile(Dir.Path / "text.txt", Bytes);
-  auto C = testutil::makeConsole();
-  return analysis::readParagraphs(*C, (Dir.Path / "text.txt").string());
+  console::InputFile Text = testutil::reader(Bytes);
+  console::NoEcho Echo;
+  return analysis::readParagraphs(Text, Echo);
 }
 
 std::string repeated(std::string_view Piece, int Times) {
@@ -117,11 +117,10 @@ TEST(ReadParagraphs, CountsIndentsAndStopsAtTheLimit) {
 // pieces in which it is shown, is counted whole and shown as one line is.
 TEST(ReadParagraphs, ShowsAHugeLineAsOneLine) {
   std::string Line = std::string(64 * 1024 - 1, 'a') + sjis("あ。") + repeated(sjis("い"), 70000);
-  testutil::TempDir Dir;
-  testutil::writeFile(Dir.Path / "long.txt", Line + "\r\n" + sjis("次。"));
+  console::InputFile Text = testutil::reader(Line + "\r\n" + sjis("次。"));
   auto Scanned = testutil::makeConsole();
-  analysis::ParagraphScan Scan =
-      analysis::readParagraphs(*Scanned, (Dir.Path / "long.txt").string());
+  console::ScreenEcho Echo(*Scanned);
+  analysis::ParagraphScan Scan = analysis::readParagraphs(Text, Echo);
   ASSERT_EQ(Scan.Paragraphs.size(), 2u);
   EXPECT_EQ(Scan.Paragraphs[0].Sentences, 1);
   EXPECT_EQ(Scan.Paragraphs[0].Characters, 64 * 1024 - 1 + 2 + 70000);

@@ -133,14 +133,4 @@ TEST(Graphics, BoxesIncludeTheirCornersAndAreClipped) {
   EXPECT_EQ(console::pixel(*C, 300, 390), 0);
 }
 
-TEST(Silent, DrawingDoesNothing) {
-  auto C = testutil::makeConsole();
-  C->Silent = true;
-  console::printLine(*C, "text");
-  console::fillBox(*C, 0, 0, 639, 399, 2);
-  console::clearScreen(*C);
-  EXPECT_EQ(row(*C, 1), "");
-  EXPECT_EQ(console::pixel(*C, 5, 5), 0);
-}
-
 } // namespace

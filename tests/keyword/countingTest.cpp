@@ -1,6 +1,7 @@
 #include "keyword/counting.h"
 
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/files.h"
 #include "console/runTimeError.h"
 #include "output/report.h"
@@ -26,12 +27,10 @@ Lines reportOf(const output::ReportBuffer& Report) {
 
 // The report of one keyword over a text (both UTF-8 unless already Shift-JIS).
 Lines countTyped(const std::string& TextSjis, const std::string& KeywordSjis) {
-  testutil::TempDir Dir;
-  testutil::writeFile(Dir.Path / "text.txt", TextSjis);
-  auto C = testutil::makeConsole();
+  console::NoEcho Echo;
   output::ReportBuffer Report;
-  console::InputFile Target = console::openInput(C->Disk, (Dir.Path / "text.txt").string());
-  keyword::reportTypedKeyword(*C, Report, Target, KeywordSjis);
+  console::InputFile Target = testutil::reader(TextSjis);
+  keyword::reportTypedKeyword(Echo, Report, Target, KeywordSjis);
   return reportOf(Report);
 }
 
@@ -108,12 +107,11 @@ TEST(CountTypedKeyword, ALeadByteThatEndsTheTextIsError62) {
 }
 
 TEST(CountTypedKeyword, ShowsEveryOccurrence) {
-  testutil::TempDir Dir;
-  testutil::writeFile(Dir.Path / "text.txt", sjis("雨。雨"));
   auto C = testutil::makeConsole();
+  console::ScreenEcho Echo(*C);
   output::ReportBuffer Report;
-  console::InputFile Target = console::openInput(C->Disk, (Dir.Path / "text.txt").string());
-  keyword::reportTypedKeyword(*C, Report, Target, sjis("雨"));
+  console::InputFile Target = testutil::reader(sjis("雨。雨"));
+  keyword::reportTypedKeyword(Echo, Report, Target, sjis("雨"));
   EXPECT_EQ(testutil::row(*C, 1), "雨を検索しています｡");
   EXPECT_EQ(testutil::row(*C, 2), "第 1 文に「雨」がありました．");
   EXPECT_EQ(testutil::row(*C, 3), "第 2 文に「雨」がありました．");
@@ -145,17 +143,18 @@ TEST(KeywordItems, TheItemRuleOfAKeywordFileLine) {
   }
 }
 
-// The report of a keyword file over a text, and the console it ran on.
-Lines countFile(const std::string& TextSjis, const std::string& KeysSjis,
-                console::Console* Shown = nullptr) {
-  testutil::TempDir Dir;
-  testutil::writeFile(Dir.Path / "text.txt", TextSjis);
-  testutil::writeFile(Dir.Path / "keys.txt", KeysSjis);
-  auto Own = testutil::makeConsole();
+// The report of a keyword file over a text, echoed to Echo.
+Lines countFile(const std::string& TextSjis, const std::string& KeysSjis, console::Echo& Echo) {
   output::ReportBuffer Report;
-  keyword::reportKeywordFile(Shown ? *Shown : *Own, Report, (Dir.Path / "text.txt").string(),
-                             (Dir.Path / "keys.txt").string());
+  console::InputFile Target = testutil::reader(TextSjis);
+  console::InputFile Keys = testutil::reader(KeysSjis);
+  keyword::reportKeywordFile(Echo, Report, Target, Keys);
   return reportOf(Report);
+}
+
+Lines countFile(const std::string& TextSjis, const std::string& KeysSjis) {
+  console::NoEcho Echo;
+  return countFile(TextSjis, KeysSjis, Echo);
 }
 
 TEST(CountKeywordFile, EveryKeywordInTurnAndTheGrandTotal) {
@@ -200,7 +199,8 @@ TEST(CountKeywordFile, SixtyKeywordsOverManySentences) {
 
 TEST(CountKeywordFile, ShowsItsProgress) {
   auto C = testutil::makeConsole();
-  countFile(sjis("雨。"), sjis("雨"), C.get());
+  console::ScreenEcho Echo(*C);
+  countFile(sjis("雨。"), sjis("雨"), Echo);
   const char* Want[] = {" 1 雨を検索中", "第 1 文に「雨」がありました．", " 2",
                         "チェック　 1      1番目の文に 1個ありました．",
                         "チェック　 2 全部で 1個ありました．", " 3"};
