@@ -7,12 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <random>
 #include <sstream>
 
+// The smallest allocation that fails while an AllocationLimit lives; none
+// fails otherwise. Every test program gets this operator new, which behaves
+// as the library's until a test sets a limit (and whose blocks the library's
+// operator delete frees, as it frees its own).
+static std::atomic<std::size_t> FailingAllocation{SIZE_MAX};
+
+void* operator new(std::size_t Bytes) {
+  if (Bytes >= FailingAllocation.load(std::memory_order_relaxed))
+    throw std::bad_alloc();
+  if (void* Memory = std::malloc(Bytes == 0 ? 1 : Bytes))
+    return Memory;
+  throw std::bad_alloc();
+}
+
 namespace testutil {
+
+AllocationLimit::AllocationLimit(std::size_t Bytes) { FailingAllocation = Bytes; }
+AllocationLimit::~AllocationLimit() { FailingAllocation = SIZE_MAX; }
 
 std::string sjis(std::string_view Utf8) {
   auto Converted = console::utf8ToSjis(Utf8);

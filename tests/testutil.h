@@ -59,6 +59,15 @@ void writeFile(const std::filesystem::path& Path, std::string_view Bytes);
 /// The bytes of a file.
 std::string readFile(const std::filesystem::path& Path);
 
+/// While it lives, every allocation of at least Bytes fails with
+/// std::bad_alloc, as when memory has run out.
+struct AllocationLimit {
+  explicit AllocationLimit(std::size_t Bytes);
+  ~AllocationLimit();
+  AllocationLimit(const AllocationLimit&) = delete;
+  AllocationLimit& operator=(const AllocationLimit&) = delete;
+};
+
 /// Top of the source tree and the built program, for tests that need them.
 inline constexpr const char* SourceDir = VERDAX_SOURCE_DIR;
 inline constexpr const char* BinaryPath = VERDAX_BINARY;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <unistd.h>
@@ -97,9 +98,16 @@ static void writeAll(int Fd, std::string_view Bytes) {
     if (N < 0 && errno == EINTR)
       continue;
     if (N < 0)
-      console::raiseError(errno == ENOSPC ? 61 : 71);
+      console::raiseError(errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? 61 : 71);
     Bytes.remove_prefix(static_cast<std::size_t>(N));
   }
+}
+
+// A run-time error ends the command with its message and status 1.
+static int reportRunTimeError(const char* Command, int Number) {
+  std::string Message = console::sjisToUtf8(console::errorText(Number));
+  std::fprintf(stderr, "verdax %s: %s\n", Command, Message.c_str());
+  return 1;
 }
 
 std::optional<int> runCommandLine(int Argc, char** Argv) {
@@ -139,9 +147,9 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
                  Error.Message.c_str(), commandUsage(Found->Name).c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
-    std::string Message = console::sjisToUtf8(console::errorText(Error.Number));
-    std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Message.c_str());
-    return 1;
+    return reportRunTimeError(Argv[1], Error.Number);
+  } catch (const std::bad_alloc&) {
+    return reportRunTimeError(Argv[1], text::OutOfMemory);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <string>
 #include <utility>
 
@@ -349,6 +350,8 @@ void closeFile(OutputFile& File) {
   if (::close(Fd) != 0 && errno != EINTR)
     raiseError(errnoNumber(errno));
 }
+
+void failWritesPastSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 // Host path of a DOS name, or "" when it cannot be mapped.
 static std::string mappedPath(const Drives& Disk, std::string_view DosName) {

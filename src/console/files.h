@@ -104,6 +104,10 @@ void writeLine(OutputFile& File, std::string_view Line);
 /// Writes what is pending and closes; errors 61, 70, 71 as they arise.
 void closeFile(OutputFile& File);
 
+/// Makes a write past the file-size limit (ulimit -f) fail as a full disk,
+/// error 61, instead of ending the program with SIGXFSZ. Called once at start.
+void failWritesPastSizeLimit();
+
 /// True when the name leads to an existing file.
 bool fileExists(const Drives& Disk, std::string_view DosName);
 

@@ -106,18 +106,15 @@ static void startSpooler(Printer& P) {
   posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-  // The spooler starts with no signal blocked and the usual actions, whatever
-  // the console has arranged for itself.
+  // The spooler starts with no signal blocked and every action the default,
+  // whatever the program has arranged for itself (SIGXFSZ, SIGPIPE ignored).
   posix_spawnattr_t Attributes;
   posix_spawnattr_init(&Attributes);
   sigset_t NoneBlocked;
   sigemptyset(&NoneBlocked);
   posix_spawnattr_setsigmask(&Attributes, &NoneBlocked);
   sigset_t Defaults;
-  sigemptyset(&Defaults);
-  for (int Sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD,
-                  SIGWINCH})
-    sigaddset(&Defaults, Sig);
+  sigfillset(&Defaults);
   posix_spawnattr_setsigdefault(&Attributes, &Defaults);
   // A process group of its own: the break key typed at the terminal goes to
   // the program, which then ends the normal way, and not to the spooler,

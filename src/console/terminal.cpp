@@ -10,6 +10,7 @@
 #include "console/render.h"
 #include "console/runTimeError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -41,9 +42,10 @@ static int WakeFds[2] = {-1, -1};                    // a handler writes to [1],
 // Ctrl-\ (SIGQUIT) is a second break key rather than a way to die with the
 // screen left as it was.
 static constexpr int NotedSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
-static constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
-static struct sigaction NotedOld[std::size(NotedSignals)];
-static struct sigaction FatalOld[std::size(FatalSignals)];
+// What each signal did before the terminal back end took it over, and
+// whether it did take it over.
+static struct sigaction OldActions[_NSIG];
+static bool TakenOver[_NSIG];
 
 // Whether keys and output go through the terminal back end; otherwise the
 // console is headless.
@@ -83,6 +85,62 @@ static void restoreTerminalNow() {
 static void restoreAndDie(int Sig) {
   restoreTerminalNow();
   std::raise(Sig);
+}
+
+// Whether Sig, left to its default, would end the process: every signal but
+// those that are ignored or stop it by default, SIGKILL and SIGSTOP (which
+// cannot be caught), and SIGXFSZ, which the program ignores so that a write
+// past the file-size limit fails as a full disk. The numbers between the
+// classic signals and SIGRTMIN belong to the C library.
+static bool endsProgram(int Sig) {
+  if (Sig > SIGSYS && Sig < SIGRTMIN)
+    return false;
+  switch (Sig) {
+  case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:   // ignored by default
+  case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGSTOP:   // stop the process
+  case SIGKILL: case SIGXFSZ:
+    return false;
+  default:
+    return true;
+  }
+}
+
+// Installs Handler for Sig and keeps the old action for closeTerminal.
+static void takeOver(int Sig, void (*Handler)(int), int Flags, bool BlockAll) {
+  struct sigaction Action {};
+  Action.sa_handler = Handler;
+  Action.sa_flags = Flags;
+  if (BlockAll)
+    sigfillset(&Action.sa_mask);
+  else
+    sigemptyset(&Action.sa_mask);
+  TakenOver[Sig] = ::sigaction(Sig, &Action, &OldActions[Sig]) == 0;
+}
+
+// Installs the handlers: the noted signals set a flag that the next poll acts
+// on; every other signal that would end the program restores the terminal
+// first and then ends it as it would have. A signal that the program was
+// started with ignored (nohup, a shell's trap '' ) stays ignored.
+static void takeOverSignals() {
+  for (int Sig : NotedSignals)
+    takeOver(Sig, noteSignal, SA_RESTART, false);  // file reads and writes elsewhere are not cut short
+  for (int Sig = 1; Sig <= SIGRTMAX; ++Sig) {
+    if (!endsProgram(Sig) || std::find(std::begin(NotedSignals), std::end(NotedSignals), Sig) !=
+                                 std::end(NotedSignals))
+      continue;
+    struct sigaction Old {};
+    if (::sigaction(Sig, nullptr, &Old) != 0 || Old.sa_handler == SIG_IGN)
+      continue;
+    takeOver(Sig, restoreAndDie, SA_RESETHAND, true);  // one way out at a time
+  }
+}
+
+static void giveBackSignals() {
+  for (int Sig = 1; Sig < _NSIG; ++Sig)
+    if (TakenOver[Sig]) {
+      ::sigaction(Sig, &OldActions[Sig], nullptr);
+      TakenOver[Sig] = false;
+    }
 }
 
 // Raw mode from the terminal's own settings.
@@ -351,18 +409,7 @@ bool openTerminal(Console& C) {
   if (!AtExitSet)
     AtExitSet = std::atexit(restoreTerminalNow) == 0;
 
-  struct sigaction Noted {};
-  Noted.sa_handler = noteSignal;
-  Noted.sa_flags = SA_RESTART;  // file reads and writes elsewhere are not cut short
-  sigemptyset(&Noted.sa_mask);
-  for (std::size_t I = 0; I < std::size(NotedSignals); ++I)
-    ::sigaction(NotedSignals[I], &Noted, &NotedOld[I]);
-  struct sigaction Fatal {};
-  Fatal.sa_handler = restoreAndDie;
-  Fatal.sa_flags = SA_RESETHAND;
-  sigemptyset(&Fatal.sa_mask);
-  for (std::size_t I = 0; I < std::size(FatalSignals); ++I)
-    ::sigaction(FatalSignals[I], &Fatal, &FatalOld[I]);
+  takeOverSignals();
 
   BreakSignal = 0;
   QuitSignal = 0;
@@ -383,10 +430,7 @@ void closeTerminal(Console& C) {
     return;
   flush(C);  // what the program left on the screen stays there
   leaveRawMode(C);
-  for (std::size_t I = 0; I < std::size(NotedSignals); ++I)
-    ::sigaction(NotedSignals[I], &NotedOld[I], nullptr);
-  for (std::size_t I = 0; I < std::size(FatalSignals); ++I)
-    ::sigaction(FatalSignals[I], &FatalOld[I], nullptr);
+  giveBackSignals();
   T.Open = false;
   C.Backend = BackendKind::Headless;
 }

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "console/console.h"
 #include "console/encoding.h"
+#include "console/files.h"
 #include "shell/mainProgram.h"
 #include "console/prompts.h"
 #include "shell/session.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 int main(int Argc, char** Argv) {
+  console::failWritesPastSizeLimit();
   if (auto Status = cli::runCommandLine(Argc, Argv))
     return *Status;
 

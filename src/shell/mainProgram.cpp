@@ -13,6 +13,8 @@
 #include "shell/session.h"
 #include "text/sjis.h"
 
+#include <new>
+
 namespace shell {
 
 using console::sjisText;
@@ -176,6 +178,10 @@ int mainProgram(Session& S, std::string_view CommandTail) {
   } catch (const console::RunTimeError& Error) {
     S.ErrorNumber = Error.Number;
     reportRunTimeError(C, Error.Number);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    S.ErrorNumber = text::OutOfMemory;
+    reportRunTimeError(C, text::OutOfMemory);
     return 1;
   }
   quitProgram(C);

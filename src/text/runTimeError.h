@@ -12,6 +12,10 @@ struct RunTimeError {
   int Number;
 };
 
+/// Running out of memory (std::bad_alloc anywhere) ends the program as this
+/// run-time error.
+inline constexpr int OutOfMemory = 7;
+
 [[noreturn]] inline void raiseError(int Number) { throw RunTimeError{Number}; }
 
 } // namespace text

@@ -1,10 +1,12 @@
 // The command line's dispatcher, through the real program: help, version,
 // usage errors, run-time errors and the two forms of report output.
+#include "cli/cli.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -63,6 +65,22 @@ TEST(Dispatcher, ARunTimeErrorGivesItsMessageAndStatusOne) {
   R = runVerdax("endings " + (Dir.Path / "empty.txt").string(), "2>&1 >/dev/full");
   EXPECT_EQ(R.Status, 1);
   EXPECT_NE(R.Out.find("(ERR=61)"), std::string::npos) << R.Out;
+}
+
+TEST(Dispatcher, RunningOutOfMemoryIsRunTimeErrorSevenWithStatusOne) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", testutil::sjis("はい。\r\n"));
+  std::string Path = (Dir.Path / "essay.txt").string();
+  char* Argv[] = {const_cast<char*>("verdax"), const_cast<char*>("paragraphs"), Path.data(), nullptr};
+  testing::internal::CaptureStderr();
+  std::optional<int> Status;
+  {
+    testutil::AllocationLimit NoLargeBlocks(64 * 1024);  // the console and the read buffer
+    Status = cli::runCommandLine(3, Argv);
+  }
+  std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Status, 1);
+  EXPECT_EQ(Said, "verdax paragraphs: 回復不可能のエラーです．ERR=7\n");
 }
 
 TEST(Dispatcher, ReportsInUtf8OrAsTheReportFileBytes) {

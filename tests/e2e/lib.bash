@@ -30,7 +30,8 @@ fail() {
 }
 
 # start_verdax DIR ARGS...: runs verdax in DIR inside the pane; the pane's shell
-# records `stty -g` before and after and the exit status in $E2E_TMP.
+# records `stty -g` before and after and the exit status in $E2E_TMP. With
+# E2E_ULIMIT set (-f 100), verdax runs under that limit.
 start_verdax() {
   local dir=$1
   shift
@@ -39,6 +40,7 @@ start_verdax() {
   cat >"$E2E_TMP/pane.sh" <<EOS
 cd $(printf '%q' "$dir")
 stty -g >"$E2E_TMP/stty.before"
+${E2E_ULIMIT:+ulimit $E2E_ULIMIT}
 $(printf '%q' "$VERDAX")$args 2>"$E2E_TMP/stderr"
 echo \$? >"$E2E_TMP/status.tmp"
 stty -g >"$E2E_TMP/stty.after"
@@ -101,4 +103,10 @@ wait_exit() {
   got=$(cat "$E2E_TMP/status")
   [ "$got" = "$want" ] || fail "exit status $got, wanted $want; stderr: $(cat "$E2E_TMP/stderr")"
   cmp -s "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" || fail "the terminal settings were not restored"
+  terminal_restored || fail "the cursor or autowrap were left off"
+}
+
+# terminal_restored: the pane's cursor shows and its lines wrap again.
+terminal_restored() {
+  [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{cursor_flag} #{wrap_flag}')" = "1 1" ]
 }

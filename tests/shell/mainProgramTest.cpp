@@ -1,5 +1,6 @@
 #include "shell/mainProgram.h"
 
+#include "console/files.h"
 #include "console/runTimeError.h"
 #include "shell/session.h"
 #include "testutil.h"
@@ -117,5 +118,23 @@ TEST(MainProgram, ARunTimeErrorEndsWithItsMessageAndStatusOne) {
   bool Shown = false;
   for (int R = 1; R <= console::Rows; ++R)
     Shown |= row(S->Console, R) == "パス名が見つかりません(ERR=76)";
+  EXPECT_TRUE(Shown);
+}
+
+TEST(MainProgram, RunningOutOfMemoryIsRunTimeErrorSeven) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", sjis("はい。\r\n"));
+  auto S = makeSession();
+  testutil::pressKeys(S->Console, {"2"});  // the paragraph report needs a read buffer of 64 KiB
+  int Status = 0;
+  {
+    testutil::AllocationLimit NoLargeBlocks(console::BufferSize);
+    Status = shell::mainProgram(*S, (Dir.Path / "essay.txt").string());
+  }
+  EXPECT_EQ(Status, 1);
+  EXPECT_EQ(S->ErrorNumber, 7);
+  bool Shown = false;
+  for (int R = 1; R <= console::Rows; ++R)
+    Shown |= row(S->Console, R) == "回復不可能のエラーです．ERR=7";
   EXPECT_TRUE(Shown);
 }
