@@ -15,7 +15,7 @@ namespace cli {
 
 // The one FILE of these commands, in Shift-JIS, taken as written.
 static std::string targetFile(const Arguments& Args) {
-  if (Args.Output || Args.Grade || Args.KeywordFile || Args.HalfWidth)
+  if (Args.Output || Args.Grade || Args.GradeTable || Args.KeywordFile || Args.HalfWidth)
     throw UsageError{"takes no option but --sjis"};
   if (Args.Positional.size() != 1)
     throw UsageError{"needs exactly one FILE"};

@@ -34,7 +34,9 @@ static constexpr const char UsageText[] =
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
     "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n"
     "A KEYWORD is read as one typed at the prompt: blanks around it are dropped, and\n"
-    "double quotes keep commas and blanks (\"天気,雨\").\n";
+    "double quotes keep commas and blanks (\"天気,雨\"). The kanji commands take\n"
+    "--grade-table 1989|2020, the grade allocation of 1989 (the default) or of 2020;\n"
+    "VERDAX_GRADE_TABLE sets it for them and for the full-screen checker.\n";
 
 // The usage lines of one command, with "usage:" before the first.
 static std::string commandUsage(std::string_view Name) {
@@ -86,6 +88,8 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.Grade = value("--grade");
     else if (Word == "--keywords")
       Args.KeywordFile = value("--keywords");
+    else if (Word == "--grade-table")
+      Args.GradeTable = value("--grade-table");
     else
       throw UsageError{"unknown option " + std::string(Word)};
   }

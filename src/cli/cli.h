@@ -4,6 +4,7 @@
 // the report file) or writes its file.
 #pragma once
 #include "console/drives.h"
+#include "kanji/gradeTable.h"
 #include "output/report.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ struct Arguments {
   std::optional<std::string> Output;       // -o OUT
   std::optional<std::string> Grade;        // --grade N
   std::optional<std::string> KeywordFile;  // --keywords KEYFILE
+  std::optional<std::string> GradeTable;   // --grade-table 1989|2020
   bool Sjis = false;                       // --sjis
   bool HalfWidth = false;                  // --half-width
 };
@@ -38,6 +40,9 @@ console::Drives batchDrives();
 /// A name or keyword given in UTF-8, in Shift-JIS; UsageError when it has no
 /// Shift-JIS form.
 std::string toProgramText(const std::string& Utf8, const char* What);
+/// The grade table that --grade-table names, else VERDAX_GRADE_TABLE, else
+/// 1989; UsageError for a value that names no table.
+kanji::GradeTableKind chosenGradeTable(const Arguments& Args);
 /// Writes report lines 0 to count - 1 to standard output.
 void printReportLines(const output::ReportBuffer& Report, bool Sjis);
 

@@ -24,9 +24,21 @@ static std::string targetOf(const Arguments& Args) {
   return toProgramText(Args.Positional[0], "FILE");
 }
 
-static std::unique_ptr<kanji::GradeTable> builtTable() {
+kanji::GradeTableKind chosenGradeTable(const Arguments& Args) {
+  if (Args.GradeTable) {
+    if (std::optional<kanji::GradeTableKind> Kind = kanji::gradeTableKind(*Args.GradeTable))
+      return *Kind;
+    throw UsageError{"--grade-table takes 1989 or 2020, not " + *Args.GradeTable};
+  }
+  const char* Setting = std::getenv("VERDAX_GRADE_TABLE");
+  if (std::optional<kanji::GradeTableKind> Kind = kanji::gradeTableSetting(Setting))
+    return *Kind;
+  throw UsageError{"VERDAX_GRADE_TABLE takes 1989 or 2020, not " + std::string(Setting)};
+}
+
+static std::unique_ptr<kanji::GradeTable> builtTable(const Arguments& Args) {
   auto Table = std::make_unique<kanji::GradeTable>();
-  kanji::buildGradeTable(*Table, kanji::GradeListSizes);
+  kanji::buildGradeTable(*Table, chosenGradeTable(Args));
   return Table;
 }
 
@@ -36,7 +48,7 @@ int runKanji(const Arguments& Args) {
     throw UsageError{"takes no --grade or -o"};
   console::InputFile Text = console::openInput(batchDrives(), Target);
   console::NoEcho Echo;
-  kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *builtTable());
+  kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *builtTable(Args));
   console::closeFile(Text);
   output::ReportBuffer Report;
   kanji::fillUsageReport(Report, Counts);
@@ -85,7 +97,7 @@ static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
   console::InputFile Text = console::openInput(Disk, Files.Target);
   console::OutputFile Out = console::openOutput(Disk, Files.Output);
   console::NoEcho Echo;
-  Write(Echo, Text, Out, Files.Target, *builtTable(), Files.MinimumGrade);
+  Write(Echo, Text, Out, Files.Target, *builtTable(Args), Files.MinimumGrade);
   console::closeFile(Text);
   console::closeFile(Out);
   return 0;

@@ -47,8 +47,8 @@ static KeywordArguments keywordArguments(const Arguments& Args) {
 }
 
 int runCount(const Arguments& Args) {
-  if (Args.Output || Args.HalfWidth || Args.Grade)
-    throw UsageError{"takes no -o, --half-width or --grade"};
+  if (Args.Output || Args.HalfWidth || Args.Grade || Args.GradeTable)
+    throw UsageError{"takes no -o, --half-width, --grade or --grade-table"};
   const KeywordArguments Words = keywordArguments(Args);
   const console::Drives Disk = batchDrives();
   console::NoEcho Echo;
@@ -73,8 +73,8 @@ int runCount(const Arguments& Args) {
 int runExamples(const Arguments& Args) {
   if (!Args.Output)
     throw UsageError{"needs -o OUT"};
-  if (Args.Grade || Args.Sjis)
-    throw UsageError{"takes no --grade or --sjis"};
+  if (Args.Grade || Args.GradeTable || Args.Sjis)
+    throw UsageError{"takes no --grade, --grade-table or --sjis"};
   const KeywordArguments Words = keywordArguments(Args);
   const std::string ExampleFile = toProgramText(*Args.Output, "output file");
   const console::Drives Disk = batchDrives();

@@ -1,11 +1,13 @@
-// kanji/gradeTable.cpp: the grade allocation table of 1989 as constant data,
-// the builder of the lookup table and the classification of a character.
+// kanji/gradeTable.cpp: the grade allocation table of 1989 as constant data
+// (that of 2020 and the lists past grade 6 are in kanjiLists.cpp), the builder
+// of the lookup table and the classification of a character.
 #include "kanji/gradeTable.h"
 
 #include "console/runTimeError.h"
 #include "text/sjis.h"
 
 #include <cassert>
+#include <memory>
 
 namespace kanji {
 
@@ -127,9 +129,28 @@ const std::array<std::string_view, 6> KanjiGradeList{
   "\x98\x5F"  // 論
 };
 
-void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes) {
+std::optional<GradeTableKind> gradeTableKind(std::string_view Name) {
+  if (Name == "1989")
+    return GradeTableKind::Year1989;
+  if (Name == "2020")
+    return GradeTableKind::Year2020;
+  return std::nullopt;
+}
+
+std::optional<GradeTableKind> gradeTableSetting(const char* Value) {
+  if (!Value || !*Value)
+    return GradeTableKind::Year1989;
+  return gradeTableKind(Value);
+}
+
+std::string_view gradeTableName(GradeTableKind Kind) {
+  return Kind == GradeTableKind::Year2020 ? "2020" : "1989";
+}
+
+static void fillGrades(GradeTable& Table, const std::array<std::string_view, 6>& List,
+                       const std::array<int, 6>& Sizes) {
   for (std::size_t Grade = 1; Grade <= 6; ++Grade) {
-    std::string_view Kanji = KanjiGradeList[Grade - 1];
+    std::string_view Kanji = List[Grade - 1];
     assert(Kanji.size() >= 2 * static_cast<std::size_t>(Sizes[Grade - 1] + 1) &&
            "grade list shorter than its size");
     for (int K = 0; K <= Sizes[Grade - 1]; ++K) {
@@ -138,6 +159,20 @@ void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes) {
           static_cast<unsigned char>(Grade);
     }
   }
+}
+
+void buildGradeTable(GradeTable& Table, const std::array<int, 6>& Sizes) {
+  fillGrades(Table, KanjiGradeList, Sizes);
+  Table.Kind = GradeTableKind::Year1989;
+}
+
+void buildGradeTable(GradeTable& Table, GradeTableKind Kind) {
+  if (Kind == GradeTableKind::Year1989) {
+    buildGradeTable(Table, GradeListSizes);
+    return;
+  }
+  fillGrades(Table, KanjiGradeList2020, GradeListSizes2020);
+  Table.Kind = Kind;
 }
 
 // Grade code of a lead byte and a valid trail byte. Lead bytes 0xF0-0xFC have
@@ -177,6 +212,53 @@ int kanjiGrade(const GradeTable& Table, std::string_view Character) {
   if (!text::isTrailByte(Trail))
     console::raiseError(5);
   return pairGrade(Table, Lead, Trail);
+}
+
+// Whether a list of two-byte characters in ascending order holds the one of
+// that lead byte x 256 + trail byte.
+static bool listHolds(std::string_view Sorted, int Code) {
+  std::size_t Low = 0;
+  std::size_t High = Sorted.size() / 2;
+  while (Low < High) {
+    std::size_t Middle = (Low + High) / 2;
+    int Here = static_cast<unsigned char>(Sorted[2 * Middle]) << 8 |
+               static_cast<unsigned char>(Sorted[2 * Middle + 1]);
+    if (Here == Code)
+      return true;
+    if (Here < Code)
+      Low = Middle + 1;
+    else
+      High = Middle;
+  }
+  return false;
+}
+
+// Class of a kanji that the table gives no grade (grade code 0 or 7).
+static int pastGradeClass(int Code) {
+  if (listHolds(SecondaryKanji, Code))
+    return SecondaryClass;
+  for (std::string_view Grade : KanjiGradeList2020)
+    if (listHolds(Grade, Code))
+      return SecondaryClass;  // a common-use kanji that the allocation of 1989 leaves out
+  return listHolds(NameKanji, Code) ? NameClass : OtherClass;
+}
+
+int kanjiClass(const GradeTable& Table, std::string_view Character) {
+  int Grade = kanjiGrade(Table, Character);
+  if (Grade != 0 && Grade != 7)
+    return Grade;
+  return pastGradeClass(static_cast<unsigned char>(Character[0]) << 8 |
+                        static_cast<unsigned char>(Character[1]));
+}
+
+void buildPairClasses(PairClasses& Pairs, const GradeTable& Table) {
+  auto Grades = std::make_unique<PairGrades>();
+  buildPairGrades(*Grades, Table);
+  for (int Code = 0; Code < 65536; ++Code) {
+    int Grade = Grades->Grades[static_cast<std::size_t>(Code)];
+    Pairs.Classes[static_cast<std::size_t>(Code)] =
+        static_cast<signed char>(Grade == 0 || Grade == 7 ? pastGradeClass(Code) : Grade);
+  }
 }
 
 } // namespace kanji

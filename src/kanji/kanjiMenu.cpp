@@ -22,11 +22,12 @@ static void drawKanjiMenu(console::Console& C) {
                         });
 }
 
-void kanjiMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
+void kanjiMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile,
+               GradeTableKind Kind) {
   console::clearScreen(C);
   selection::ensureTargetFile(C, TargetFile);
   auto Table = std::make_unique<GradeTable>();
-  buildGradeTable(*Table, GradeListSizes);
+  buildGradeTable(*Table, Kind);
   for (;;) {
     drawKanjiMenu(C);
     console::Key Key;

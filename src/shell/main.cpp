@@ -9,6 +9,7 @@
 #include "shell/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,13 @@ int main(int Argc, char** Argv) {
   }
 
   auto S = std::make_unique<shell::Session>();
+  const char* TableSetting = std::getenv("VERDAX_GRADE_TABLE");
+  std::optional<kanji::GradeTableKind> Table = kanji::gradeTableSetting(TableSetting);
+  if (!Table) {
+    std::fprintf(stderr, "verdax: VERDAX_GRADE_TABLE takes 1989 or 2020, not %s\n", TableSetting);
+    return 2;
+  }
+  S->GradeTable = *Table;
   console::initDrives(S->Console.Disk);
   if (!console::openTerminal(S->Console)) {
     std::fprintf(stderr, "verdax: the full-screen checker needs a terminal; "

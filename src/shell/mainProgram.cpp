@@ -145,7 +145,7 @@ static void runMenuItem(Session& S, int Item) {
     analysis::sentenceLengthStatistics(C, S.Report, S.TargetFile);
     break;
   case 5:
-    kanji::kanjiMenu(C, S.Report, S.TargetFile);
+    kanji::kanjiMenu(C, S.Report, S.TargetFile, S.GradeTable);
     break;
   case 6:
     keyword::keywordMenu(C, S.Report, S.TargetFile);

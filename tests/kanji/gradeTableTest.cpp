@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -115,6 +117,138 @@ TEST(BuildGradeTable, SetsExactlyTheListedKanjiAndBuildsAgainAlike) {
   for (int Grade = 0; Grade < 8; ++Grade)
     EXPECT_EQ(PerGrade[Grade], Want[Grade]) << "grade " << Grade;
   EXPECT_TRUE(builtTable().Grades == First.Grades);
+}
+
+kanji::GradeTable builtTable(kanji::GradeTableKind Kind) {
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, Kind);
+  return Table;
+}
+
+TEST(BuildGradeTable, CountsPerGradeOfEachAllocation) {
+  struct Case {
+    kanji::GradeTableKind Kind;
+    std::array<int, 6> Counts;
+  };
+  const Case Cases[] = {
+      {kanji::GradeTableKind::Year1989, {80, 160, 200, 200, 185, 181}},
+      {kanji::GradeTableKind::Year2020, {80, 160, 200, 202, 193, 191}},
+  };
+  for (const Case& C : Cases) {
+    const kanji::GradeTable Table = builtTable(C.Kind);
+    SCOPED_TRACE(kanji::gradeTableName(Table.Kind));
+    EXPECT_EQ(Table.Kind, C.Kind);
+    std::array<int, 7> PerGrade{};
+    for (unsigned char Grade : Table.Grades)
+      ++PerGrade[Grade];
+    for (int Grade = 1; Grade <= 6; ++Grade)
+      EXPECT_EQ(PerGrade[static_cast<std::size_t>(Grade)], C.Counts[static_cast<std::size_t>(Grade - 1)])
+          << "grade " << Grade;
+  }
+  EXPECT_TRUE(builtTable(kanji::GradeTableKind::Year1989).Grades == builtTable().Grades);
+}
+
+TEST(BuildGradeTable, TheRevisionOf2020) {
+  const kanji::GradeTable Old = builtTable(kanji::GradeTableKind::Year1989);
+  const kanji::GradeTable New = builtTable(kanji::GradeTableKind::Year2020);
+  // The twenty kanji of prefecture names that 2020 added to grade 4.
+  for (const char* Kanji : {"茨", "媛", "岡", "潟", "岐", "熊", "香", "佐", "埼", "崎",
+                            "滋", "鹿", "縄", "井", "沖", "栃", "奈", "梨", "阪", "阜"}) {
+    SCOPED_TRACE(Kanji);
+    EXPECT_EQ(kanji::kanjiGrade(Old, testutil::sjis(Kanji)), 0);
+    EXPECT_EQ(kanji::kanjiGrade(New, testutil::sjis(Kanji)), 4);
+  }
+  // Some of the 37 kanji it moved, with their grades of 1989 and of 2020.
+  struct Move {
+    const char* Kanji;
+    int From, To;
+  };
+  for (Move M : {Move{"囲", 4, 5}, Move{"士", 4, 5}, Move{"歴", 4, 5}, Move{"胃", 4, 6},
+                 Move{"賀", 5, 4}, Move{"富", 5, 4}, Move{"恩", 5, 6}, Move{"預", 5, 6},
+                 Move{"城", 6, 4}, Move{"漢", 3, 3}}) {
+    SCOPED_TRACE(M.Kanji);
+    EXPECT_EQ(kanji::kanjiGrade(Old, testutil::sjis(M.Kanji)), M.From);
+    EXPECT_EQ(kanji::kanjiGrade(New, testutil::sjis(M.Kanji)), M.To);
+  }
+  int Differing = 0;
+  for (std::size_t I = 0; I < Old.Grades.size(); ++I)
+    Differing += Old.Grades[I] != New.Grades[I];
+  EXPECT_EQ(Differing, 20 + 37);
+}
+
+TEST(GradeTableKind, NamesAndSetting) {
+  using kanji::GradeTableKind;
+  EXPECT_EQ(kanji::gradeTableKind("1989"), GradeTableKind::Year1989);
+  EXPECT_EQ(kanji::gradeTableKind("2020"), GradeTableKind::Year2020);
+  for (const char* Bad : {"", "2021", " 2020", "2020 ", "89", "Year2020"})
+    EXPECT_EQ(kanji::gradeTableKind(Bad), std::nullopt) << Bad;
+  EXPECT_EQ(kanji::gradeTableSetting(nullptr), GradeTableKind::Year1989);
+  EXPECT_EQ(kanji::gradeTableSetting(""), GradeTableKind::Year1989);
+  EXPECT_EQ(kanji::gradeTableSetting("2020"), GradeTableKind::Year2020);
+  EXPECT_EQ(kanji::gradeTableSetting("x"), std::nullopt);
+  EXPECT_EQ(kanji::gradeTableName(GradeTableKind::Year1989), "1989");
+  EXPECT_EQ(kanji::gradeTableName(GradeTableKind::Year2020), "2020");
+}
+
+TEST(KanjiClass, PastGradeSix) {
+  const kanji::GradeTable Old = builtTable(kanji::GradeTableKind::Year1989);
+  const kanji::GradeTable New = builtTable(kanji::GradeTableKind::Year2020);
+  struct Case {
+    std::string Character;
+    int Old, New;
+    const char* Name;
+  };
+  const Case Cases[] = {
+      {testutil::sjis("一"), 1, 1, "grade 1 in both"},
+      {testutil::sjis("城"), 6, 4, "moved"},
+      {testutil::sjis("茨"), kanji::SecondaryClass, 4, "added in 2020, common-use before"},
+      {testutil::sjis("亜"), kanji::SecondaryClass, kanji::SecondaryClass, "common-use, level 1"},
+      {testutil::sjis("鬱"), kanji::SecondaryClass, kanji::SecondaryClass, "common-use, level 2"},
+      {testutil::sjis("娃"), kanji::NameClass, kanji::NameClass, "for names"},
+      {testutil::sjis("凛"), kanji::NameClass, kanji::NameClass, "for names, level 2"},
+      {testutil::sjis("唖"), kanji::OtherClass, kanji::OtherClass, "level 1, neither"},
+      {testutil::sjis("弌"), kanji::OtherClass, kanji::OtherClass, "level 2, neither"},
+      {"\xFB\xFC", kanji::OtherClass, kanji::OtherClass, "IBM extension kanji"},
+      {testutil::sjis("あ"), NotKanji, NotKanji, "hiragana"},
+      {"A", NotKanji, NotKanji, "ASCII"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(kanji::kanjiClass(Old, C.Character), C.Old);
+    EXPECT_EQ(kanji::kanjiClass(New, C.Character), C.New);
+  }
+}
+
+TEST(BuildPairClasses, AgreesWithKanjiClassAndCountsEachClass) {
+  struct Case {
+    kanji::GradeTableKind Kind;
+    int Secondary;
+  };
+  // 2136 common-use kanji less the four that JIS X 0208 lacks, less the grades.
+  for (Case K : {Case{kanji::GradeTableKind::Year1989, 2132 - 1006},
+                 Case{kanji::GradeTableKind::Year2020, 2132 - 1026}}) {
+    const kanji::GradeTable Table = builtTable(K.Kind);
+    SCOPED_TRACE(kanji::gradeTableName(K.Kind));
+    auto Pairs = std::make_unique<kanji::PairClasses>();
+    kanji::buildPairClasses(*Pairs, Table);
+    std::array<int, 11> PerClass{};
+    for (int Code = 0; Code < 65536; ++Code) {
+      const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
+      int Want;
+      try {
+        Want = kanji::kanjiClass(Table, std::string_view(Pair, 2));
+      } catch (const console::RunTimeError&) {
+        Want = kanji::InvalidTrail;
+      }
+      int Class = Pairs->Classes[static_cast<std::size_t>(Code)];
+      ASSERT_EQ(Class, Want) << std::hex << Code;
+      if (Class >= 0)
+        ++PerClass[static_cast<std::size_t>(Class)];
+    }
+    EXPECT_EQ(PerClass[kanji::SecondaryClass], K.Secondary);
+    EXPECT_EQ(PerClass[kanji::NameClass], 758);
+    EXPECT_EQ(PerClass[0] + PerClass[7], 0);
+  }
 }
 
 TEST(BuildPairGrades, AgreesWithKanjiGradeOnEveryPair) {
