@@ -35,6 +35,8 @@ expect "--v" --version
 expect "endings ess" "essay one.txt" essays
 expect "endings --" --sjis --help
 expect "kanji-list --grade " 1 2 3 4 5 6 7
+expect "kanji --grade-table " 1989 2020
+expect "kanji-text --grade-" --grade-table
 expect "examples essay.txt -o w" words.txt
 expect "count --keywords wo" words.txt
 expect "examples --h" --half-width --help
