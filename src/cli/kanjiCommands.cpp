@@ -46,9 +46,10 @@ int runKanji(const Arguments& Args) {
   std::string Target = targetOf(Args);
   if (Args.Grade || Args.Output)
     throw UsageError{"takes no --grade or -o"};
+  auto Table = builtTable(Args);
   console::InputFile Text = console::openInput(batchDrives(), Target);
   console::NoEcho Echo;
-  kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *builtTable(Args));
+  kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
   console::closeFile(Text);
   output::ReportBuffer Report;
   kanji::fillUsageReport(Report, Counts);
@@ -94,10 +95,11 @@ template <typename Writer>
 static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
   const console::Drives Disk = batchDrives();
   AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
+  auto Table = builtTable(Args);  // a table that does not exist is a usage error: no file yet
   console::InputFile Text = console::openInput(Disk, Files.Target);
   console::OutputFile Out = console::openOutput(Disk, Files.Output);
   console::NoEcho Echo;
-  Write(Echo, Text, Out, Files.Target, *builtTable(Args), Files.MinimumGrade);
+  Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
   console::closeFile(Text);
   console::closeFile(Out);
   return 0;
