@@ -40,24 +40,6 @@ std::string fourColumnNumber(long long Number) {
   return Text.substr(Text.size() - 4);
 }
 
-namespace {
-
-// The counters of one pass, and the buffers kept from line to line.
-struct ExampleScan {
-  std::string_view Keyword;
-  int KeywordChars = 0;               // K
-  bool Whole = false;                 // the keyword is made of whole characters
-  bool HalfWidth = false;             // "｡", ".", "?" and "!" end sentences too
-  long long Record = 0;               // lines read in this pass
-  long long Sentence = 1;
-  long long Occurrences = 0;
-  unsigned UntilPoll = analysis::BreakPollInterval;
-  std::string Widened;                // the margin, the line, the margin
-  std::string Example;                // the example line being built
-};
-
-} // namespace
-
 static std::string rule(int Count) {
   return std::string(FullWidthBlank) + std::string(static_cast<std::size_t>(Count), '=') + " ";
 }
@@ -104,34 +86,49 @@ static bool matchesAt(const ExampleScan& Scan, std::string_view Widened, std::si
          std::memcmp(Widened.data() + Pos, Keyword.data(), Keyword.size()) == 0;
 }
 
-// Writes the example line of the occurrence at Pos, whose context begins at
-// Before, to the file and on the screen.
+// Writes the example line of an occurrence to the file and on the screen.
 static void writeExample(console::Echo& Echo, console::OutputFile& Out, ExampleScan& Scan,
-                         std::string_view Widened, std::size_t Before, std::size_t Pos) {
+                         const Example& Found) {
+  std::string& Line = Scan.Example;
+  Line.assign(fourColumnNumber(Found.Record));
+  Line += 'R';
+  Line += fourColumnNumber(Found.Sentence);
+  Line += "B ";
+  Line += Found.Before;
+  Line += "  ";
+  Line += Scan.Keyword;
+  Line += "  ";
+  Line += Found.After;
+  writeLine(Out, Line);
+  Echo.text(" ");
+  Echo.line(Line);
+}
+
+// The occurrence at Pos of the widened line, whose context begins at Before.
+static Example exampleAt(const ExampleScan& Scan, std::string_view Widened, std::size_t Before,
+                         std::size_t Pos) {
   const std::size_t End = Pos + Scan.Keyword.size();
   std::size_t After = End;
   for (std::size_t I = 0; I < ContextChars && After < Widened.size(); ++I)
     After += text::charLength(Widened, After);
-  std::string& Example = Scan.Example;
-  Example.assign(fourColumnNumber(Scan.Record));
-  Example += 'R';
-  Example += fourColumnNumber(Scan.Sentence);
-  Example += "B ";
-  Example += Widened.substr(Before, Pos - Before);
-  Example += "  ";
-  Example += Scan.Keyword;
-  Example += "  ";
-  Example += Widened.substr(End, After - End);
-  writeLine(Out, Example);
-  Echo.text(" ");
-  Echo.line(Example);
-  ++Scan.Occurrences;
+  return {Scan.Record, Scan.Sentence, Widened.substr(Before, Pos - Before),
+          Widened.substr(End, After - End)};
 }
 
-// Looks for the keyword at every character that starts within one line of
-// the target, the line widened by the margin at both ends.
-static void scanLine(console::Echo& Echo, console::OutputFile& Out, ExampleScan& Scan,
-                     std::string_view Line) {
+ExampleScan startExampleScan(std::string_view Keyword, bool HalfWidth) {
+  ExampleScan Scan;
+  Scan.Keyword = Keyword;
+  std::size_t Pos = 0;
+  while (Pos < Keyword.size())
+    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
+  Scan.Whole = Pos == Keyword.size();
+  Scan.KeywordChars = text::charCount(Keyword);
+  Scan.HalfWidth = HalfWidth;
+  return Scan;
+}
+
+void scanExampleLine(console::Echo& Echo, ExampleScan& Scan, std::string_view Line,
+                     std::vector<Example>& Found) {
   ++Scan.Record;
   Scan.Widened.assign(ContextMargin);
   Scan.Widened += Line;
@@ -152,8 +149,10 @@ static void scanLine(console::Echo& Echo, console::OutputFile& Out, ExampleScan&
     // sentence end belongs to the sentence that follows.
     if (Scan.KeywordChars > 0 && endsSentence(Scan, Widened.substr(Pos, Length)))
       ++Scan.Sentence;
-    if (matchesAt(Scan, Widened, Pos))
-      writeExample(Echo, Out, Scan, Widened, Before[Oldest], Pos);
+    if (matchesAt(Scan, Widened, Pos)) {
+      Found.push_back(exampleAt(Scan, Widened, Before[Oldest], Pos));
+      ++Scan.Occurrences;
+    }
     Before[Oldest] = Pos;
     Oldest = Oldest + 1 == ContextChars ? 0 : Oldest + 1;
     Pos += Length;
@@ -167,18 +166,18 @@ static void scanLine(console::Echo& Echo, console::OutputFile& Out, ExampleScan&
 // Runs the line scan over the whole open target.
 static long long scanTarget(console::Echo& Echo, console::InputFile& Target,
                             console::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
-  ExampleScan Scan;
-  Scan.Keyword = Keyword;
-  std::size_t Pos = 0;
-  while (Pos < Keyword.size())
-    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
-  Scan.Whole = Pos == Keyword.size();
-  Scan.KeywordChars = text::charCount(Keyword);
-  Scan.HalfWidth = HalfWidth;
+  ExampleScan Scan = startExampleScan(Keyword, HalfWidth);
+  std::vector<Example> Found;
   // A record is a whole line however long it is (a text with bare LF line
   // ends is one line), so its number and every occurrence in it stay right.
-  while (!console::atEnd(Target))
-    scanLine(Echo, Out, Scan, console::readTextLine(Target, std::numeric_limits<std::size_t>::max()));
+  while (!console::atEnd(Target)) {
+    const std::string Line =
+        console::readTextLine(Target, std::numeric_limits<std::size_t>::max());
+    scanExampleLine(Echo, Scan, Line, Found);
+    for (const Example& Each : Found)
+      writeExample(Echo, Out, Scan, Each);
+    Found.clear();
+  }
   return Scan.Occurrences;
 }
 

@@ -1,0 +1,149 @@
+#include "page/html.h"
+
+#include <cstdint>
+
+namespace page {
+
+// The length of the UTF-8 sequence at Pos and its character, or 0 when the
+// bytes there are no well-formed sequence (overlong forms, surrogates and
+// codes past U+10FFFF included).
+static std::size_t decodeUtf8(std::string_view Text, std::size_t Pos, char32_t& Character) {
+  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[Pos + I]); };
+  const unsigned char Lead = Byte(0);
+  std::size_t Length = Lead < 0x80 ? 1 : Lead >= 0xC2 && Lead <= 0xDF ? 2
+                                       : Lead >= 0xE0 && Lead <= 0xEF ? 3
+                                       : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+                                                                      : 0;
+  if (Length == 0 || Pos + Length > Text.size())
+    return 0;
+  if (Length == 1) {
+    Character = Lead;
+    return 1;
+  }
+  char32_t Code = Lead & (0x7F >> Length);
+  for (std::size_t I = 1; I < Length; ++I) {
+    if ((Byte(I) & 0xC0) != 0x80)
+      return 0;
+    Code = Code << 6 | (Byte(I) & 0x3F);
+  }
+  static constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+    return 0;
+  Character = Code;
+  return Length;
+}
+
+static void appendUtf8(std::string& Out, char32_t Code) {
+  if (Code < 0x80) {
+    Out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | Code >> 6);
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Out += static_cast<char>(0xE0 | Code >> 12);
+    Out += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | Code >> 18);
+    Out += static_cast<char>(0x80 | (Code >> 12 & 0x3F));
+    Out += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
+
+static constexpr char32_t Replacement = 0xFFFD;
+
+void appendEscaped(std::string& Out, std::string_view Utf8) {
+  std::size_t Plain = 0;  // start of the bytes that go out as they are
+  for (std::size_t Pos = 0; Pos < Utf8.size();) {
+    const unsigned char Byte = static_cast<unsigned char>(Utf8[Pos]);
+    const char* Reference = nullptr;
+    switch (Byte) {
+    case '&': Reference = "&amp;"; break;
+    case '<': Reference = "&lt;"; break;
+    case '>': Reference = "&gt;"; break;
+    case '"': Reference = "&quot;"; break;
+    case '\'': Reference = "&#39;"; break;
+    case '=': Reference = "&#61;"; break;
+    case '`': Reference = "&#96;"; break;
+    default: break;
+    }
+    char32_t Code = 0;
+    std::size_t Length = 1;
+    if (!Reference) {
+      if (Byte >= 0x20 && Byte < 0x7F) {
+        ++Pos;
+        continue;
+      }
+      Length = decodeUtf8(Utf8, Pos, Code);
+      bool Shown = Length > 0 && Code != 0x7F && !(Code >= 0x80 && Code <= 0x9F) &&
+                   (Code >= 0x20 || Code == '\t');
+      if (Shown) {
+        Pos += Length;
+        continue;
+      }
+      if (Length == 0) {
+        Length = 1;
+        Code = Replacement;
+      } else if (Code < 0x20) {
+        Code = 0x2400 + Code;  // ␀ ... ␟, the control pictures
+      } else if (Code == 0x7F) {
+        Code = 0x2421;  // ␡
+      } else {
+        Code = Replacement;
+      }
+    }
+    Out.append(Utf8.substr(Plain, Pos - Plain));
+    if (Reference)
+      Out += Reference;
+    else
+      appendUtf8(Out, Code);
+    Pos += Length;
+    Plain = Pos;
+  }
+  Out.append(Utf8.substr(Plain));
+}
+
+std::string escaped(std::string_view Utf8) {
+  std::string Out;
+  appendEscaped(Out, Utf8);
+  return Out;
+}
+
+std::string urlSegment(std::string_view Name) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  for (char C : Name) {
+    const unsigned char Byte = static_cast<unsigned char>(C);
+    bool Kept = (Byte >= 'a' && Byte <= 'z') || (Byte >= 'A' && Byte <= 'Z') ||
+                (Byte >= '0' && Byte <= '9') || Byte == '-' || Byte == '.' || Byte == '_' ||
+                Byte == '~';
+    if (Kept) {
+      Out += C;
+    } else {
+      Out += '%';
+      Out += Hex[Byte >> 4];
+      Out += Hex[Byte & 15];
+    }
+  }
+  return Out;
+}
+
+std::string hundredthsText(long long Hundredths) {
+  std::string Out;
+  if (Hundredths < 0) {
+    Out += '-';
+    Hundredths = -Hundredths;
+  }
+  Out += std::to_string(Hundredths / 100);
+  long long Cents = Hundredths % 100;
+  if (Cents != 0) {
+    Out += '.';
+    Out += static_cast<char>('0' + Cents / 10);
+    if (Cents % 10 != 0)
+      Out += static_cast<char>('0' + Cents % 10);
+  }
+  return Out;
+}
+
+} // namespace page
