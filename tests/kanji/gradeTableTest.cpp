@@ -21,6 +21,18 @@ kanji::GradeTable builtTable() {
   return Table;
 }
 
+// What Classify (kanjiGrade or kanjiClass) gives the two bytes of a pair
+// code, InvalidTrail where it raises error 5: the value a pair lookup holds.
+int ofPair(int (*Classify)(const kanji::GradeTable&, std::string_view),
+           const kanji::GradeTable& Table, int Code) {
+  const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
+  try {
+    return Classify(Table, std::string_view(Pair, 2));
+  } catch (const console::RunTimeError&) {
+    return kanji::InvalidTrail;
+  }
+}
+
 TEST(KanjiGrade, GradeCodesOfCharacters) {
   const kanji::GradeTable Table = builtTable();
   struct Case {
@@ -233,15 +245,8 @@ TEST(BuildPairClasses, AgreesWithKanjiClassAndCountsEachClass) {
     kanji::buildPairClasses(*Pairs, Table);
     std::array<int, 11> PerClass{};
     for (int Code = 0; Code < 65536; ++Code) {
-      const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
-      int Want;
-      try {
-        Want = kanji::kanjiClass(Table, std::string_view(Pair, 2));
-      } catch (const console::RunTimeError&) {
-        Want = kanji::InvalidTrail;
-      }
       int Class = Pairs->Classes[static_cast<std::size_t>(Code)];
-      ASSERT_EQ(Class, Want) << std::hex << Code;
+      ASSERT_EQ(Class, ofPair(kanji::kanjiClass, Table, Code)) << std::hex << Code;
       if (Class >= 0)
         ++PerClass[static_cast<std::size_t>(Class)];
     }
@@ -255,16 +260,9 @@ TEST(BuildPairGrades, AgreesWithKanjiGradeOnEveryPair) {
   const kanji::GradeTable Table = builtTable();
   auto Pairs = std::make_unique<kanji::PairGrades>();
   kanji::buildPairGrades(*Pairs, Table);
-  for (int Code = 0; Code < 65536; ++Code) {
-    const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
-    int Want;
-    try {
-      Want = kanji::kanjiGrade(Table, std::string_view(Pair, 2));
-    } catch (const console::RunTimeError&) {
-      Want = kanji::InvalidTrail;
-    }
-    ASSERT_EQ(Pairs->Grades[static_cast<std::size_t>(Code)], Want) << std::hex << Code;
-  }
+  for (int Code = 0; Code < 65536; ++Code)
+    ASSERT_EQ(Pairs->Grades[static_cast<std::size_t>(Code)], ofPair(kanji::kanjiGrade, Table, Code))
+        << std::hex << Code;
 }
 
 } // namespace
