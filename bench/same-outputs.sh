@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Checks that a build gives, byte for byte, the reports and files of an older
+# commit: every command-line report (UTF-8 and --sjis) and every -o file of
+# both corpus novels and of the sample essay, and of a few small texts that
+# reach the scans' edges (a Ctrl-Z, NUL bytes, bare LF lines, a lead byte at
+# the very end, one long line). The older commit is built from `git archive`
+# under /tmp.
+#   usage: bench/same-outputs.sh [COMMIT [VERDAX]]
+#   COMMIT  the commit whose outputs are the reference (default main)
+#   VERDAX  the program to check (default build/verdax of this tree)
+set -euo pipefail
+Source=$(cd "$(dirname "$0")/.." && pwd)
+Commit=${1:-main}
+New=$(realpath "${2:-$Source/build/verdax}")
+Corpus="$Source/../shared/corpus"
+[[ -d $Corpus ]] || Corpus=/work/shared/corpus
+
+Work=$(mktemp -d /tmp/verdax-outputs.XXXXXX)
+trap '[[ -n ${KEEP:-} ]] || rm -rf "$Work"' EXIT
+
+Hash=$(git -C "$Source" rev-parse --short "$Commit")
+echo "reference: $Commit ($Hash), built under $Work/old"
+mkdir -p "$Work/old"
+git -C "$Source" archive "$Hash" | tar -x -C "$Work/old"
+cmake -S "$Work/old" -B "$Work/old/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$Work/old/build" --target verdax >/dev/null
+Old="$Work/old/build/verdax"
+
+# The texts, under short names in one directory, so that headers name them alike.
+Texts="$Work/texts"
+mkdir -p "$Texts"
+cp "$Corpus/neko.txt" "$Corpus/kokoro.txt" "$Source/samples/essay.txt" "$Texts/"
+sjis() { iconv -f UTF-8 -t CP932; }
+{ printf '吾輩は猫である。\r\n名前は' | sjis; printf '\0'; printf 'まだ無い。' | sjis; printf '\x1a'
+  printf '主人は見えない。\r\n' | sjis; } > "$Texts/ctrlz.txt"
+printf '　主人は。\n主人です？\n\r主人\n' | sjis > "$Texts/lf.txt"
+{ printf '主人が来た。主人' | sjis; printf '\x81'; } > "$Texts/lonelead.txt"
+tr -d '\r\n' < "$Corpus/kokoro.txt" > "$Texts/oneline.txt"
+printf '主人\r\n吾輩\r\n"主人,吾輩"\r\n鼻毛, 細君\r\n\r\n' | sjis > "$Work/keys.txt"
+
+# run SIDE NAME PROGRAM ARGS...: runs one command with its outputs in
+# $Work/SIDE/NAME: stdout, stderr, the status and the -o file (@OUT@).
+run() {
+  local Dir="$Work/$1/$2" Program=$3; shift 3
+  mkdir -p "$Dir"
+  (cd "$Texts" && SOURCE_DATE_EPOCH=797225130 TZ=UTC \
+    "$Program" "${@//@OUT@/$Dir/out.txt}" > "$Dir/stdout" 2> "$Dir/stderr"; echo $? > "$Dir/status") || true
+}
+
+Checked=0 Differ=0
+check() {
+  local Name=$1; shift
+  run reference "$Name" "$Old" "$@"
+  run checked "$Name" "$New" "$@"
+  Checked=$((Checked + 1))
+  if ! diff -r -q "$Work/reference/$Name" "$Work/checked/$Name" >/dev/null; then
+    echo "DIFFERS: $*"
+    Differ=$((Differ + 1))
+  fi
+}
+
+for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt lonelead.txt oneline.txt; do
+  T=${Text%.txt}
+  for Report in paragraphs endings lengths kanji; do
+    check "$T-$Report" "$Report" "$Text"
+    check "$T-$Report-sjis" "$Report" "$Text" --sjis
+  done
+  for Grade in 1 4 7; do
+    check "$T-list-$Grade" kanji-list --grade "$Grade" "$Text" -o @OUT@
+    check "$T-text-$Grade" kanji-text --grade "$Grade" "$Text" -o @OUT@
+  done
+  for Keyword in 主人 吾輩 鼻毛 。 "　" a; do
+    check "$T-count-$Keyword" count "$Keyword" "$Text"
+    check "$T-count-sjis-$Keyword" count "$Keyword" "$Text" --sjis
+    check "$T-examples-$Keyword" examples "$Keyword" "$Text" -o @OUT@
+    check "$T-examples-half-$Keyword" examples "$Keyword" "$Text" -o @OUT@ --half-width
+  done
+  check "$T-count-keys" count --keywords "$Work/keys.txt" "$Text"
+  check "$T-count-keys-sjis" count --keywords "$Work/keys.txt" "$Text" --sjis
+  check "$T-examples-keys" examples --keywords "$Work/keys.txt" "$Text" -o @OUT@
+  check "$T-examples-keys-half" examples --keywords "$Work/keys.txt" "$Text" -o @OUT@ --half-width
+done
+
+Failed=$(grep -L -x 0 "$Work"/checked/*/status | wc -l)
+echo "$Checked commands ($Failed of them end with an error, as the reference does), $Differ with different outputs"
+(( Differ == 0 ))
