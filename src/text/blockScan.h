@@ -1,0 +1,60 @@
+// text/blockScan.h: Shift-JIS text classified 64 bytes at a time. Every byte
+// outside the lead range ends a character, and inside a run of lead-range
+// bytes leads and trails alternate, so the parity of each run gives the bytes
+// that start a character; the bytes that the analyses look for are masks over
+// the same block, and their counts are popcounts. A portable form and SSE2 and
+// AVX2 forms (chosen at run time on x86-64) give the same masks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace text {
+
+/// Bytes in one block; bit I of a mask stands for byte I of its block.
+inline constexpr std::size_t ScanBlockBytes = 64;
+
+/// What one block holds.
+struct BlockMasks {
+  std::uint64_t Starts;       // the byte begins a character
+  std::uint64_t Leads;        // the byte begins a two-byte character
+  std::uint64_t Terminators;  // the trail byte of 。．？！ (0x81 then 0x42, 0x44, 0x48, 0x49)
+  std::uint64_t FullSpaces;   // the trail byte of the full-width space (0x81 0x40)
+  std::uint64_t Returns;      // CR
+  std::uint64_t Feeds;        // LF
+  std::uint64_t Controls;     // below 0x20 (CR and LF among them)
+  std::uint64_t Spaces;       // 0x20
+  std::uint64_t Voicing;      // the half-width voicing marks 0xDE and 0xDF
+  std::uint64_t Stops;        // Ctrl-Z (0x1A)
+  std::uint64_t Nuls;         // NUL
+};
+
+/// What one block tells the next: whether its first byte is a trail byte,
+/// and whether the last byte was 0x81 beginning a character.
+struct ScanCarry {
+  std::uint64_t Trail = 0;  // 0 or 1
+  std::uint64_t Lead81 = 0; // 0 or 1
+};
+
+enum class ScanKind { Scalar, Sse2, Avx2 };
+
+/// The fastest form this machine runs.
+ScanKind bestScanKind();
+/// The form the analyses use: bestScanKind unless a test chose another.
+ScanKind activeScanKind();
+/// Makes the analyses use a form (one the machine runs: see isAvailable).
+void useScanKind(ScanKind Kind);
+/// True when the machine runs the form.
+bool isAvailable(ScanKind Kind);
+
+/// Classifies Blocks whole blocks from Data into Out[0 .. Blocks), the carry
+/// taken from the block before and left for the one after.
+void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, ScanCarry& Carry,
+                BlockMasks* Out);
+
+/// Marks the bytes equal to Last whose byte before equals First (any byte
+/// when First is negative) into Out[0 .. Blocks). Carry is 1 when the byte
+/// before Data equals First, and is left so for the next call.
+void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,
+               unsigned char Last, std::uint64_t& Carry, std::uint64_t* Out);
+
+} // namespace text

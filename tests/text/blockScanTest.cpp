@@ -1,0 +1,164 @@
+#include "text/blockScan.h"
+
+#include "text/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using text::BlockMasks;
+using text::ScanKind;
+
+// The masks of a whole text as a character-at-a-time reading finds them, one
+// bool per byte, as the reference for every form.
+struct ByteFacts {
+  std::vector<bool> Starts, Leads, Terminators, FullSpaces;
+};
+
+ByteFacts readByCharacter(const std::string& Text) {
+  ByteFacts Facts;
+  const std::size_t N = Text.size();
+  Facts.Starts.assign(N, false);
+  Facts.Leads.assign(N, false);
+  Facts.Terminators.assign(N, false);
+  Facts.FullSpaces.assign(N, false);
+  for (std::size_t I = 0; I < N;) {
+    auto Byte = static_cast<unsigned char>(Text[I]);
+    Facts.Starts[I] = true;
+    if (!text::isLeadByte(Byte)) {
+      ++I;
+      continue;
+    }
+    Facts.Leads[I] = true;
+    if (I + 1 < N && Byte == 0x81) {
+      auto Trail = static_cast<unsigned char>(Text[I + 1]);
+      Facts.Terminators[I + 1] = Trail == 0x42 || Trail == 0x44 || Trail == 0x48 || Trail == 0x49;
+      Facts.FullSpaces[I + 1] = Trail == 0x40;
+    }
+    I += 2;
+  }
+  return Facts;
+}
+
+std::vector<BlockMasks> scanWhole(ScanKind Kind, std::string Text) {
+  Text.resize((Text.size() + 63) / 64 * 64, 'a');
+  std::vector<BlockMasks> Masks(Text.size() / 64);
+  text::ScanCarry Carry;
+  // Two calls, so that the carry between calls is tried as well as within one.
+  const std::size_t Half = Masks.size() / 2;
+  auto Data = reinterpret_cast<const unsigned char*>(Text.data());
+  text::scanBlocks(Kind, Data, Half, Carry, Masks.data());
+  text::scanBlocks(Kind, Data + Half * 64, Masks.size() - Half, Carry, Masks.data() + Half);
+  return Masks;
+}
+
+bool bit(const std::vector<BlockMasks>& Masks, std::uint64_t BlockMasks::*Field, std::size_t I) {
+  return (Masks[I / 64].*Field >> (I % 64)) & 1;
+}
+
+std::vector<ScanKind> availableKinds() {
+  std::vector<ScanKind> Kinds;
+  for (ScanKind Kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2})
+    if (text::isAvailable(Kind)) Kinds.push_back(Kind);
+  return Kinds;
+}
+
+const char* kindName(ScanKind Kind) {
+  return Kind == ScanKind::Scalar ? "scalar" : Kind == ScanKind::Sse2 ? "SSE2" : "AVX2";
+}
+
+void expectLikeCharacterReading(const std::string& Text, const std::string& Name) {
+  const ByteFacts Facts = readByCharacter(Text);
+  for (ScanKind Kind : availableKinds()) {
+    const std::vector<BlockMasks> Masks = scanWhole(Kind, Text);
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+      SCOPED_TRACE(Name + ", " + kindName(Kind) + ", byte " + std::to_string(I));
+      ASSERT_EQ(bit(Masks, &BlockMasks::Starts, I), Facts.Starts[I]);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Leads, I), Facts.Leads[I]);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Terminators, I), Facts.Terminators[I]);
+      ASSERT_EQ(bit(Masks, &BlockMasks::FullSpaces, I), Facts.FullSpaces[I]);
+      const auto Byte = static_cast<unsigned char>(Text[I]);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Returns, I), Byte == '\r');
+      ASSERT_EQ(bit(Masks, &BlockMasks::Feeds, I), Byte == '\n');
+      ASSERT_EQ(bit(Masks, &BlockMasks::Controls, I), Byte < 0x20);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Spaces, I), Byte == 0x20);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Voicing, I), Byte == 0xDE || Byte == 0xDF);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Stops, I), Byte == 0x1A);
+      ASSERT_EQ(bit(Masks, &BlockMasks::Nuls, I), Byte == 0);
+    }
+  }
+}
+
+std::string filler(std::size_t Bytes) { return std::string(Bytes, 'a'); }
+
+TEST(BlockScanTest, BoundaryCasesMatchACharacterAtATimeReading) {
+  const std::string Maru = "\x81\x42", Kanji = "\x8E\x71", Space = "\x81\x40";
+  const struct {
+    const char* Name;
+    std::string Text;
+  } Cases[] = {
+      {"a terminator split across two blocks", filler(63) + Maru + "x"},
+      {"a terminator split across two calls", filler(64 * 2 - 1) + Maru + filler(64 * 3)},
+      {"a two-byte character across a block edge", filler(63) + Kanji + Kanji},
+      {"a full-width space across a block edge", filler(63) + Space},
+      {"0x81 as the trail of a character before 0x42", filler(62) + "\x81\x81\x42"},
+      {"a run of lead-range bytes longer than a block, even", std::string(130, '\x81') + "\x42"},
+      {"a run of lead-range bytes longer than a block, odd", std::string(131, '\x81') + "\x42"},
+      {"runs of lead-range bytes of every length",
+       [] {
+         std::string T;
+         for (int Length = 0; Length < 70; ++Length)
+           T += std::string(static_cast<std::size_t>(Length), '\xE0') + "\x42 ";
+         return T;
+       }()},
+      {"Ctrl-Z and NUL at block edges", filler(63) + "\x1A" + std::string(63, '\0') + "\x1A\x1A"},
+      {"Ctrl-Z as a trail byte", filler(63) + "\x81\x1A"},
+      {"a CR as a trail byte", filler(10) + "\x82\r\n" + filler(60)},
+      {"a lead byte at the very end", filler(63) + "\x81"},
+      {"half-width katakana and voicing marks", "\xC3\xDE\xB0\xC0\xDF\x81\xDE\x20\x81\x40"},
+      {"the empty text", ""},
+  };
+  for (const auto& Case : Cases)
+    expectLikeCharacterReading(Case.Text, Case.Name);
+}
+
+TEST(BlockScanTest, RandomTextsMatchACharacterAtATimeReading) {
+  std::mt19937 Random(13);
+  // Bytes drawn mostly from the ones that matter: leads, terminator trails,
+  // CR, LF, Ctrl-Z, NUL, blanks and voicing marks.
+  const unsigned char Pool[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x42, 0x44, 0x48, 0x49, 0x40,
+                                '\r', '\n', 0x1A, 0, ' ', 0xDE, 0xDF, 'a', 0xA0, 0xFD};
+  for (int Round = 0; Round < 300; ++Round) {
+    std::string Text(std::uniform_int_distribution<std::size_t>(1, 700)(Random), '\0');
+    for (char& Byte : Text)
+      Byte = static_cast<char>(Random() % 3 == 0 ? Random() % 256 : Pool[Random() % sizeof Pool]);
+    expectLikeCharacterReading(Text, "random text " + std::to_string(Round));
+  }
+}
+
+TEST(BlockScanTest, PairsAreMarkedAtTheirSecondByteAcrossBlocksAndCalls) {
+  std::string Text = filler(63) + "\x8E\x71" + filler(60) + "\x71\x8E" + filler(200);
+  Text[200] = '\x8E';
+  Text[201] = '\x71';
+  Text.resize(64 * 5, 'a');
+  auto Data = reinterpret_cast<const unsigned char*>(Text.data());
+  for (ScanKind Kind : availableKinds()) {
+    SCOPED_TRACE(kindName(Kind));
+    std::uint64_t Out[5] = {}, Carry = 0;
+    text::markPairs(Kind, Data, 1, 0x8E, 0x71, Carry, Out);
+    text::markPairs(Kind, Data + 64, 4, 0x8E, 0x71, Carry, Out + 1);
+    EXPECT_EQ(Out[0], 0u);
+    EXPECT_EQ(Out[1], 1u);                          // byte 64, after 0x8E at 63
+    EXPECT_EQ(Out[3], std::uint64_t{1} << (201 - 192));
+    EXPECT_EQ(Out[2] | Out[4], 0u);
+    std::uint64_t Single[5] = {}, Unused = 0;
+    text::markPairs(Kind, Data, 5, -1, 0x71, Unused, Single);
+    EXPECT_EQ(Single[1], 1u | std::uint64_t{1} << (125 - 64));
+  }
+}
+
+} // namespace
