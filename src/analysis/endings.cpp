@@ -1,6 +1,7 @@
 #include "analysis/endings.h"
 
 #include "analysis/reading.h"
+#include "analysis/textBlocks.h"
 #include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
@@ -8,85 +9,146 @@
 #include "output/report.h"
 #include "text/sjis.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace analysis {
 
-// The categories in report order. Each group opens with its one-character
-// ending, which its longer endings follow; その他 takes everything else.
-static constexpr std::array<std::string_view, EndingCategoryCount> EndingNames = {
-    "い",   "ない", "さい",   "う",   "でしょう", "ましょう", "よう",
-    "ろう", "す",   "です",   "ます", "た",       "でした",   "ました",
-    "だ",   "る",   "である", "する", "ん",       "ません",   "その他"};
+// The categories in report order, in Shift-JIS. Each group opens with its
+// one-character ending, which its longer endings follow; その他 takes
+// everything else.
+static constexpr std::array<std::string_view, EndingCategoryCount> SjisEndings = {
+    "\x82\xA2",                         // い
+    "\x82\xC8\x82\xA2",                 // ない
+    "\x82\xB3\x82\xA2",                 // さい
+    "\x82\xA4",                         // う
+    "\x82\xC5\x82\xB5\x82\xE5\x82\xA4", // でしょう
+    "\x82\xDC\x82\xB5\x82\xE5\x82\xA4", // ましょう
+    "\x82\xE6\x82\xA4",                 // よう
+    "\x82\xEB\x82\xA4",                 // ろう
+    "\x82\xB7",                         // す
+    "\x82\xC5\x82\xB7",                 // です
+    "\x82\xDC\x82\xB7",                 // ます
+    "\x82\xBD",                         // た
+    "\x82\xC5\x82\xB5\x82\xBD",         // でした
+    "\x82\xDC\x82\xB5\x82\xBD",         // ました
+    "\x82\xBE",                         // だ
+    "\x82\xE9",                         // る
+    "\x82\xC5\x82\xA0\x82\xE9",         // である
+    "\x82\xB7\x82\xE9",                 // する
+    "\x82\xF1",                         // ん
+    "\x82\xDC\x82\xB9\x82\xF1",         // ません
+    "\x82\xBB\x82\xCC\x91\xBC",         // その他
+};
 static constexpr std::array<int, 7> GroupStarts = {0, 3, 8, 11, 14, 15, 18};
 static constexpr int OtherCategory = EndingCategoryCount - 1;
 
-// The endings in Shift-JIS, made once.
-static const std::vector<std::string>& sjisEndings() {
-  static const std::vector<std::string> Endings = [] {
-    std::vector<std::string> Converted;
-    for (std::string_view Name : EndingNames)
-      Converted.push_back(console::sjisText(Name));
-    return Converted;
-  }();
-  return Endings;
+// A window of up to eight bytes as one number, its last byte lowest, and
+// its length; an ending is compared with the window's low bytes.
+struct PackedWindow {
+  std::uint64_t Bytes;
+  std::size_t Length;
+};
+static constexpr PackedWindow pack(std::string_view Text) {
+  std::uint64_t Bytes = 0;
+  for (char Byte : Text)
+    Bytes = Bytes << 8 | static_cast<unsigned char>(Byte);
+  return {Bytes, Text.size()};
+}
+static constexpr std::array<PackedWindow, EndingCategoryCount> PackedEndings = [] {
+  std::array<PackedWindow, EndingCategoryCount> Packed{};
+  for (std::size_t I = 0; I < SjisEndings.size(); ++I)
+    Packed[I] = pack(SjisEndings[I]);
+  return Packed;
+}();
+
+static constexpr bool endsWith(PackedWindow Window, PackedWindow Ending) {
+  const std::uint64_t Low = Ending.Length == 8 ? ~std::uint64_t{0}
+                                               : (std::uint64_t{1} << (8 * Ending.Length)) - 1;
+  return Window.Length >= Ending.Length && (Window.Bytes & Low) == Ending.Bytes;
 }
 
-int classifyEnding(std::string_view Window) {
-  const std::vector<std::string>& Endings = sjisEndings();
+static int classifyPacked(PackedWindow Window) {
   for (std::size_t G = 0; G < GroupStarts.size(); ++G) {
     int First = GroupStarts[G];
     int Last = G + 1 < GroupStarts.size() ? GroupStarts[G + 1] : OtherCategory;
-    if (!Window.ends_with(Endings[First])) continue;
+    if (!endsWith(Window, PackedEndings[static_cast<std::size_t>(First)])) continue;
     int Found = First;
     for (int I = First + 1; I < Last; ++I)
-      if (Window.ends_with(Endings[I])) Found = I;
+      if (endsWith(Window, PackedEndings[static_cast<std::size_t>(I)])) Found = I;
     return Found;
   }
   return OtherCategory;
+}
+
+int classifyEnding(std::string_view Window) {
+  return classifyPacked(pack(Window.substr(Window.size() > 8 ? Window.size() - 8 : 0)));
+}
+
+// The endings as the report writes them.
+static const std::vector<std::string>& sjisEndings() {
+  static const std::vector<std::string> Endings(SjisEndings.begin(), SjisEndings.end());
+  return Endings;
 }
 
 const std::string& endingName(int Category) {
   return sjisEndings().at(static_cast<std::size_t>(Category));
 }
 
-// A character of the window as one number: 0 for an empty place, 0x100 plus
-// the byte for a one-byte character, lead x 256 + trail (0x8100 or more) for
-// a two-byte one. The window is four of them in one word, oldest highest.
-static constexpr std::uint32_t oneByte(int Byte) { return 0x100u | static_cast<unsigned>(Byte); }
-
-// The window's characters joined, oldest first, into Out; returns the length.
-static std::size_t windowBytes(std::uint64_t Window, char* Out) {
-  std::size_t Length = 0;
-  for (int Shift = 48; Shift >= 0; Shift -= 16) {
-    auto Character = static_cast<std::uint32_t>((Window >> Shift) & 0xFFFF);
-    if (Character == 0) continue;
-    if (Character >= 0x8100) Out[Length++] = static_cast<char>(Character >> 8);
-    Out[Length++] = static_cast<char>(Character & 0xFF);
+// The bytes from the fourth character before Pos up to Pos, where Pos
+// begins a character: the window of the terminator that begins there. Four
+// characters take at most eight bytes, so the starts among the eight bytes
+// before Pos tell; fewer than four mean that the text begins among them.
+static std::string_view windowBefore(const TextBlocks& Blocks, std::size_t Pos) {
+  const std::size_t Block = Pos / text::ScanBlockBytes, Bit = Pos % text::ScanBlockBytes;
+  // The starts of the 64 bytes before Pos, the byte just before it highest.
+  std::uint64_t Starts = Blocks.Masks[Block - 1].Starts;
+  if (Bit) Starts = Starts >> Bit | Blocks.Masks[Block].Starts << (64 - Bit);
+  std::uint64_t Last8 = Starts >> 56 << 56;
+  std::size_t First = static_cast<std::size_t>(Blocks.TextStart);
+  for (int Found = 1; Last8; ++Found) {
+    const int Highest = 63 - std::countl_zero(Last8);
+    if (Found == 4) {
+      First = Pos - 64 + static_cast<std::size_t>(Highest);
+      break;
+    }
+    Last8 &= ~(std::uint64_t{1} << Highest);
   }
-  return Length;
+  return {reinterpret_cast<const char*>(Blocks.Bytes.get() + First), Pos - First};
 }
 
 EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
   EndingCounts Counts{};
-  std::uint64_t Window = 0; // the four characters before the one just read
-  unsigned UntilPoll = BreakPollInterval;
-  for (int Code; (Code = readCharacter(File)) >= 0;) {
-    const std::uint32_t Character = Code < 0x100 ? oneByte(Code) : static_cast<std::uint32_t>(Code);
-    if (isTerminatorPair(static_cast<unsigned char>(Character >> 8),
-                         static_cast<unsigned char>(Character))) {
-      char Shown[11];
-      std::size_t Length = windowBytes(Window, Shown);
-      Counts[static_cast<std::size_t>(classifyEnding(std::string_view(Shown, Length)))] += 1;
-      Shown[Length] = Shown[Length + 1] = Shown[Length + 2] = ' ';
-      Echo.text(std::string_view(Shown, Length + 3));
+  TextBlocks Blocks = openBlocks(File, text::ScanBlockBytes);
+  while (nextChunk(Blocks)) {
+    for (std::size_t B = Blocks.From / text::ScanBlockBytes; B * text::ScanBlockBytes < Blocks.To;
+         ++B) {
+      // Terminators are marked at their trail byte; the lead begins the character.
+      for (std::uint64_t Ends = Blocks.Masks[B].Terminators & givenBits(Blocks, B); Ends;
+           Ends &= Ends - 1) {
+        const std::size_t Pos = B * text::ScanBlockBytes + std::countr_zero(Ends) - 1;
+        const std::string_view Window = windowBefore(Blocks, Pos);
+        // The eight bytes before Pos are always in the buffer, the window among them.
+        std::uint64_t Bytes;
+        std::memcpy(&Bytes, Blocks.Bytes.get() + Pos - 8, 8);
+        Bytes = Window.empty() ? 0 : __builtin_bswap64(Bytes) << (64 - 8 * Window.size()) >> (64 - 8 * Window.size());
+        Counts[static_cast<std::size_t>(classifyPacked({Bytes, Window.size()}))] += 1;
+        if (Echo.shows()) {
+          char Shown[11];
+          std::memcpy(Shown, Window.data(), Window.size());
+          std::memcpy(Shown + Window.size(), "   ", 3);
+          Echo.text(std::string_view(Shown, Window.size() + 3));
+        }
+      }
     }
-    Window = Window << 16 | Character;
-    if (--UntilPoll == 0) {
-      UntilPoll = BreakPollInterval;
-      Echo.pollBreak();
-    }
+    Echo.pollBreak();
   }
+  // A lead byte that ends the text has no trail byte to take.
+  if (Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
+      (Blocks.Masks[(Blocks.End - 1) / text::ScanBlockBytes].Leads >>
+       ((Blocks.End - 1) % text::ScanBlockBytes)) & 1)
+    console::raiseError(62);
   return Counts;
 }
 

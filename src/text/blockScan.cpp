@@ -44,7 +44,8 @@ constexpr std::uint64_t findTrails(std::uint64_t LeadRange, std::uint64_t FirstI
   return ((EvenRuns | EvenAfter) & OddBits) | ((OddRuns | OddAfter) & EvenBits) | FirstIsTrail;
 }
 
-BlockMasks finishBlock(const ByteClasses& Classes, ScanCarry& Carry) {
+// Inlined into each form's loop, whose target it takes.
+[[gnu::always_inline]] inline BlockMasks finishBlock(const ByteClasses& Classes, ScanCarry& Carry) {
   BlockMasks Masks;
   const std::uint64_t Trails = findTrails(Classes.LeadRange, Carry.Trail);
   Masks.Starts = ~Trails;

@@ -1,0 +1,80 @@
+#include "analysis/textBlocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace analysis {
+
+static std::size_t wholeBlocks(std::size_t Bytes) {
+  return (Bytes + text::ScanBlockBytes - 1) / text::ScanBlockBytes * text::ScanBlockBytes;
+}
+
+TextBlocks openBlocks(console::InputFile& File, std::size_t LookBack, std::size_t LookAhead) {
+  TextBlocks Blocks;
+  Blocks.File = &File;
+  Blocks.Kind = text::activeScanKind();
+  Blocks.LookBack = wholeBlocks(std::max<std::size_t>(LookBack, text::ScanBlockBytes));
+  Blocks.LookAhead = wholeBlocks(LookAhead);
+  Blocks.Capacity = Blocks.LookBack + Blocks.LookAhead + ChunkBytes;
+  Blocks.Bytes = std::make_unique<unsigned char[]>(Blocks.Capacity);
+  Blocks.Masks = std::make_unique<text::BlockMasks[]>(Blocks.Capacity / text::ScanBlockBytes);
+  // Before the text: no byte, no character.
+  std::memset(Blocks.Bytes.get(), 0, Blocks.LookBack);
+  std::memset(Blocks.Masks.get(), 0,
+              Blocks.LookBack / text::ScanBlockBytes * sizeof(text::BlockMasks));
+  Blocks.From = Blocks.To = Blocks.End = Blocks.LookBack;
+  Blocks.TextStart = static_cast<std::ptrdiff_t>(Blocks.LookBack);
+  return Blocks;
+}
+
+// Copies up to Max bytes of the file; fewer only at its physical end.
+static std::size_t pull(console::InputFile& File, unsigned char* To, std::size_t Max) {
+  std::size_t Got = 0;
+  while (Got < Max) {
+    if (File.Pos == File.Length && !console::fillBuffer(File)) {
+      File.Ended = true;
+      break;
+    }
+    const std::size_t N = std::min(Max - Got, File.Length - File.Pos);
+    std::memcpy(To + Got, File.Buffer.get() + File.Pos, N);
+    File.Pos += N;
+    Got += N;
+  }
+  return Got;
+}
+
+bool nextChunk(TextBlocks& Blocks) {
+  if (Blocks.Ended) {
+    // What was held back for looking ahead is given now.
+    Blocks.From = Blocks.To;
+    Blocks.To = Blocks.End;
+    return Blocks.From < Blocks.To;
+  }
+  // Keep the bytes after To and LookBack bytes before it; To is on a block's
+  // edge until the text has ended.
+  const std::size_t Keep = Blocks.To - Blocks.LookBack;
+  const std::size_t Kept = Blocks.End - Keep;
+  std::memmove(Blocks.Bytes.get(), Blocks.Bytes.get() + Keep, Kept);
+  std::memmove(Blocks.Masks.get(), Blocks.Masks.get() + Keep / text::ScanBlockBytes,
+               Kept / text::ScanBlockBytes * sizeof(text::BlockMasks));
+  Blocks.TextStart -= static_cast<std::ptrdiff_t>(Keep);
+  Blocks.From = Blocks.LookBack;
+
+  unsigned char* const Fresh = Blocks.Bytes.get() + Kept;
+  std::size_t Got = pull(*Blocks.File, Fresh, Blocks.Capacity - Kept);
+  if (const void* Stop = std::memchr(Fresh, 0x1A, Got)) {
+    Got = static_cast<std::size_t>(static_cast<const unsigned char*>(Stop) - Fresh);
+    Blocks.Ended = true;
+  }
+  if (Kept + Got < Blocks.Capacity)
+    Blocks.Ended = true;
+  Blocks.End = Kept + Got;
+  const std::size_t Scanned = wholeBlocks(Blocks.End);
+  std::memset(Blocks.Bytes.get() + Blocks.End, 0, Scanned - Blocks.End);
+  text::scanBlocks(Blocks.Kind, Fresh, (Scanned - Kept) / text::ScanBlockBytes, Blocks.Carry,
+                   Blocks.Masks.get() + Kept / text::ScanBlockBytes);
+  Blocks.To = Blocks.Ended ? Blocks.End : Blocks.End - Blocks.LookAhead;
+  return Blocks.From < Blocks.To || !Blocks.Ended;
+}
+
+} // namespace analysis

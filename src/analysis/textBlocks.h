@@ -1,0 +1,62 @@
+// analysis/textBlocks.h: an open text read in large chunks and classified by
+// the block scanner, for the scans that walk a whole text. The bytes and
+// masks of the blocks before a chunk stay in front of it, so that a scan can
+// look back past the chunk's first byte (a sentence end's last characters, a
+// keyword's first bytes); a few blocks after it can be held back, so that a
+// scan can look ahead too. The text ends at its physical end or at its first
+// Ctrl-Z, as a character reading ends; NUL bytes are kept.
+#pragma once
+#include "console/files.h"
+#include "text/blockScan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace analysis {
+
+/// Bytes read for one chunk.
+inline constexpr std::size_t ChunkBytes = 64 * 1024;
+
+struct TextBlocks {
+  console::InputFile* File = nullptr;
+  text::ScanKind Kind = text::ScanKind::Scalar;
+  text::ScanCarry Carry;
+  std::size_t LookBack = 0;    // bytes kept before From, whole blocks
+  std::size_t LookAhead = 0;   // bytes held back after To until the text ends, whole blocks
+  std::size_t Capacity = 0;    // bytes of Bytes
+  std::unique_ptr<unsigned char[]> Bytes;           // the kept bytes, then the chunk
+  std::unique_ptr<text::BlockMasks[]> Masks;        // one per block of Bytes
+  std::size_t From = 0;        // the first byte of Bytes not yet given to the scan
+  std::size_t To = 0;          // the end of the bytes given this time
+  std::size_t End = 0;         // the end of the text's bytes in Bytes
+  std::ptrdiff_t TextStart = 0; // where the text's first byte is, or was, in Bytes
+  bool Ended = false;          // the text's end is in Bytes
+};
+
+/// Starts reading an open file; a scan may look back LookBack bytes before
+/// any byte it is given, and ahead LookAhead bytes (fewer at the text's end).
+TextBlocks openBlocks(console::InputFile& File, std::size_t LookBack, std::size_t LookAhead = 0);
+
+/// Reads the next chunk and classifies it; the scan is then given the bytes
+/// From to To. False when nothing is left. Read errors are raised.
+bool nextChunk(TextBlocks& Blocks);
+
+/// The mask bits of block B that stand for bytes of the text, and of the
+/// bytes given this time (From to To).
+inline std::uint64_t givenBits(const TextBlocks& Blocks, std::size_t Block) {
+  const std::size_t First = Block * text::ScanBlockBytes;
+  std::uint64_t Bits = ~std::uint64_t{0};
+  if (Blocks.From > First)
+    Bits &= ~std::uint64_t{0} << (Blocks.From - First);
+  if (Blocks.To < First + text::ScanBlockBytes)
+    Bits &= Blocks.To <= First ? 0 : ~(~std::uint64_t{0} << (Blocks.To - First));
+  return Bits;
+}
+
+/// True when the byte at Pos (not before the text's first byte) begins a character.
+inline bool startsCharacter(const TextBlocks& Blocks, std::size_t Pos) {
+  return (Blocks.Masks[Pos / text::ScanBlockBytes].Starts >> (Pos % text::ScanBlockBytes)) & 1;
+}
+
+} // namespace analysis
