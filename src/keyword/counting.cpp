@@ -1,10 +1,14 @@
 // keyword/counting.cpp: the occurrence counts of menu items 1 and 2. A pass
-// reads the target character by character through the match window; the
-// tallies hold only the sentences that have occurrences, so memory grows with
-// those, not with the text.
+// walks the target through the block scanner: a keyword's candidates are the
+// bytes where its last two bytes stand, and a candidate is an occurrence when
+// the keyword's bytes end there and begin a character. Every keyword of a
+// keyword file is counted in the same pass when nothing is shown. The
+// tallies pack the sentences that have occurrences, a few bytes each, or give
+// them out as report lines as soon as they are known.
 #include "keyword/counting.h"
 
 #include "analysis/reading.h"
+#include "analysis/textBlocks.h"
 #include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
@@ -14,6 +18,7 @@
 #include "text/sjis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -23,120 +28,205 @@ using console::sjisText;
 
 namespace {
 
-// The occurrences in one sentence; a tally lists only sentences that hold
-// some, in ascending order.
-struct SentenceCount {
-  long long Sentence;
-  long long Count;
+// The occurrences of one keyword per sentence, as (sentence, count) pairs in
+// ascending order of sentence. Finished pairs are packed, a few bytes each
+// (the distance from the pair before and the count, as variable-length
+// numbers), or given straight to Out where that is set.
+struct SentenceTally {
+  std::string Packed;
+  long long LastPacked = 0;     // the sentence of the last packed pair
+  long long Sentence = 0;       // the sentence being counted, 0 before the first
+  long long Count = 0;          // its occurrences so far
+  long long Total = 0;
+  long long Pairs = 0;
+  output::LineSink* Out = nullptr;
 };
-using SentenceTally = std::vector<SentenceCount>;
 
-// The last characters read, compared with the keyword after every one. It
-// matches when the last K characters (K the keyword's character count),
-// oldest first, equal the keyword byte for byte, that is when the last bytes
-// equal the keyword and the first of them starts a character. (A keyword that
-// ends in a lone lead byte therefore never matches: the text's character that
-// begins with that byte would end past the window.) The bytes are kept in a
-// ring, so a step stores a byte or two and compares only when the last byte
-// is the keyword's.
-struct MatchWindow {
-  std::string Keyword;
-  std::vector<unsigned char> Bytes;    // the last bytes read, a ring of 2^n >= Keyword.size()
-  std::vector<unsigned char> Starts;   // 1 where a character starts, in step with Bytes
-  std::size_t Mask = 0;                // ring size - 1
-  unsigned long long Read = 0;         // bytes read so far
+// A keyword as the scan looks for it: the bytes of its last two, and whether
+// it can match at all (it is not empty and ends with a whole character).
+struct Needle {
+  std::string_view Keyword;
+  bool Matchable = false;
+  int BeforeLast = -1;  // -1 for a keyword of one byte
+  unsigned char Last = 0;
 };
 
 } // namespace
 
-// An empty window for the keyword.
-static void resetWindow(MatchWindow& Window, std::string_view Keyword) {
-  Window.Keyword.assign(Keyword);
-  std::size_t Size = 1;
-  while (Size < Keyword.size())
-    Size *= 2;
-  Window.Bytes.assign(Size, 0);
-  Window.Starts.assign(Size, 0);
-  Window.Mask = Size - 1;
-  Window.Read = 0;
-}
-
-// Appends one character of one or two bytes; true when the window then
-// equals the keyword. Inline in the counting loop, which it dominates.
-static inline bool pushCharacter(MatchWindow& Window, const unsigned char* Character,
-                                 std::size_t Length) {
-  // Locals, since a byte store could alias any member as far as the compiler knows.
-  unsigned char* const Bytes = Window.Bytes.data();
-  unsigned char* const Starts = Window.Starts.data();
-  const std::size_t Mask = Window.Mask;
-  unsigned long long Read = Window.Read;
-  Bytes[Read & Mask] = Character[0];
-  Starts[Read & Mask] = 1;
-  ++Read;
-  if (Length == 2) {
-    Bytes[Read & Mask] = Character[1];
-    Starts[Read & Mask] = 0;
-    ++Read;
+static void putPacked(std::string& Packed, unsigned long long Number) {
+  while (Number >= 0x80) {
+    Packed += static_cast<char>(Number & 0x7F | 0x80);
+    Number >>= 7;
   }
-  Window.Read = Read;
-  const std::string_view Keyword = Window.Keyword;
-  if (Keyword.empty() || Character[Length - 1] != static_cast<unsigned char>(Keyword.back()) ||
-      Read < Keyword.size())
-    return false;
-  const std::size_t From = (Read - Keyword.size()) & Mask;
-  if (!Starts[From])
-    return false; // the bytes would begin inside a character
-  const std::size_t First = std::min(Keyword.size(), Mask + 1 - From);
-  return std::memcmp(Bytes + From, Keyword.data(), First) == 0 &&
-         std::memcmp(Bytes, Keyword.data() + First, Keyword.size() - First) == 0;
+  Packed += static_cast<char>(Number);
 }
 
-// Reads the open target to its end, tallying the keyword sentence by
-// sentence. Shows a line for every occurrence and, when ShowSentences, every
-// new sentence number. Error 62 for a lead byte that ends the text.
+static unsigned long long takePacked(std::string_view Packed, std::size_t& Pos) {
+  unsigned long long Number = 0;
+  for (int Shift = 0;; Shift += 7) {
+    auto Byte = static_cast<unsigned char>(Packed[Pos++]);
+    Number |= static_cast<unsigned long long>(Byte & 0x7F) << Shift;
+    if (Byte < 0x80) return Number;
+  }
+}
+
+static std::string sentenceLine(long long Sentence, long long Count) {
+  static const std::string Middle = sjisText("番目の文に");
+  std::string Line = "    ";
+  text::appendNumberText(Line, Sentence);
+  Line += Middle;
+  text::appendNumberText(Line, Count);
+  Line += countSuffix();
+  return Line;
+}
+
+// Ends the pair being counted.
+static void finishPair(SentenceTally& Tally) {
+  if (Tally.Count == 0) return;
+  if (Tally.Out) {
+    Tally.Out->putLine(sentenceLine(Tally.Sentence, Tally.Count));
+  } else {
+    putPacked(Tally.Packed, static_cast<unsigned long long>(Tally.Sentence - Tally.LastPacked));
+    putPacked(Tally.Packed, static_cast<unsigned long long>(Tally.Count));
+    Tally.LastPacked = Tally.Sentence;
+  }
+  ++Tally.Pairs;
+  Tally.Count = 0;
+}
+
+static void addOccurrence(SentenceTally& Tally, long long Sentence) {
+  if (Sentence != Tally.Sentence) {
+    finishPair(Tally);
+    Tally.Sentence = Sentence;
+  }
+  ++Tally.Count;
+  ++Tally.Total;
+}
+
+// Gives every packed pair of a finished tally to Put, in order.
+template <typename PutPair> static void forEachPair(const SentenceTally& Tally, PutPair Put) {
+  long long Sentence = 0;
+  for (std::size_t Pos = 0; Pos < Tally.Packed.size();) {
+    Sentence += static_cast<long long>(takePacked(Tally.Packed, Pos));
+    Put(Sentence, static_cast<long long>(takePacked(Tally.Packed, Pos)));
+  }
+}
+
+static Needle needleOf(std::string_view Keyword) {
+  Needle N;
+  N.Keyword = Keyword;
+  std::size_t Pos = 0;
+  while (Pos < Keyword.size())
+    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
+  N.Matchable = !Keyword.empty() && Pos == Keyword.size();
+  if (N.Matchable) {
+    N.Last = static_cast<unsigned char>(Keyword.back());
+    if (Keyword.size() >= 2)
+      N.BeforeLast = static_cast<unsigned char>(Keyword[Keyword.size() - 2]);
+  }
+  return N;
+}
+
+// The candidates of block B that are occurrences: the keyword's bytes end
+// there and begin a character (a keyword of whole characters then ends with
+// one). Occurrences overlap freely.
+static std::uint64_t occurrences(const analysis::TextBlocks& Blocks, const Needle& N,
+                                 std::size_t Block, std::uint64_t Candidates) {
+  std::uint64_t Found = 0;
+  const std::size_t Size = N.Keyword.size();
+  for (; Candidates; Candidates &= Candidates - 1) {
+    const int Bit = std::countr_zero(Candidates);
+    const std::size_t End = Block * text::ScanBlockBytes + static_cast<std::size_t>(Bit) + 1;
+    const std::size_t Begin = End - Size;  // the look-back keeps it inside the buffer
+    if (static_cast<std::ptrdiff_t>(Begin) >= Blocks.TextStart &&
+        analysis::startsCharacter(Blocks, Begin) &&
+        std::memcmp(Blocks.Bytes.get() + Begin, N.Keyword.data(), Size) == 0)
+      Found |= std::uint64_t{1} << Bit;
+  }
+  return Found;
+}
+
+// Reads the open target to its end in one pass, tallying every keyword
+// sentence by sentence (a sentence ends with each terminator, counted before
+// an occurrence that ends with it). Shows a line for every occurrence and,
+// when ShowSentences, every new sentence number. Error 62 for a lead byte
+// that ends the text.
 static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
-                             std::string_view Keyword, bool ShowSentences, SentenceTally& Tally) {
+                             const std::vector<std::string_view>& Keywords, bool ShowSentences,
+                             std::vector<SentenceTally>& Tallies) {
   const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
                     FoundSuffix = sjisText("」がありました．");
-  MatchWindow Window;
-  resetWindow(Window, Keyword);
+  std::vector<Needle> Needles;
+  std::size_t Longest = 0;
+  for (std::string_view Keyword : Keywords) {
+    Needles.push_back(needleOf(Keyword));
+    Longest = std::max(Longest, Keyword.size());
+  }
+  analysis::TextBlocks Blocks = analysis::openBlocks(Target, Longest);
+  const std::size_t BlocksPerChunk = Blocks.Capacity / text::ScanBlockBytes;
+  std::vector<std::uint64_t> Candidates(Needles.size() * BlocksPerChunk);
+  std::vector<std::uint64_t> Found(Needles.size());
+  const bool ShowEverySentence = ShowSentences && Echo.shows();
   long long Sentence = 1;
-  unsigned UntilPoll = analysis::BreakPollInterval;
-  for (int Code; (Code = analysis::readCharacter(Target)) >= 0;) {
-    unsigned char Character[2] = {static_cast<unsigned char>(Code), 0};
-    std::size_t Length = 1;
-    if (Code >= 0x100) {
-      Character[0] = static_cast<unsigned char>(Code >> 8);
-      Character[1] = static_cast<unsigned char>(Code);
-      Length = 2;
-      // Counted before the comparison: a keyword ending in a terminator
-      // belongs to the sentence that follows.
-      if (analysis::isTerminatorPair(Character[0], Character[1])) {
-        ++Sentence;
-        if (ShowSentences) {
-          Echo.number(static_cast<double>(Sentence));
-          Echo.line("");
+  while (analysis::nextChunk(Blocks)) {
+    const std::size_t First = Blocks.From / text::ScanBlockBytes;
+    const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+    for (std::size_t K = 0; K < Needles.size(); ++K) {
+      const Needle& N = Needles[K];
+      if (!N.Matchable) continue;
+      std::uint64_t Carry = Blocks.Bytes[First * text::ScanBlockBytes - 1] == N.BeforeLast;
+      text::markPairs(Blocks.Kind, Blocks.Bytes.get() + First * text::ScanBlockBytes,
+                      Last - First, N.BeforeLast, N.Last, Carry,
+                      Candidates.data() + K * BlocksPerChunk);
+    }
+    for (std::size_t B = First; B < Last; ++B) {
+      const std::uint64_t Given = analysis::givenBits(Blocks, B);
+      const std::uint64_t Ends = Blocks.Masks[B].Terminators & Given;
+      std::uint64_t AnyFound = 0;
+      for (std::size_t K = 0; K < Needles.size(); ++K) {
+        const std::uint64_t Marked = Needles[K].Matchable
+                                         ? Candidates[K * BlocksPerChunk + (B - First)] & Given
+                                         : 0;
+        Found[K] = Marked ? occurrences(Blocks, Needles[K], B, Marked) : 0;
+        AnyFound |= Found[K];
+      }
+      if (!AnyFound && !ShowEverySentence) {
+        Sentence += std::popcount(Ends);
+        continue;
+      }
+      // Sentence ends and occurrences in the order of the text.
+      for (std::uint64_t Events = Ends | AnyFound; Events; Events &= Events - 1) {
+        const std::uint64_t Bit = Events & -Events;
+        if (Ends & Bit) {
+          ++Sentence;
+          if (ShowEverySentence) {
+            Echo.number(static_cast<double>(Sentence));
+            Echo.line("");
+          }
+        }
+        for (std::size_t K = 0; K < Needles.size(); ++K) {
+          if (!(Found[K] & Bit)) continue;
+          addOccurrence(Tallies[K], Sentence);
+          if (Echo.shows()) {
+            Echo.text(SentencePrefix);
+            Echo.number(static_cast<double>(Sentence));
+            Echo.text(SentenceMiddle);
+            Echo.text(Needles[K].Keyword);
+            Echo.line(FoundSuffix);
+          }
         }
       }
     }
-    if (pushCharacter(Window, Character, Length)) {
-      Echo.text(SentencePrefix);
-      Echo.number(static_cast<double>(Sentence));
-      Echo.text(SentenceMiddle);
-      Echo.text(Keyword);
-      Echo.line(FoundSuffix);
-      if (!Tally.empty() && Tally.back().Sentence == Sentence)
-        ++Tally.back().Count;
-      else
-        Tally.push_back({Sentence, 1});
-    }
-    if (--UntilPoll == 0) {
-      UntilPoll = analysis::BreakPollInterval;
-      Echo.pollBreak();
-    }
+    Echo.pollBreak();
   }
+  // A lead byte that ends the text has no trail byte to take.
+  if (Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
+      (Blocks.Masks[(Blocks.End - 1) / text::ScanBlockBytes].Leads >>
+       ((Blocks.End - 1) % text::ScanBlockBytes)) & 1)
+    console::raiseError(62);
+  for (SentenceTally& Tally : Tallies)
+    finishPair(Tally);
 }
-
 
 static bool isBlankAt(std::string_view Line, std::size_t Pos, std::size_t Length) {
   return Length == 1 ? Line[Pos] == ' ' : Line.substr(Pos, 2) == FullWidthBlank;
@@ -184,88 +274,100 @@ static std::string titleLine(std::string_view Keyword) {
   return Line;
 }
 
-static std::string sentenceLine(const SentenceCount& Entry) {
-  static const std::string Middle = sjisText("番目の文に");
-  std::string Line = "    " + text::numberText(static_cast<double>(Entry.Sentence));
-  Line += Middle;
-  Line += text::numberText(static_cast<double>(Entry.Count));
+static std::string totalLine(long long Total) {
+  std::string Line = sjisText("全部で");
+  text::appendNumberText(Line, Total);
   Line += countSuffix();
   return Line;
 }
 
-static std::string totalLine(long long Total) {
-  std::string Line = sjisText("全部で");
-  Line += text::numberText(static_cast<double>(Total));
-  Line += countSuffix();
-  return Line;
+void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+                        std::string_view Keyword) {
+  Echo.text(Keyword);
+  Echo.line(searchingSuffix());
+  // The title is known before the count, the sentences as they are counted.
+  Out.putLine(titleLine(Keyword));
+  std::vector<SentenceTally> Tally(1);
+  Tally[0].Out = &Out;
+  countOccurrences(Echo, Target, {Keyword}, false, Tally);
+  Out.putLine("    " + totalLine(Tally[0].Total));
 }
 
 void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
                         console::InputFile& Target, std::string_view Keyword) {
-  Echo.text(Keyword);
-  Echo.line(searchingSuffix());
-  SentenceTally Tally;
-  countOccurrences(Echo, Target, Keyword, false, Tally);
-
-  int Index = 0;
-  output::setLine(Report, Index++, titleLine(Keyword));
-  long long Total = 0;
-  for (const SentenceCount& Entry : Tally) {
-    output::setLine(Report, Index++, sentenceLine(Entry));
-    Total += Entry.Count;
-  }
-  output::setLine(Report, Index++, "    " + totalLine(Total));
-  Report.ReportLineCount = Index;
+  output::ReportFiller Filler(Report);
+  reportTypedKeyword(Echo, Filler, Target, Keyword);
+  Report.ReportLineCount = Filler.Count;
 }
 
-// Writes a report line and shows it after "チェック　" and its index.
-static void setCheckedLine(console::Echo& Echo, output::ReportBuffer& Report, int Index,
-                           std::string Line) {
-  static const std::string CheckPrefix = sjisText("チェック　");
-  Echo.text(CheckPrefix);
-  Echo.number(Index);
-  Echo.line(Line);
-  output::setLine(Report, Index, std::move(Line));
+namespace {
+// The lines of the keyword-file report, each shown after "チェック　" and
+// its index but the keywords' titles.
+struct CheckedLines {
+  console::Echo& Echo;
+  output::LineSink& Out;
+  int Index = 0;
+  void put(std::string_view Line, bool Shown) {
+    static const std::string CheckPrefix = sjisText("チェック　");
+    if (Shown) {
+      Echo.text(CheckPrefix);
+      Echo.number(Index);
+      Echo.line(Line);
+    }
+    Out.putLine(Line);
+    ++Index;
+  }
+};
+} // namespace
+
+int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+                      console::InputFile& Keys) {
+  std::vector<std::string> Keywords;
+  while (!console::atEnd(Keys))
+    for (std::string& Keyword : keywordItems(console::readTextLine(Keys)))
+      Keywords.push_back(std::move(Keyword));
+
+  std::vector<SentenceTally> Tallies(Keywords.size());
+  if (!Echo.shows()) {
+    // Nothing is shown: one pass counts every keyword.
+    std::vector<std::string_view> All(Keywords.begin(), Keywords.end());
+    if (!All.empty()) countOccurrences(Echo, Target, All, true, Tallies);
+  } else {
+    // On the screen each keyword has a pass of its own, with its progress.
+    for (std::size_t K = 0; K < Keywords.size(); ++K) {
+      if (K > 0) console::rewind(Target);
+      Echo.number(static_cast<double>(K + 1));
+      Echo.text(Keywords[K]);
+      Echo.line(sjisText("を検索中"));
+      std::vector<SentenceTally> One(1);
+      countOccurrences(Echo, Target, {Keywords[K]}, true, One);
+      Tallies[K] = std::move(One[0]);
+    }
+  }
+
+  CheckedLines Lines{Echo, Out};
+  long long Total = 0;
+  for (std::size_t K = 0; K < Keywords.size(); ++K) {
+    if (Tallies[K].Pairs == 0) {
+      Lines.put(titleLine(Keywords[K]) + sjisText("ありませんでした。"), true);
+      continue;
+    }
+    Lines.put(titleLine(Keywords[K]), false);
+    forEachPair(Tallies[K], [&](long long Sentence, long long Count) {
+      Lines.put(sentenceLine(Sentence, Count), true);
+    });
+    Total += Tallies[K].Total;
+  }
+  Lines.put(totalLine(Total), true);
+  Echo.number(Lines.Index);
+  Echo.line("");
+  return Lines.Index;
 }
 
 void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
                        console::InputFile& Target, console::InputFile& Keys) {
-  struct KeywordCount {
-    std::string Keyword;
-    SentenceTally Tally;
-  };
-  std::vector<KeywordCount> Keywords;
-
-  while (!console::atEnd(Keys)) {
-    for (std::string& Keyword : keywordItems(console::readTextLine(Keys))) {
-      if (!Keywords.empty())
-        console::rewind(Target);
-      Keywords.push_back({std::move(Keyword), {}});
-      KeywordCount& Entry = Keywords.back();
-      Echo.number(static_cast<double>(Keywords.size()));
-      Echo.text(Entry.Keyword);
-      Echo.line(sjisText("を検索中"));
-      countOccurrences(Echo, Target, Entry.Keyword, true, Entry.Tally);
-    }
-  }
-
-  int Index = 0;
-  long long Total = 0;
-  for (const KeywordCount& Entry : Keywords) {
-    if (Entry.Tally.empty()) {
-      setCheckedLine(Echo, Report, Index++, titleLine(Entry.Keyword) + sjisText("ありませんでした。"));
-      continue;
-    }
-    output::setLine(Report, Index++, titleLine(Entry.Keyword));
-    for (const SentenceCount& Count : Entry.Tally) {
-      setCheckedLine(Echo, Report, Index++, sentenceLine(Count));
-      Total += Count.Count;
-    }
-  }
-  setCheckedLine(Echo, Report, Index++, totalLine(Total));
-  Report.ReportLineCount = Index;
-  Echo.number(Index);
-  Echo.line("");
+  output::ReportFiller Filler(Report);
+  Report.ReportLineCount = reportKeywordFile(Echo, Filler, Target, Keys);
 }
 
 } // namespace keyword

@@ -12,6 +12,7 @@ class Echo;
 struct InputFile;
 }
 namespace output {
+struct LineSink;
 struct ReportBuffer;
 }
 
@@ -28,11 +29,19 @@ std::vector<std::string> keywordItems(std::string_view Line);
 /// the report: the title, one line per sentence that holds it, the total.
 void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
                         console::InputFile& Target, std::string_view Keyword);
+/// The same report, each line given out as soon as it is known.
+void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+                        std::string_view Keyword);
 
-/// Counts every keyword of the open keyword file, one pass over the target
-/// each, echoes the progress and writes the report: per keyword its title
-/// and its sentences (or "ありませんでした。" on the title), then the grand total.
+/// Counts every keyword of the open keyword file, echoes the progress and
+/// writes the report: per keyword its title and its sentences (or
+/// "ありませんでした。" on the title), then the grand total. With an echo that
+/// shows, each keyword has a pass over the target of its own (rewound
+/// between them); with none, one pass counts them all.
 void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
                        console::InputFile& Target, console::InputFile& Keywords);
+/// The same report given out line by line; returns the number of lines.
+int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+                      console::InputFile& Keywords);
 
 } // namespace keyword

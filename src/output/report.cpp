@@ -21,6 +21,8 @@ void setLine(ReportBuffer& Report, int Index, std::string Line) {
   Report.ReportLines[static_cast<std::size_t>(Index)] = std::move(Line);
 }
 
+void ReportFiller::putLine(std::string_view Line) { setLine(Report, Count++, std::string(Line)); }
+
 void drawOutputBar(console::Console& C, const std::string& TargetFile) {
   // The labels at row 25 stand on white key caps at columns 8-11, 16-19,
   // 24-27 and 32-35; the prompt beside them has a white frame.

@@ -19,6 +19,23 @@ struct ReportBuffer {
   int ReportLineCount = 0;
 };
 
+/// Where the lines of a report go as they are made: the report buffer, or
+/// (on the command line) straight out, for a report too long to hold.
+struct LineSink {
+  virtual void putLine(std::string_view Line) = 0;
+
+protected:
+  ~LineSink() = default;
+};
+
+/// The sink that fills a report buffer from line 0; Count lines so far.
+struct ReportFiller final : LineSink {
+  ReportBuffer& Report;
+  int Count = 0;
+  explicit ReportFiller(ReportBuffer& Into) : Report(Into) {}
+  void putLine(std::string_view Line) override;
+};
+
 /// Sets line Index, growing the buffer when needed.
 void setLine(ReportBuffer& Report, int Index, std::string Line);
 

@@ -257,6 +257,22 @@ std::string numberText(double Number) {
   return Text;
 }
 
+void appendNumberText(std::string& Out, long long Number) {
+  if (Number <= -10000000 || Number >= 10000000) {
+    Out += numberText(static_cast<double>(Number));
+    return;
+  }
+  char Digits[9];
+  char* At = Digits + sizeof Digits;
+  unsigned long Magnitude = static_cast<unsigned long>(Number < 0 ? -Number : Number);
+  do {
+    *--At = static_cast<char>('0' + Magnitude % 10);
+    Magnitude /= 10;
+  } while (Magnitude);
+  Out += Number < 0 ? '-' : ' ';
+  Out.append(At, static_cast<std::size_t>(Digits + sizeof Digits - At));
+}
+
 static int hexDigitValue(char C) {
   if (C >= '0' && C <= '9')
     return C - '0';

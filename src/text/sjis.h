@@ -82,6 +82,10 @@ std::string midBytes(std::string_view Text, int P, int N = -1);
 /// when more than 7 digits stand before or after the point.
 std::string numberText(double Number);
 
+/// Appends numberText of a whole number, formatted as an integer when it
+/// has at most 7 digits (the reports' counts), as numberText otherwise.
+void appendNumberText(std::string& Out, long long Number);
+
 /// Value of decimal digits, or of "&H" followed by hexadecimal digits; 0 for
 /// a text that is neither.
 double textNumber(std::string_view Text);

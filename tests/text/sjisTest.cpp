@@ -214,6 +214,15 @@ TEST(NumberText, SignPlaceSevenDigitsAndExponentForm) {
   }
 }
 
+TEST(AppendNumberText, WholeNumbersReadAsNumberTextGivesThem) {
+  for (long long Number : {0LL, 7LL, -3LL, 10LL, 9999999LL, -9999999LL, 10000000LL, 12345678LL,
+                           -12345678LL, 123456789012LL}) {
+    std::string Out = "x";
+    text::appendNumberText(Out, Number);
+    EXPECT_EQ(Out, "x" + text::numberText(static_cast<double>(Number)));
+  }
+}
+
 TEST(TextNumber, DecimalAndHexadecimal) {
   struct Case { const char* Text; double Want; };
   const Case Cases[] = {
