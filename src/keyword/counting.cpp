@@ -55,7 +55,7 @@ struct Needle {
 
 static void putPacked(std::string& Packed, unsigned long long Number) {
   while (Number >= 0x80) {
-    Packed += static_cast<char>(Number & 0x7F | 0x80);
+    Packed += static_cast<char>((Number & 0x7F) | 0x80);
     Number >>= 7;
   }
   Packed += static_cast<char>(Number);
