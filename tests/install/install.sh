@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.bash" "$@"
 Prefix=$TMP/prefix
 cmake --install "$BUILD_DIR" --prefix "$Prefix" >/dev/null || fail "cmake --install failed"
 for f in bin/verdax share/man/man1/verdax.1 share/bash-completion/completions/verdax \
-  share/verdax/essay.txt; do
+  share/verdax/essay.txt share/doc/verdax/KANJIDIC-NOTICE; do
   [ -f "$Prefix/$f" ] || fail "not installed: $f"
 done
 

@@ -12,7 +12,8 @@ Deb=$TMP/package/verdax_${Version}_$(dpkg --print-architecture).deb
 
 dpkg-deb -c "$Deb" | awk '{ print $6 }' >"$TMP/files.txt"
 for f in ./usr/bin/verdax ./usr/share/man/man1/verdax.1 \
-  ./usr/share/bash-completion/completions/verdax ./usr/share/verdax/essay.txt; do
+  ./usr/share/bash-completion/completions/verdax ./usr/share/verdax/essay.txt \
+  ./usr/share/doc/verdax/KANJIDIC-NOTICE; do
   grep -qxF "$f" "$TMP/files.txt" || fail "the package lacks $f"
 done
 Depends=$(dpkg-deb -f "$Deb" Depends)
