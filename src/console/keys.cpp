@@ -9,57 +9,73 @@
 
 namespace console {
 
+// The byte of Ctrl-C, the break key, with the terminal in raw mode.
+static constexpr unsigned char CtrlC = 0x03;
+
 // The longest escape sequence kept; a longer one is dropped at its end.
 static constexpr std::size_t MaxSequence = 32;
 
-// Keys of "ESC O x" (xterm's SS3 form) and "ESC [ [ x" (the Linux console's
-// F1-F5), by their last byte.
-struct FinalKey {
+// The escape sequences that give keys, in one table: "ESC O x" (xterm's SS3
+// form), "ESC [ parameters x" (CSI; for the letters any parameters, such as
+// the modifier in "ESC [ 1 ; 5 A" for Ctrl-Up, are ignored, for "~" the
+// first number chooses the key), and "ESC [ [ x" (the Linux console).
+enum class SequenceForm { Ss3, Csi, LinuxConsole };
+struct SequenceKey {
+  SequenceForm Form;
+  int Number;  // the first parameter of a CSI "~" sequence, 0 for any other
   char Final;
-  const Key* Code;
+  Key::Name Named;
 };
-static const FinalKey Ss3Keys[] = {
-    {'P', &KeyF1}, {'Q', &KeyF2}, {'R', &KeyF3}, {'S', &KeyF4},  // xterm F1-F4
-    {'A', &KeyUp}, {'B', &KeyDown},                              // arrows in application mode
-    {'M', &KeyEnter},                                            // Enter of the keypad
+static constexpr SequenceKey SequenceKeys[] = {
+    {SequenceForm::Ss3, 0, 'P', Key::Name::F1},   // xterm F1-F4
+    {SequenceForm::Ss3, 0, 'Q', Key::Name::F2},
+    {SequenceForm::Ss3, 0, 'R', Key::Name::F3},
+    {SequenceForm::Ss3, 0, 'S', Key::Name::F4},
+    {SequenceForm::Ss3, 0, 'A', Key::Name::Up},   // arrows in application mode
+    {SequenceForm::Ss3, 0, 'B', Key::Name::Down},
+    {SequenceForm::Ss3, 0, 'M', Key::Name::Enter},  // Enter of the keypad
+    {SequenceForm::Csi, 0, 'A', Key::Name::Up},
+    {SequenceForm::Csi, 0, 'B', Key::Name::Down},
+    {SequenceForm::Csi, 0, 'P', Key::Name::F1},   // xterm's F1-F4 with a modifier
+    {SequenceForm::Csi, 0, 'Q', Key::Name::F2},
+    {SequenceForm::Csi, 0, 'R', Key::Name::F3},
+    {SequenceForm::Csi, 0, 'S', Key::Name::F4},
+    {SequenceForm::Csi, 11, '~', Key::Name::F1},  // VT220 and rxvt F1-F5
+    {SequenceForm::Csi, 12, '~', Key::Name::F2},
+    {SequenceForm::Csi, 13, '~', Key::Name::F3},
+    {SequenceForm::Csi, 14, '~', Key::Name::F4},
+    {SequenceForm::Csi, 15, '~', Key::Name::F5},
+    {SequenceForm::LinuxConsole, 0, 'A', Key::Name::F1},
+    {SequenceForm::LinuxConsole, 0, 'B', Key::Name::F2},
+    {SequenceForm::LinuxConsole, 0, 'C', Key::Name::F3},
+    {SequenceForm::LinuxConsole, 0, 'D', Key::Name::F4},
+    {SequenceForm::LinuxConsole, 0, 'E', Key::Name::F5},
 };
-static const FinalKey LinuxConsoleKeys[] = {
-    {'A', &KeyF1}, {'B', &KeyF2}, {'C', &KeyF3}, {'D', &KeyF4}, {'E', &KeyF5}};
-// "ESC [ n ~" of VT220 and rxvt: F1-F5 are 11-15.
-static const Key* const TildeKeys[] = {&KeyF1, &KeyF2, &KeyF3, &KeyF4, &KeyF5};
 
-static const Key* finalKey(const FinalKey* Begin, const FinalKey* End, unsigned char Final) {
-  for (const FinalKey* K = Begin; K != End; ++K)
-    if (static_cast<unsigned char>(K->Final) == Final)
-      return K->Code;
-  return nullptr;
+// The key of a whole sequence of the form, by its number and last byte;
+// Key::Name::None when the table has none.
+static Key::Name sequenceKey(SequenceForm Form, int Number, unsigned char Final) {
+  for (const SequenceKey& K : SequenceKeys)
+    if (K.Form == Form && K.Number == Number && static_cast<unsigned char>(K.Final) == Final)
+      return K.Named;
+  return Key::Name::None;
 }
 
-// The key of a whole control sequence "ESC [ parameters final", or none.
-// Modifiers ("ESC [ 1 ; 5 A" for Ctrl-Up) are ignored.
-static const Key* csiKey(std::string_view Sequence) {
+// The key of a whole control sequence "ESC [ parameters final".
+static Key::Name csiKey(std::string_view Sequence) {
   const char Final = Sequence.back();
+  if (Final != '~')
+    return sequenceKey(SequenceForm::Csi, 0, static_cast<unsigned char>(Final));
   std::string_view Parameters = Sequence.substr(2, Sequence.size() - 3);
-  switch (Final) {
-  case 'A': return &KeyUp;
-  case 'B': return &KeyDown;
-  case 'P': return &KeyF1;  // xterm's F1-F4 with a modifier
-  case 'Q': return &KeyF2;
-  case 'R': return &KeyF3;
-  case 'S': return &KeyF4;
-  case '~': {
-    int Number = 0;
-    for (char Ch : Parameters.substr(0, Parameters.find(';'))) {
-      if (Ch < '0' || Ch > '9')
-        return nullptr;
-      Number = Number * 10 + (Ch - '0');
-      if (Number > 100)
-        return nullptr;
-    }
-    return Number >= 11 && Number <= 15 ? TildeKeys[Number - 11] : nullptr;
+  int Number = 0;
+  for (char Ch : Parameters.substr(0, Parameters.find(';'))) {
+    if (Ch < '0' || Ch > '9')
+      return Key::Name::None;
+    Number = Number * 10 + (Ch - '0');
+    if (Number > 100)
+      return Key::Name::None;
   }
-  default: return nullptr;
-  }
+  return Number == 0 ? Key::Name::None : sequenceKey(SequenceForm::Csi, Number, '~');
 }
 
 // Bytes a UTF-8 character of this first byte takes; 0 for a byte that cannot start one.
@@ -77,8 +93,11 @@ static void freshByte(KeyParser& P, unsigned char Byte, Millis Now) {
     P.Ready.push_back(KeyEnter);
   } else if (Byte == 0x7F || Byte == 0x08) {
     P.Ready.push_back(KeyBackspace);
+  } else if (Byte == CtrlC) {
+    P.Ready.push_back(KeyBreak);
   } else if (Byte != 0 && Byte < 0x80) {
-    P.Ready.push_back(Key(1, static_cast<char>(Byte)));  // a character, Tab, Ctrl-C, ...
+    const char Character = static_cast<char>(Byte);
+    P.Ready.push_back(Key(std::string_view(&Character, 1)));  // a character, Tab, Ctrl-A, ...
   }
   // A zero byte (Ctrl-Space) and a stray UTF-8 continuation byte are dropped.
 }
@@ -90,15 +109,15 @@ static void settlePending(KeyParser& P) {
     P.Ready.push_back(KeyEsc);
   } else if (P.Pending == "\x1b[" || P.Pending == "\x1bO") {
     P.Ready.push_back(KeyEsc);
-    P.Ready.push_back(P.Pending.substr(1));
+    P.Ready.push_back(Key(std::string_view(P.Pending).substr(1)));
   }
   P.Pending.clear();
 }
 
 // The pending escape sequence is complete: its key, if it has one, is ready.
-static void finishSequence(KeyParser& P, const Key* Code) {
-  if (Code && !P.Overlong)
-    P.Ready.push_back(*Code);
+static void finishSequence(KeyParser& P, Key::Name Named) {
+  if (Named != Key::Name::None && !P.Overlong)
+    P.Ready.push_back(Key(Named));
   P.Pending.clear();
 }
 
@@ -124,7 +143,7 @@ void feedByte(KeyParser& P, unsigned char Byte, Millis Now) {
     Pending += static_cast<char>(Byte);
     if (static_cast<int>(Pending.size()) == utf8Length(static_cast<unsigned char>(Pending[0]))) {
       std::optional<std::string> Sjis = utf8ToSjis(Pending);
-      P.Ready.push_back(Sjis && !Sjis->empty() ? *Sjis : KeyUnmappable);
+      P.Ready.push_back(Sjis && !Sjis->empty() ? Key(*Sjis) : KeyUnmappable);
       Pending.clear();
     }
     return;
@@ -145,11 +164,11 @@ void feedByte(KeyParser& P, unsigned char Byte, Millis Now) {
       freshByte(P, Byte, Now);
       return;
     }
-    finishSequence(P, finalKey(std::begin(Ss3Keys), std::end(Ss3Keys), Byte));
+    finishSequence(P, sequenceKey(SequenceForm::Ss3, 0, Byte));
     return;
   }
   if (Pending == "\x1b[[") {  // the Linux console's F1-F5
-    finishSequence(P, finalKey(std::begin(LinuxConsoleKeys), std::end(LinuxConsoleKeys), Byte));
+    finishSequence(P, sequenceKey(SequenceForm::LinuxConsole, 0, Byte));
     return;
   }
   if (Pending.size() == 2 && Byte == '[') {

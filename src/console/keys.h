@@ -7,29 +7,57 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace console {
 
-/// A key as the program sees it: "" for none; one byte (a character, Enter
-/// 13, Esc 27); a zero byte followed by a code (F1-F4 59-62, up 72, down
-/// 80); or the two Shift-JIS bytes of a full-width character typed.
-using Key = std::string;
-inline const Key KeyEnter{"\r"};
-inline const Key KeyEsc{"\x1b"};
-inline const Key KeyF1{"\0;", 2};
-inline const Key KeyF2{"\0<", 2};
-inline const Key KeyF3{"\0=", 2};
-inline const Key KeyF4{"\0>", 2};
-inline const Key KeyF5{"\0?", 2};
-inline const Key KeyUp{"\0H", 2};
-inline const Key KeyDown{"\0P", 2};
-/// What a test scripts to press the break key (Ctrl-C on the terminal).
-inline const Key KeyBreak{"\x03"};
-/// Backspace (the terminal's DEL or BS).
-inline const Key KeyBackspace{"\b"};
-/// A typed character that has no Shift-JIS form. The line input refuses it
-/// with a beep; readKey and waitKey never give it.
-inline const Key KeyUnmappable{"\0\xff", 2};
+/// A key as the program sees it: one of the named keys, or a typed
+/// character with its Shift-JIS bytes (one byte, or the two of a full-width
+/// character). Callers match named keys by name and typed ones by their text,
+/// so a typed "P" is never the down arrow.
+struct Key {
+  enum class Name : unsigned char {
+    None,  // no key waiting
+    Character,
+    Enter,
+    Esc,
+    Backspace,  // the terminal's DEL or BS
+    Up,
+    Down,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    Break,       // the break key: Ctrl-C on the terminal
+    Unmappable,  // a typed character without a Shift-JIS form
+  };
+  Name Named = Name::None;
+  std::string Text;  // the typed character's bytes; empty for a named key
+
+  Key() = default;
+  Key(Name Named) : Named(Named) {}
+  /// A typed character from its Shift-JIS bytes; "" is no key.
+  Key(std::string_view Sjis) : Named(Sjis.empty() ? Name::None : Name::Character), Text(Sjis) {}
+  Key(const std::string& Sjis) : Key(std::string_view(Sjis)) {}
+  Key(const char* Sjis) : Key(std::string_view(Sjis)) {}
+  bool operator==(const Key&) const = default;
+};
+
+inline const Key KeyEnter{Key::Name::Enter};
+inline const Key KeyEsc{Key::Name::Esc};
+inline const Key KeyF1{Key::Name::F1};
+inline const Key KeyF2{Key::Name::F2};
+inline const Key KeyF3{Key::Name::F3};
+inline const Key KeyF4{Key::Name::F4};
+inline const Key KeyF5{Key::Name::F5};
+inline const Key KeyUp{Key::Name::Up};
+inline const Key KeyDown{Key::Name::Down};
+/// What a test scripts to press the break key.
+inline const Key KeyBreak{Key::Name::Break};
+inline const Key KeyBackspace{Key::Name::Backspace};
+/// The line input refuses it with a beep; readKey and waitKey never give it.
+inline const Key KeyUnmappable{Key::Name::Unmappable};
 
 using Millis = std::chrono::milliseconds;  // on a steady clock
 /// How long an Esc waits for the rest of an escape sequence.

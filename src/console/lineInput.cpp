@@ -90,10 +90,12 @@ static void eraseAt(Console& C, std::int64_t Place, int Width) {
 // A key that types a character: a printable byte, a half-width katakana or
 // the two bytes of a full-width character.
 static bool typesCharacter(const Key& K) {
-  const auto First = static_cast<unsigned char>(K.empty() ? 0 : K[0]);
-  if (K.size() == 1)
+  if (K.Named != Key::Name::Character)
+    return false;
+  const auto First = static_cast<unsigned char>(K.Text[0]);
+  if (K.Text.size() == 1)
     return (First >= 0x20 && First < 0x7F) || (First >= 0xA1 && First <= 0xDF);
-  return K.size() == 2 && text::isLeadByte(First);
+  return K.Text.size() == 2 && text::isLeadByte(First);
 }
 
 // Reads one line at the cursor until Enter, echoing what is typed.
@@ -118,17 +120,17 @@ static std::string editLine(Console& C, std::size_t MaxBytes) {
       Characters.pop_back();
       continue;
     }
-    if (K == KeyUnmappable || (typesCharacter(K) && Line.size() + K.size() > MaxBytes)) {
+    if (K == KeyUnmappable || (typesCharacter(K) && Line.size() + K.Text.size() > MaxBytes)) {
       beep(C);
       continue;
     }
     if (!typesCharacter(K))
       continue;  // function keys, arrows, Esc and other control keys do nothing here
-    if (K.size() == 2 && C.CursorColumn == Columns)
+    if (K.Text.size() == 2 && C.CursorColumn == Columns)
       printText(C, " ");  // the character starts on the next row
-    Characters.push_back({screenPlace(C), static_cast<int>(K.size())});
-    Line += K;
-    printText(C, K);
+    Characters.push_back({screenPlace(C), static_cast<int>(K.Text.size())});
+    Line += K.Text;
+    printText(C, K.Text);
   }
 }
 

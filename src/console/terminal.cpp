@@ -292,7 +292,7 @@ static void sleepForInput(Console& C) {
   }
 }
 
-// The next key; "" when none is waiting and Wait is false. KeyUnmappable is
+// The next key; none when none is waiting and Wait is false. KeyUnmappable is
 // given only when Unmappable is set (the line input beeps at it).
 static Key nextKey(Console& C, bool Wait, bool Unmappable) {
   if (onTerminal(C)) {
@@ -303,7 +303,7 @@ static Key nextKey(Console& C, bool Wait, bool Unmappable) {
         return *K;
       flush(C);
       if (!Wait)
-        return "";
+        return Key();
       sleepForInput(C);
     }
   }
@@ -311,7 +311,7 @@ static Key nextKey(Console& C, bool Wait, bool Unmappable) {
     if (C.ScriptedKeys.empty()) {
       if (Wait)
         throw ScriptEnded{};
-      return "";
+      return Key();
     }
     Key K = std::move(C.ScriptedKeys.front());
     C.ScriptedKeys.pop_front();

@@ -130,7 +130,7 @@ void keywordMenu(console::Console& C, output::ReportBuffer& Report, std::string&
     console::Key Key;
     do // any other key is dropped, and nothing is shown
       Key = console::waitKey(C);
-    while (Key.size() != 1 || Key[0] < '0' || Key[0] > '4');
+    while (Key != "0" && Key != "1" && Key != "2" && Key != "3" && Key != "4");
     if (Key == "0") {
       console::clearScreen(C);
       return;

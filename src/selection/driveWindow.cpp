@@ -136,8 +136,8 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
                        const std::string& DirectoryPart) {
   for (;;) {
     console::Key Key = console::waitKey(C);
-    switch (static_cast<unsigned char>(Key.back())) {
-    case 13: {
+    switch (Key.Named) {
+    case console::Key::Name::Enter: {
       const std::string& Entry = List.EntryNames[List.CurrentEntry];
       if ((List.EntryAttributes[List.CurrentEntry] & 16) == 0) {
         Name = DirectoryPart + Entry;
@@ -155,13 +155,13 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
       Name = DirectoryPart + Entry + "\\*.*";
       return true;
     }
-    case 27:
+    case console::Key::Name::Esc:
       blankEntryRows(C);
       Name.clear();
       console::moveCursor(C, 2, 5);
       console::printSpaces(C, 75);
       return false;
-    case 'H':
+    case console::Key::Name::Up:
       if (List.MarkerRow == 5) {
         pageUp(C, List);
       } else {
@@ -171,7 +171,7 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
         --List.MarkerRow;
       }
       break;
-    case 'P':
+    case console::Key::Name::Down:
       if (List.MarkerRow == 13) {
         pageDown(C, List);
       } else if (List.CurrentEntry < List.EntryCount - 1) {

@@ -108,7 +108,7 @@ int mainMenu(console::Console& C) {
     for (const MenuItem& Item : MenuItems)
       if (K == Item.Key) {
         console::clearScreen(C);
-        return K[0] - '0';
+        return Item.Key[0] - '0';
       }
   }
 }

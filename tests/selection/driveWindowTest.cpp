@@ -76,6 +76,16 @@ TEST(DriveWindow, NineEntriesBeepAtBothEnds) {
   EXPECT_EQ(D.C->Beeps, 2);
 }
 
+// Typed characters whose last byte is that of an arrow's code ("H" up, "P"
+// down, and "？", 0x81 0x48) move nothing.
+TEST(DriveWindow, TakesOnlyTheArrowsEnterAndEsc) {
+  Disk D(5);
+  EXPECT_EQ(D.run("b:\\*.*", {KeyDown, "P", KeyEnter}), "b:\\F002.TXT");
+  EXPECT_EQ(D.run("b:\\*.*", {KeyDown, KeyDown, "H", testutil::sjis("？"), KeyEnter}),
+            "b:\\F003.TXT");
+  EXPECT_EQ(D.C->Beeps, 0);
+}
+
 TEST(DriveWindow, TenEntriesTurnThePage) {
   Disk D(10);
   std::vector<console::Key> Down(9, KeyDown);
