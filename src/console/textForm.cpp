@@ -1,0 +1,778 @@
+// console/textForm.cpp: the detection of a file's form, its conversion into
+// the internal form and back. The CP932 mapping is iconv's, asked once per
+// code and remembered, so a conversion costs a table lookup per character.
+#include "console/textForm.h"
+
+#include "text/sjis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include <iconv.h>
+
+namespace console {
+
+bool parseEncodingChoice(std::string_view Name, EncodingChoice& Choice) {
+  std::string Lower;
+  for (char B : Name)
+    Lower += B >= 'A' && B <= 'Z' ? static_cast<char>(B - 'A' + 'a') : B;
+  if (Lower == "auto")
+    Choice = EncodingChoice::Auto;
+  else if (Lower == "sjis" || Lower == "shift-jis" || Lower == "shift_jis" || Lower == "cp932")
+    Choice = EncodingChoice::ShiftJis;
+  else if (Lower == "utf-8" || Lower == "utf8")
+    Choice = EncodingChoice::Utf8;
+  else
+    return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The CP932 mapping.
+
+static constexpr char32_t NoCharacter = 0;
+static constexpr std::uint16_t Unknown = 0xFFFF;  // not yet asked
+static constexpr std::uint16_t NoCode = 0xFFFE;   // no Shift-JIS form
+
+// Converts one character with an open conversion; the output's size, or 0.
+static std::size_t convertOne(iconv_t Cd, const char* In, std::size_t InSize, char* Out,
+                              std::size_t OutSize) {
+  char* InPtr = const_cast<char*>(In);
+  char* OutPtr = Out;
+  std::size_t InLeft = InSize, OutLeft = OutSize;
+  ::iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+  if (::iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft) == static_cast<std::size_t>(-1) || InLeft != 0)
+    return 0;
+  return OutSize - OutLeft;
+}
+
+// The Unicode character of every CP932 code, built at the first use.
+static const std::array<char32_t, 0x10000>& cp932Characters() {
+  static const std::unique_ptr<std::array<char32_t, 0x10000>> Table = [] {
+    auto T = std::make_unique<std::array<char32_t, 0x10000>>();
+    T->fill(NoCharacter);
+    iconv_t Cd = ::iconv_open("UTF-32LE", "CP932");
+    if (Cd == reinterpret_cast<iconv_t>(-1))
+      return T;
+    auto ask = [&](unsigned Code, const char* Bytes, std::size_t Size) {
+      unsigned char Out[8];
+      if (convertOne(Cd, Bytes, Size, reinterpret_cast<char*>(Out), sizeof Out) == 4)
+        (*T)[Code] = Out[0] | Out[1] << 8 | Out[2] << 16 | static_cast<char32_t>(Out[3]) << 24;
+    };
+    for (unsigned Byte = 0; Byte < 0x100; ++Byte)
+      if (!text::isLeadByte(static_cast<unsigned char>(Byte))) {
+        const char In = static_cast<char>(Byte);
+        ask(Byte, &In, 1);
+      }
+    for (unsigned Lead = 0x81; Lead <= 0xFC; ++Lead)
+      for (unsigned Trail = 0x40; Trail <= 0xFC; ++Trail)
+        if (text::isLeadByte(static_cast<unsigned char>(Lead)) && !isForeignCode(Lead, Trail)) {
+          const char In[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
+          ask(Lead << 8 | Trail, In, 2);
+        }
+    ::iconv_close(Cd);
+    return T;
+  }();
+  return *Table;
+}
+
+char32_t cp932Character(unsigned Code) { return Code < 0x10000 ? cp932Characters()[Code] : 0; }
+
+// The CP932 code of a character of the Basic Multilingual Plane, or NoCode;
+// each character is asked once (the encoder's own choice among duplicates,
+// and its one-way mappings such as U+301C to 0x8160, hold so).
+static std::uint16_t cp932Code(char32_t Character) {
+  struct Codes {
+    std::array<std::uint16_t, 0x10000> ByCharacter;
+    iconv_t Cd;
+  };
+  static const std::unique_ptr<Codes> Table = [] {
+    auto T = std::make_unique<Codes>();
+    T->ByCharacter.fill(Unknown);
+    T->Cd = ::iconv_open("CP932", "UTF-32LE");
+    return T;
+  }();
+  if (Character >= 0x10000 || (Character >= 0xD800 && Character <= 0xDFFF))
+    return NoCode;
+  std::uint16_t& Code = Table->ByCharacter[Character];
+  if (Code != Unknown)
+    return Code;
+  Code = NoCode;
+  if (Table->Cd == reinterpret_cast<iconv_t>(-1))
+    return Code;
+  const unsigned char In[4] = {static_cast<unsigned char>(Character),
+                               static_cast<unsigned char>(Character >> 8), 0, 0};
+  unsigned char Out[4];
+  std::size_t Size = convertOne(Table->Cd, reinterpret_cast<const char*>(In), 4,
+                                reinterpret_cast<char*>(Out), sizeof Out);
+  if (Size == 1)
+    Code = Out[0];
+  else if (Size == 2)
+    Code = static_cast<std::uint16_t>(Out[0] << 8 | Out[1]);
+  return Code;
+}
+
+// ---------------------------------------------------------------------------
+// Foreign codes.
+
+// The codes of each kind, in the order they are given.
+static constexpr unsigned IdeographLeads[] = {0xEB, 0xEC, 0xEF};
+static constexpr unsigned OtherLeads[] = {0x85, 0x86};
+static constexpr std::size_t TrailsPerLead = 188;  // 0x40-0x7E, 0x80-0xFC
+
+static std::uint16_t nthCode(const unsigned* Leads, std::size_t N) {
+  unsigned Lead = Leads[N / TrailsPerLead];
+  unsigned Trail = 0x40 + static_cast<unsigned>(N % TrailsPerLead);
+  if (Trail >= 0x7F)
+    ++Trail;
+  return static_cast<std::uint16_t>(Lead << 8 | Trail);
+}
+
+// The place of a code among the codes of its kind, or -1.
+static long codeIndex(const unsigned* Leads, std::size_t LeadCount, std::uint16_t Code) {
+  unsigned Lead = Code >> 8, Trail = Code & 0xFF;
+  for (std::size_t I = 0; I < LeadCount; ++I)
+    if (Leads[I] == Lead && Trail >= 0x40 && Trail <= 0xFC && Trail != 0x7F)
+      return static_cast<long>(I * TrailsPerLead + (Trail < 0x7F ? Trail - 0x40 : Trail - 0x41));
+  return -1;
+}
+
+// The CJK ideographs: the unified ones with their extensions and the
+// compatibility ones.
+static bool isIdeograph(char32_t C) {
+  return (C >= 0x3400 && C <= 0x4DBF) || (C >= 0x4E00 && C <= 0x9FFF) ||
+         (C >= 0xF900 && C <= 0xFAFF) || (C >= 0x20000 && C <= 0x2FA1F) ||
+         (C >= 0x30000 && C <= 0x323AF);
+}
+
+std::uint16_t foreignCode(ForeignCharacters& Foreign, char32_t Character) {
+  if (auto Known = Foreign.Codes.find(Character); Known != Foreign.Codes.end())
+    return Known->second;
+  bool Ideograph = isIdeograph(Character);
+  std::vector<char32_t>& Given = Ideograph ? Foreign.Ideographs : Foreign.Others;
+  const unsigned* Leads = Ideograph ? IdeographLeads : OtherLeads;
+  std::size_t Room = (Ideograph ? std::size(IdeographLeads) : std::size(OtherLeads)) * TrailsPerLead;
+  if (Given.size() + 1 >= Room)
+    return nthCode(Leads, Room - 1);  // the row ran out: the last code, for all the rest
+  std::uint16_t Code = nthCode(Leads, Given.size());
+  Given.push_back(Character);
+  Foreign.Codes.emplace(Character, Code);
+  return Code;
+}
+
+char32_t foreignCharacter(const ForeignCharacters& Foreign, std::uint16_t Code) {
+  long I = codeIndex(IdeographLeads, std::size(IdeographLeads), Code);
+  if (I >= 0)
+    return static_cast<std::size_t>(I) < Foreign.Ideographs.size() ? Foreign.Ideographs[I] : 0;
+  I = codeIndex(OtherLeads, std::size(OtherLeads), Code);
+  if (I >= 0)
+    return static_cast<std::size_t>(I) < Foreign.Others.size() ? Foreign.Others[I] : 0;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 and UTF-16 sequences.
+
+// The length of a UTF-8 sequence by its first byte; 0 for a byte that starts none.
+static constexpr std::array<unsigned char, 256> makeSequenceLengths() {
+  std::array<unsigned char, 256> Lengths{};
+  for (int B = 0; B < 0x80; ++B)
+    Lengths[B] = 1;
+  for (int B = 0xC2; B <= 0xDF; ++B)
+    Lengths[B] = 2;
+  for (int B = 0xE0; B <= 0xEF; ++B)
+    Lengths[B] = 3;
+  for (int B = 0xF0; B <= 0xF4; ++B)
+    Lengths[B] = 4;
+  return Lengths;
+}
+static constexpr std::array<unsigned char, 256> SequenceLengths = makeSequenceLengths();
+
+// The character of a whole UTF-8 sequence of Length bytes, or -1 when it is
+// malformed (a bad continuation, an overlong form, a surrogate, past U+10FFFF).
+static long utf8Character(const unsigned char* S, std::size_t Length) {
+  for (std::size_t I = 1; I < Length; ++I)
+    if ((S[I] & 0xC0) != 0x80)
+      return -1;
+  switch (Length) {
+  case 2:
+    return (S[0] & 0x1F) << 6 | (S[1] & 0x3F);
+  case 3: {
+    long C = (S[0] & 0x0F) << 12 | (S[1] & 0x3F) << 6 | (S[2] & 0x3F);
+    return C < 0x800 || (C >= 0xD800 && C <= 0xDFFF) ? -1 : C;
+  }
+  case 4: {
+    long C = (S[0] & 0x07L) << 18 | (S[1] & 0x3F) << 12 | (S[2] & 0x3F) << 6 | (S[3] & 0x3F);
+    return C < 0x10000 || C > 0x10FFFF ? -1 : C;
+  }
+  default:
+    return -1;
+  }
+}
+
+static unsigned unitAt(TextEncoding Encoding, const unsigned char* S) {
+  return Encoding == TextEncoding::Utf16Le ? S[0] | S[1] << 8 : S[0] << 8 | S[1];
+}
+
+// ---------------------------------------------------------------------------
+// The first pass.
+
+// Notes one character of the text for the scan: its line ends and the end.
+static void noteCharacter(FormScan& Scan, char32_t C) {
+  if (C == 0x0D) {
+    Scan.HasCr = true;
+    ++Scan.Line;
+    Scan.AfterCr = true;
+    return;
+  }
+  if (C == 0x0A) {
+    Scan.HasLf = true;
+    if (!Scan.AfterCr)
+      ++Scan.Line;
+  }
+  if (C == 0x1A)
+    Scan.Ended = true;
+  Scan.AfterCr = false;
+}
+
+static void noteFault(FormScan& Scan) {
+  if (Scan.Valid)
+    Scan.BadLine = Scan.Line;
+  Scan.Valid = false;
+}
+
+// Whether the scan still has something to learn.
+static bool wantsMore(const FormScan& Scan) {
+  if (Scan.Ended)
+    return false;
+  return !(Scan.HasCr && (!Scan.Valid || Scan.Choice == EncodingChoice::ShiftJis));
+}
+
+// Bytes that a UTF-8 check can pass over without a look: ASCII but for the
+// line ends and the Ctrl-Z.
+static constexpr std::array<bool, 256> makePlainBytes() {
+  std::array<bool, 256> Plain{};
+  for (int B = 0; B < 0x80; ++B)
+    Plain[B] = B != 0x0A && B != 0x0D && B != 0x1A;
+  return Plain;
+}
+static constexpr std::array<bool, 256> PlainBytes = makePlainBytes();
+
+// Scans bytes that are not being checked as UTF-8 any more: only the CR and
+// the Ctrl-Z matter.
+static void scanPlainBytes(FormScan& Scan, const unsigned char* Bytes, std::size_t Size) {
+  const void* Cr = std::memchr(Bytes, 0x0D, Size);
+  const void* End = std::memchr(Bytes, 0x1A, Size);
+  if (End && (!Cr || End < Cr)) {
+    Scan.Ended = true;
+    Cr = nullptr;
+  }
+  if (Cr)
+    Scan.HasCr = true;
+  if (End)
+    Scan.Ended = true;
+  if (!Scan.HasLf)
+    Scan.HasLf = std::memchr(Bytes, 0x0A, End ? static_cast<const unsigned char*>(End) - Bytes : Size);
+}
+
+static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Size) {
+  std::size_t I = 0;
+  if (Scan.PendingLength > 0) {
+    // Complete the sequence cut by the last block.
+    std::size_t Want = SequenceLengths[Scan.Pending[0]];
+    while (Scan.PendingLength < Want && I < Size && (Bytes[I] & 0xC0) == 0x80)
+      Scan.Pending[Scan.PendingLength++] = Bytes[I++];
+    if (Scan.PendingLength < Want && I == Size)
+      return;
+    if (Scan.PendingLength < Want || utf8Character(Scan.Pending, Want) < 0)
+      noteFault(Scan);
+    Scan.AfterCr = false;
+    Scan.PendingLength = 0;
+  }
+  while (I < Size) {
+    if (!Scan.Valid) {
+      scanPlainBytes(Scan, Bytes + I, Size - I);
+      return;
+    }
+    unsigned char B = Bytes[I];
+    if (PlainBytes[B]) {
+      ++I;
+      while (I < Size && PlainBytes[Bytes[I]])
+        ++I;
+      Scan.AfterCr = false;
+      continue;
+    }
+    if (B < 0x80) {
+      noteCharacter(Scan, B);
+      ++I;
+      if (Scan.Ended)
+        return;
+      continue;
+    }
+    Scan.HighByte = true;
+    std::size_t Length = SequenceLengths[B];
+    if (Length == 0) {
+      noteFault(Scan);
+      continue;
+    }
+    if (I + Length > Size) {
+      // The rest of a cut sequence comes with the next block.
+      bool Continuations = true;
+      for (std::size_t K = I + 1; K < Size; ++K)
+        Continuations = Continuations && (Bytes[K] & 0xC0) == 0x80;
+      if (!Continuations) {
+        noteFault(Scan);
+        continue;
+      }
+      std::memcpy(Scan.Pending, Bytes + I, Size - I);
+      Scan.PendingLength = Size - I;
+      return;
+    }
+    if (utf8Character(Bytes + I, Length) < 0) {
+      noteFault(Scan);
+      continue;
+    }
+    Scan.AfterCr = false;
+    I += Length;
+  }
+}
+
+static void scanUtf16(FormScan& Scan, const unsigned char* Bytes, std::size_t Size) {
+  std::size_t I = 0;
+  auto takeUnit = [&](unsigned& Unit) {
+    unsigned char Two[2];
+    std::size_t Have = 0;
+    if (Scan.PendingLength == 1) {
+      Two[Have++] = Scan.Pending[0];
+    }
+    while (Have < 2 && I < Size)
+      Two[Have++] = Bytes[I++];
+    if (Have < 2) {
+      Scan.Pending[0] = Two[0];
+      Scan.PendingLength = Have;
+      return false;
+    }
+    Scan.PendingLength = 0;
+    Unit = unitAt(Scan.Marked, Two);
+    return true;
+  };
+  unsigned Unit;
+  while (!Scan.Ended && takeUnit(Unit)) {
+    if (Scan.Pending[3] != 0) {  // a high surrogate waits for its low one
+      Scan.Pending[3] = 0;
+      if (Unit < 0xDC00 || Unit > 0xDFFF)
+        noteFault(Scan);
+      else {
+        Scan.AfterCr = false;
+        continue;
+      }
+    }
+    if (Unit >= 0xD800 && Unit <= 0xDBFF) {
+      Scan.Pending[3] = 1;
+      continue;
+    }
+    if (Unit >= 0xDC00 && Unit <= 0xDFFF) {
+      noteFault(Scan);
+      continue;
+    }
+    noteCharacter(Scan, Unit);
+  }
+}
+
+bool scanForm(FormScan& Scan, const unsigned char* Bytes, std::size_t Size) {
+  if (!Scan.Started) {
+    Scan.Started = true;
+    auto startsWith = [&](std::string_view Mark) {
+      return Size >= Mark.size() && std::memcmp(Bytes, Mark.data(), Mark.size()) == 0;
+    };
+    if (Scan.Choice != EncodingChoice::ShiftJis && startsWith("\xEF\xBB\xBF")) {
+      Scan.Marked = TextEncoding::Utf8;
+      Scan.MarkBytes = 3;
+    } else if (Scan.Choice == EncodingChoice::Auto && startsWith("\xFF\xFE")) {
+      Scan.Marked = TextEncoding::Utf16Le;
+      Scan.MarkBytes = 2;
+    } else if (Scan.Choice == EncodingChoice::Auto && startsWith("\xFE\xFF")) {
+      Scan.Marked = TextEncoding::Utf16Be;
+      Scan.MarkBytes = 2;
+    }
+    Bytes += Scan.MarkBytes;
+    Size -= Scan.MarkBytes;
+  }
+  if (!wantsMore(Scan))
+    return false;
+  if (Scan.Marked == TextEncoding::Utf16Le || Scan.Marked == TextEncoding::Utf16Be)
+    scanUtf16(Scan, Bytes, Size);
+  else if (Scan.Choice == EncodingChoice::ShiftJis)
+    scanPlainBytes(Scan, Bytes, Size);
+  else
+    scanUtf8(Scan, Bytes, Size);
+  return wantsMore(Scan);
+}
+
+void finishScan(FormScan& Scan) {
+  if (!Scan.Ended && (Scan.PendingLength > 0 || Scan.Pending[3] != 0))
+    noteFault(Scan);  // the text ends inside a character
+}
+
+TextForm scannedForm(const FormScan& Scan, std::uint64_t& BadLine) {
+  TextForm Form;
+  Form.MarkBytes = Scan.MarkBytes;
+  if (Scan.MarkBytes > 0)
+    Form.Encoding = Scan.Marked;
+  else if (Scan.Choice == EncodingChoice::Utf8)
+    Form.Encoding = TextEncoding::Utf8;
+  else if (Scan.Choice == EncodingChoice::Auto && Scan.Valid && Scan.HighByte)
+    Form.Encoding = TextEncoding::Utf8;
+  Form.LfLines = !Scan.HasCr && Scan.HasLf;
+  BadLine = Form.Encoding != TextEncoding::ShiftJis && !Scan.Valid ? Scan.BadLine : 0;
+  return Form;
+}
+
+// ---------------------------------------------------------------------------
+// Into the internal form.
+
+static constexpr unsigned char GetaMark[2] = {0x81, 0xAC};  // 〓
+
+// Puts one character of the text, not ASCII, in the internal form.
+static unsigned char* putCharacter(TextDecoder& Decoder, char32_t C, unsigned char* Out) {
+  std::uint16_t Code = cp932Code(C);
+  if (Code == NoCode)
+    Code = Decoder.Foreign ? foreignCode(*Decoder.Foreign, C)
+                           : static_cast<std::uint16_t>(GetaMark[0] << 8 | GetaMark[1]);
+  if (Code < 0x100) {
+    *Out++ = static_cast<unsigned char>(Code);
+  } else {
+    *Out++ = static_cast<unsigned char>(Code >> 8);
+    *Out++ = static_cast<unsigned char>(Code);
+  }
+  return Out;
+}
+
+// Puts one ASCII character (or a control) in the internal form; false at the
+// Ctrl-Z that ends the text.
+static inline bool putAscii(TextDecoder& Decoder, unsigned char B, unsigned char*& Out) {
+  if (B == 0x0A && Decoder.Form.LfLines)
+    *Out++ = 0x0D;
+  *Out++ = B;
+  if (B == 0x1A) {
+    Decoder.Ended = true;
+    return false;
+  }
+  return true;
+}
+
+// Bytes that go into the internal form unchanged.
+static constexpr std::array<bool, 256> makeCopiedBytes() {
+  std::array<bool, 256> Copied{};
+  for (int B = 0; B < 0x80; ++B)
+    Copied[B] = B != 0x0A && B != 0x1A;
+  return Copied;
+}
+static constexpr std::array<bool, 256> CopiedBytes = makeCopiedBytes();
+
+static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std::size_t Size,
+                              unsigned char* Out, bool Last) {
+  unsigned char* const Start = Out;
+  std::size_t I = 0;
+  if (Decoder.PendingLength > 0) {
+    std::size_t Want = SequenceLengths[Decoder.Pending[0]];
+    while (Decoder.PendingLength < Want && I < Size && (In[I] & 0xC0) == 0x80)
+      Decoder.Pending[Decoder.PendingLength++] = In[I++];
+    if (Decoder.PendingLength < Want && I == Size && !Last)
+      return 0;
+    long C = Decoder.PendingLength == Want ? utf8Character(Decoder.Pending, Want) : -1;
+    Out = C < 0 ? std::copy(GetaMark, GetaMark + 2, Out) : putCharacter(Decoder, C, Out);
+    Decoder.PendingLength = 0;
+  }
+  while (I < Size) {
+    unsigned char B = In[I];
+    if (CopiedBytes[B]) {
+      std::size_t Run = I + 1;
+      while (Run < Size && CopiedBytes[In[Run]])
+        ++Run;
+      std::memcpy(Out, In + I, Run - I);
+      Out += Run - I;
+      I = Run;
+      continue;
+    }
+    if (B < 0x80) {
+      ++I;
+      if (!putAscii(Decoder, B, Out))
+        break;
+      continue;
+    }
+    std::size_t Length = SequenceLengths[B];
+    if (Length == 0) {
+      Out = std::copy(GetaMark, GetaMark + 2, Out);
+      ++I;
+      continue;
+    }
+    if (I + Length > Size) {
+      std::size_t Have = Size - I;
+      bool Continuations = true;
+      for (std::size_t K = 1; K < Have; ++K)
+        Continuations = Continuations && (In[I + K] & 0xC0) == 0x80;
+      if (!Last && Continuations) {
+        std::memcpy(Decoder.Pending, In + I, Have);
+        Decoder.PendingLength = Have;
+        break;
+      }
+      Out = std::copy(GetaMark, GetaMark + 2, Out);
+      ++I;
+      continue;
+    }
+    long C = utf8Character(In + I, Length);
+    if (C < 0) {
+      Out = std::copy(GetaMark, GetaMark + 2, Out);
+      ++I;
+      continue;
+    }
+    Out = putCharacter(Decoder, static_cast<char32_t>(C), Out);
+    I += Length;
+  }
+  return static_cast<std::size_t>(Out - Start);
+}
+
+static std::size_t decodeUtf16(TextDecoder& Decoder, const unsigned char* In, std::size_t Size,
+                               unsigned char* Out, bool Last) {
+  unsigned char* const Start = Out;
+  const TextEncoding Encoding = Decoder.Form.Encoding;
+  std::size_t I = 0;
+  unsigned char Two[2];
+  auto takeUnit = [&](unsigned& Unit) {
+    std::size_t Have = 0;
+    if (Decoder.PendingLength == 1)
+      Two[Have++] = Decoder.Pending[0];
+    while (Have < 2 && I < Size)
+      Two[Have++] = In[I++];
+    Decoder.PendingLength = 0;
+    if (Have < 2) {
+      Decoder.Pending[0] = Two[0];
+      Decoder.PendingLength = Have;
+      return false;
+    }
+    Unit = unitAt(Encoding, Two);
+    return true;
+  };
+  unsigned Unit;
+  while (takeUnit(Unit)) {
+    unsigned High = Decoder.Pending[2] | Decoder.Pending[3] << 8;
+    if (High != 0) {
+      Decoder.Pending[2] = Decoder.Pending[3] = 0;
+      if (Unit >= 0xDC00 && Unit <= 0xDFFF) {
+        Out = putCharacter(Decoder, 0x10000 + ((High - 0xD800) << 10) + (Unit - 0xDC00), Out);
+        continue;
+      }
+      Out = std::copy(GetaMark, GetaMark + 2, Out);
+    }
+    if (Unit >= 0xD800 && Unit <= 0xDBFF) {
+      Decoder.Pending[2] = static_cast<unsigned char>(Unit);
+      Decoder.Pending[3] = static_cast<unsigned char>(Unit >> 8);
+      continue;
+    }
+    if (Unit >= 0xDC00 && Unit <= 0xDFFF) {
+      Out = std::copy(GetaMark, GetaMark + 2, Out);
+      continue;
+    }
+    if (Unit < 0x80) {
+      if (!putAscii(Decoder, static_cast<unsigned char>(Unit), Out))
+        return static_cast<std::size_t>(Out - Start);
+      continue;
+    }
+    Out = putCharacter(Decoder, Unit, Out);
+  }
+  if (Last && (Decoder.PendingLength > 0 || Decoder.Pending[2] | Decoder.Pending[3])) {
+    Out = std::copy(GetaMark, GetaMark + 2, Out);
+    Decoder.PendingLength = 0;
+    Decoder.Pending[2] = Decoder.Pending[3] = 0;
+  }
+  return static_cast<std::size_t>(Out - Start);
+}
+
+// A Shift-JIS text of LF lines: each LF becomes CR LF.
+static std::size_t decodeLfLines(TextDecoder& Decoder, const unsigned char* In, std::size_t Size,
+                                 unsigned char* Out) {
+  unsigned char* const Start = Out;
+  std::size_t I = 0;
+  while (I < Size) {
+    const void* Stop = std::memchr(In + I, 0x0A, Size - I);
+    std::size_t Run = Stop ? static_cast<const unsigned char*>(Stop) - (In + I) : Size - I;
+    const void* End = std::memchr(In + I, 0x1A, Run);
+    if (End) {
+      std::size_t Before = static_cast<const unsigned char*>(End) - (In + I);
+      Out = std::copy(In + I, In + I + Before + 1, Out);
+      Decoder.Ended = true;
+      break;
+    }
+    Out = std::copy(In + I, In + I + Run, Out);
+    I += Run;
+    if (I < Size) {
+      *Out++ = 0x0D;
+      *Out++ = 0x0A;
+      ++I;
+    }
+  }
+  return static_cast<std::size_t>(Out - Start);
+}
+
+std::size_t decodeBlock(TextDecoder& Decoder, const unsigned char* In, std::size_t Size,
+                        unsigned char* Out, bool Last) {
+  if (Decoder.Ended)
+    return 0;
+  if (Decoder.MarkSkipped < Decoder.Form.MarkBytes) {
+    std::size_t Skip = std::min(Size, Decoder.Form.MarkBytes - Decoder.MarkSkipped);
+    In += Skip;
+    Size -= Skip;
+    Decoder.MarkSkipped += Skip;
+  }
+  switch (Decoder.Form.Encoding) {
+  case TextEncoding::Utf8:
+    return decodeUtf8(Decoder, In, Size, Out, Last);
+  case TextEncoding::Utf16Le:
+  case TextEncoding::Utf16Be:
+    return decodeUtf16(Decoder, In, Size, Out, Last);
+  case TextEncoding::ShiftJis:
+    break;
+  }
+  return decodeLfLines(Decoder, In, Size, Out);
+}
+
+std::string utf8ToProgramText(ForeignCharacters& Foreign, std::string_view Utf8) {
+  TextDecoder Decoder;
+  Decoder.Form.Encoding = TextEncoding::Utf8;
+  Decoder.Foreign = &Foreign;
+  std::string Out(decodedCapacity(Utf8.size()), '\0');
+  std::size_t Size = decodeUtf8(Decoder, reinterpret_cast<const unsigned char*>(Utf8.data()),
+                                Utf8.size(), reinterpret_cast<unsigned char*>(Out.data()), true);
+  Out.resize(Size);
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// Out of the internal form.
+
+static void putUtf8(char32_t C, std::string& Out) {
+  if (C < 0x80) {
+    Out += static_cast<char>(C);
+  } else if (C < 0x800) {
+    Out += static_cast<char>(0xC0 | C >> 6);
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else if (C < 0x10000) {
+    Out += static_cast<char>(0xE0 | C >> 12);
+    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | C >> 18);
+    Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
+    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  }
+}
+
+static void putUnit(TextEncoding Encoding, unsigned Unit, std::string& Out) {
+  char Lo = static_cast<char>(Unit), Hi = static_cast<char>(Unit >> 8);
+  if (Encoding == TextEncoding::Utf16Le) {
+    Out += Lo;
+    Out += Hi;
+  } else {
+    Out += Hi;
+    Out += Lo;
+  }
+}
+
+static void putEncoded(const TextEncoder& Encoder, char32_t C, std::string& Out) {
+  switch (Encoder.Form.Encoding) {
+  case TextEncoding::Utf16Le:
+  case TextEncoding::Utf16Be:
+    if (C >= 0x10000) {
+      putUnit(Encoder.Form.Encoding, 0xD800 + ((C - 0x10000) >> 10), Out);
+      putUnit(Encoder.Form.Encoding, 0xDC00 + ((C - 0x10000) & 0x3FF), Out);
+    } else {
+      putUnit(Encoder.Form.Encoding, C, Out);
+    }
+    return;
+  default:
+    putUtf8(C, Out);
+  }
+}
+
+// The character of a code of the internal form, for the user.
+static char32_t characterOf(const TextEncoder& Encoder, unsigned Code) {
+  if (Code >= 0x100 && isForeignCode(Code >> 8, Code & 0xFF)) {
+    char32_t C = Encoder.Foreign ? foreignCharacter(*Encoder.Foreign, static_cast<std::uint16_t>(Code)) : 0;
+    return C != 0 ? C : 0x3013;  // 〓
+  }
+  char32_t C = cp932Character(Code);
+  return C != 0 || Code == 0 ? C : 0xFFFD;
+}
+
+void encodeText(TextEncoder& Encoder, std::string_view Text, std::string& Out) {
+  const bool Native = Encoder.Form.Encoding == TextEncoding::ShiftJis;
+  if (Native && !Encoder.Form.LfLines) {
+    Out.append(Text);
+    return;
+  }
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    unsigned B = static_cast<unsigned char>(Text[I]);
+    if (Encoder.PendingLead >= 0) {
+      unsigned Code = static_cast<unsigned>(Encoder.PendingLead) << 8 | B;
+      Encoder.PendingLead = -1;
+      if (!Native) {
+        putEncoded(Encoder, characterOf(Encoder, Code), Out);
+      } else if (isForeignCode(Code >> 8, Code & 0xFF)) {
+        Out += "\x81\xAC";  // a Shift-JIS copy has no other form for it
+      } else {
+        Out += static_cast<char>(Code >> 8);
+        Out += static_cast<char>(B);
+      }
+      continue;
+    }
+    if (Encoder.Form.LfLines) {
+      if (B == 0x0A && Encoder.AfterCr) {
+        Encoder.AfterCr = false;
+        continue;  // the LF of a CR LF, written with the CR
+      }
+      Encoder.AfterCr = B == 0x0D;
+      if (B == 0x0D)
+        B = 0x0A;
+    }
+    if (text::isLeadByte(static_cast<unsigned char>(B))) {
+      Encoder.PendingLead = static_cast<int>(B);
+      continue;
+    }
+    if (Native || B < 0x80)
+      Out += static_cast<char>(B);
+    else
+      putEncoded(Encoder, characterOf(Encoder, B), Out);
+  }
+}
+
+void finishEncoding(TextEncoder& Encoder, std::string& Out) {
+  if (Encoder.PendingLead < 0)
+    return;
+  if (Encoder.Form.Encoding == TextEncoding::ShiftJis)
+    Out += static_cast<char>(Encoder.PendingLead);
+  else
+    putEncoded(Encoder, 0xFFFD, Out);
+  Encoder.PendingLead = -1;
+}
+
+std::string_view markBytes(const TextForm& Form) {
+  if (Form.MarkBytes == 0)
+    return {};
+  switch (Form.Encoding) {
+  case TextEncoding::Utf8:
+    return "\xEF\xBB\xBF";
+  case TextEncoding::Utf16Le:
+    return "\xFF\xFE";
+  case TextEncoding::Utf16Be:
+    return "\xFE\xFF";
+  case TextEncoding::ShiftJis:
+    break;
+  }
+  return {};
+}
+
+} // namespace console

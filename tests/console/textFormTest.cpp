@@ -1,0 +1,211 @@
+#include "console/textForm.h"
+
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using console::EncodingChoice;
+using console::TextEncoding;
+using console::TextForm;
+using testutil::sjis;
+
+const unsigned char* bytes(const std::string& S) {
+  return reinterpret_cast<const unsigned char*>(S.data());
+}
+
+// The form of a whole file, fed in blocks of BlockSize bytes.
+TextForm formOf(const std::string& File, std::uint64_t& BadLine,
+                EncodingChoice Choice = EncodingChoice::Auto, std::size_t BlockSize = 65536) {
+  console::FormScan Scan;
+  Scan.Choice = Choice;
+  for (std::size_t At = 0; At < File.size(); At += BlockSize)
+    if (!console::scanForm(Scan, bytes(File) + At, std::min(BlockSize, File.size() - At)))
+      break;
+  if (File.empty())
+    console::scanForm(Scan, bytes(File), 0);
+  console::finishScan(Scan);
+  return console::scannedForm(Scan, BadLine);
+}
+
+// The internal form of a whole file, decoded in blocks of BlockSize bytes.
+std::string decoded(const std::string& File, const TextForm& Form,
+                    console::ForeignCharacters& Foreign, std::size_t BlockSize = 65536) {
+  console::TextDecoder Decoder;
+  Decoder.Form = Form;
+  Decoder.Foreign = &Foreign;
+  std::string Out;
+  std::size_t At = 0;
+  do {
+    std::size_t Size = std::min(BlockSize, File.size() - At);
+    std::string Block(console::decodedCapacity(Size), '\0');
+    std::size_t N = console::decodeBlock(Decoder, bytes(File) + At, Size,
+                                         reinterpret_cast<unsigned char*>(Block.data()),
+                                         At + Size == File.size());
+    Out.append(Block, 0, N);
+    At += Size;
+  } while (At < File.size());
+  return Out;
+}
+
+std::string utf16(const std::u16string& Text, bool Big) {
+  std::string Out = Big ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t U : Text) {
+    char Hi = static_cast<char>(U >> 8), Lo = static_cast<char>(U & 0xFF);
+    Out += Big ? Hi : Lo;
+    Out += Big ? Lo : Hi;
+  }
+  return Out;
+}
+
+TEST(TextForm, DetectsEncodingAndLineEnds) {
+  struct Case {
+    const char* Name;
+    std::string File;
+    EncodingChoice Choice;
+    TextEncoding Want;
+    bool WantLf;
+    std::size_t WantMark;
+  };
+  const std::string Sjis = sjis("今日は晴れ。\r\n");
+  const Case Cases[] = {
+      {"Shift-JIS CR LF", Sjis, EncodingChoice::Auto, TextEncoding::ShiftJis, false, 0},
+      {"Shift-JIS LF", sjis("今日は晴れ。\n"), EncodingChoice::Auto, TextEncoding::ShiftJis, true, 0},
+      {"ASCII only is Shift-JIS", "abc\r\n", EncodingChoice::Auto, TextEncoding::ShiftJis, false, 0},
+      {"empty file", "", EncodingChoice::Auto, TextEncoding::ShiftJis, false, 0},
+      {"no line end at all", "abc", EncodingChoice::Auto, TextEncoding::ShiftJis, false, 0},
+      {"UTF-8 LF", "今日は晴れ。\n", EncodingChoice::Auto, TextEncoding::Utf8, true, 0},
+      {"UTF-8 CR LF", "今日は\r\n", EncodingChoice::Auto, TextEncoding::Utf8, false, 0},
+      {"UTF-8 mark", "\xEF\xBB\xBF" "abc\n", EncodingChoice::Auto, TextEncoding::Utf8, true, 3},
+      {"UTF-16 LE", utf16(u"今日\r\n", false), EncodingChoice::Auto, TextEncoding::Utf16Le, false, 2},
+      {"UTF-16 BE", utf16(u"今日\n", true), EncodingChoice::Auto, TextEncoding::Utf16Be, true, 2},
+      {"CR after a Ctrl-Z does not count", "今日\n\x1a\r\n", EncodingChoice::Auto, TextEncoding::Utf8, true, 0},
+      {"bad UTF-8 after a Ctrl-Z does not count", "今日\n\x1a\xFF", EncodingChoice::Auto, TextEncoding::Utf8, true, 0},
+      {"forced Shift-JIS on UTF-8", "今日\r\n", EncodingChoice::ShiftJis, TextEncoding::ShiftJis, false, 0},
+      {"forced Shift-JIS keeps the mark as bytes", "\xEF\xBB\xBF" "a\r\n", EncodingChoice::ShiftJis, TextEncoding::ShiftJis, false, 0},
+      {"forced UTF-8 on ASCII", "abc\n", EncodingChoice::Utf8, TextEncoding::Utf8, true, 0},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{65536}}) {
+      if (BlockSize < 3 && Each.File.size() >= 3 && Each.WantMark > 0)
+        continue;  // the first block always holds the mark
+      std::uint64_t BadLine = 99;
+      TextForm Form = formOf(Each.File, BadLine, Each.Choice, BlockSize);
+      EXPECT_EQ(Form.Encoding, Each.Want);
+      EXPECT_EQ(Form.LfLines, Each.WantLf);
+      EXPECT_EQ(Form.MarkBytes, Each.WantMark);
+      EXPECT_EQ(BadLine, 0u);
+    }
+  }
+}
+
+TEST(TextForm, FindsTheLineOfMalformedText) {
+  struct Case {
+    const char* Name;
+    std::string File;
+    EncodingChoice Choice;
+    std::uint64_t WantLine;  // 0: read as Shift-JIS, no fault
+  };
+  const Case Cases[] = {
+      {"unmarked bad UTF-8 is Shift-JIS", "今日\n\xE4\xBB\n", EncodingChoice::Auto, 0},
+      {"marked, a bad byte on line 3", "\xEF\xBB\xBF" "a\nb\n\xFF\n", EncodingChoice::Auto, 3},
+      {"forced, CR LF lines", "a\r\nb\r\nc\r\n\xC0\xAF", EncodingChoice::Utf8, 4},
+      {"forced, old Mac lines", "a\rb\r\xED\xA0\x80", EncodingChoice::Utf8, 3},
+      {"forced, cut at the end", "a\n\xE4\xBB", EncodingChoice::Utf8, 2},
+      {"forced, past U+10FFFF", "\xF4\x90\x80\x80", EncodingChoice::Utf8, 1},
+      {"UTF-16 lone low surrogate", utf16(u"a\n\xDC00", false), EncodingChoice::Auto, 2},
+      {"UTF-16 odd length", utf16(u"a\nb", true) + "x", EncodingChoice::Auto, 2},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    for (std::size_t BlockSize : {std::size_t{3}, std::size_t{65536}}) {
+      std::uint64_t BadLine = 99;
+      formOf(Each.File, BadLine, Each.Choice, BlockSize);
+      EXPECT_EQ(BadLine, Each.WantLine);
+    }
+  }
+}
+
+TEST(TextForm, DecodesIntoTheInternalForm) {
+  const std::string Want = sjis("今日は晴れ。\r\n「はい。」ｶﾀｶﾅ～\r\n");
+  const std::string Utf8 = "今日は晴れ。\n「はい。」ｶﾀｶﾅ～\n";
+  console::ForeignCharacters Foreign;
+  std::uint64_t BadLine;
+  for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{65536}}) {
+    SCOPED_TRACE(BlockSize);
+    EXPECT_EQ(decoded(Utf8, formOf(Utf8, BadLine), Foreign, BlockSize), Want);
+    const std::string Bom = "\xEF\xBB\xBF" + Utf8;
+    EXPECT_EQ(decoded(Bom, formOf(Bom, BadLine), Foreign, BlockSize), Want);
+    for (bool Big : {false, true}) {
+      const std::string U16 = utf16(u"今日は晴れ。\n「はい。」ｶﾀｶﾅ～\n", Big);
+      EXPECT_EQ(decoded(U16, formOf(U16, BadLine), Foreign, std::max<std::size_t>(BlockSize, 3)), Want);
+    }
+    const std::string SjisLf = sjis("今日は晴れ。\n「はい。」ｶﾀｶﾅ～\n");
+    EXPECT_EQ(decoded(SjisLf, formOf(SjisLf, BadLine), Foreign, BlockSize), Want);
+  }
+  // The Ctrl-Z ends the text; nothing after it is converted.
+  EXPECT_EQ(decoded("a\n\x1a\xFF\xFF", formOf("a\n\x1a", BadLine), Foreign), "a\r\n\x1a");
+  // The wave dash of other systems takes the one Shift-JIS form there is.
+  EXPECT_EQ(decoded("\xE3\x80\x9C", formOf("\xE3\x80\x9C", BadLine), Foreign), "\x81\x60");
+}
+
+TEST(TextForm, GivesForeignCharactersCodesOfTheirOwn) {
+  console::ForeignCharacters Foreign;
+  std::uint64_t BadLine;
+  const std::string Text = "𠮷と😀と𠮷と𩸽\n";
+  const std::string Internal = decoded(Text, formOf(Text, BadLine), Foreign);
+  // 𠮷 and 𩸽 are ideographs (kanji rows), 😀 is not (rows 9-12).
+  const std::string Yoshi = "\xEB\x40", Hokke = "\xEB\x41", Smile = "\x85\x40";
+  EXPECT_EQ(Internal, Yoshi + sjis("と") + Smile + sjis("と") + Yoshi + sjis("と") + Hokke + "\r\n");
+  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEB40), U'𠮷');
+  EXPECT_EQ(console::foreignCharacter(Foreign, 0x8540), U'😀');
+  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEB42), 0u);
+
+  // Back out: exactly the text, in its own form.
+  for (bool Lf : {true, false}) {
+    console::TextEncoder Encoder;
+    Encoder.Form = {TextEncoding::Utf8, Lf, 0};
+    Encoder.Foreign = &Foreign;
+    std::string Out;
+    console::encodeText(Encoder, Internal, Out);
+    EXPECT_EQ(Out, Lf ? Text : "𠮷と😀と𠮷と𩸽\r\n");
+  }
+  // A Shift-JIS copy has 〓 for them.
+  console::TextEncoder Sjis;
+  Sjis.Form = {TextEncoding::ShiftJis, false, 0};
+  std::string Out;
+  console::encodeText(Sjis, Internal, Out);
+  EXPECT_EQ(Out, Internal);
+  Sjis.Form.LfLines = true;
+  Out.clear();
+  console::encodeText(Sjis, Internal, Out);
+  EXPECT_EQ(Out, sjis("〓と〓と〓と〓\n"));
+}
+
+TEST(TextForm, ForeignRowsRunOutIntoTheirLastCode) {
+  console::ForeignCharacters Foreign;
+  std::uint16_t Last = 0;
+  for (char32_t C = 0x20000; C < 0x20000 + 600; ++C)
+    Last = console::foreignCode(Foreign, C);
+  EXPECT_EQ(Last, 0xEFFC);
+  EXPECT_EQ(console::foreignCode(Foreign, 0x20000), 0xEB40);
+  EXPECT_EQ(console::foreignCode(Foreign, 0x20000 + 563), 0xEFFC);
+  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEFFC), 0u);  // a copy shows 〓
+  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEFFB), char32_t{0x20000 + 562});
+}
+
+TEST(TextForm, EncodesLineEndsOfAnLfCopy) {
+  console::TextEncoder Encoder;
+  Encoder.Form = {TextEncoding::Utf8, true, 0};
+  std::string Out;
+  // CR LF split between two pieces, and the lone CR of a header line.
+  console::encodeText(Encoder, sjis("見出し\r"), Out);
+  console::encodeText(Encoder, "\n\r\r\nx", Out);
+  EXPECT_EQ(Out, "見出し\n\n\nx");
+}
+
+} // namespace
