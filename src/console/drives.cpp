@@ -58,6 +58,7 @@ void initDrives(Drives& Disk) {
   }
   Disk.Found.clear();
   Disk.NextFound = 0;
+  Disk.GivenNames.clear();
 }
 
 // The parts of a name, split at "\" and "/" that stand as characters of
@@ -169,6 +170,9 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
 }
 
 std::string hostPath(const Drives& Disk, std::string_view DosName) {
+  for (const GivenName& Given : Disk.GivenNames)
+    if (Given.Name == DosName)
+      return Given.HostPath;
   return resolve(Disk, DosName).Path;
 }
 

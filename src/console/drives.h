@@ -5,7 +5,10 @@
 // up case-insensitively (an exact match first). Host names are UTF-8, the
 // program's are Shift-JIS.
 #pragma once
+#include "console/textForm.h"
+
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,16 +22,25 @@ struct DirectoryEntry {
   int Attribute = 0;  // 1 read-only, 2 hidden, 16 directory
 };
 
+/// A name given on the command line as a host path, and where it leads.
+struct GivenName {
+  std::string Name;      // the program's form of the name as given (Shift-JIS)
+  std::string HostPath;  // the host path it stands for
+};
+
 struct Drives {
   std::array<std::string, 26> Roots;      // host directory of A: to Z:, "" for no drive
   std::vector<DirectoryEntry> Found;      // the entries of the search under way
   std::size_t NextFound = 0;              // the next one to give
+  std::vector<GivenName> GivenNames;      // taken before any DOS rule
+  EncodingChoice Encoding = EncodingChoice::Auto;  // how texts are read
+  std::shared_ptr<ForeignCharacters> Foreign = std::make_shared<ForeignCharacters>();  // shared by every text of the run
 };
 
 /// Sets the letters from the environment and the start directory.
 void initDrives(Drives& Disk);
 
-/// Host path of a DOS name. Error 64 for a name that cannot be mapped (no
+/// Host path of a DOS name, or of a given name. Error 64 for a name that cannot be mapped (no
 /// host form, wildcards), 76 for a letter with no directory (no such drive),
 /// 71 for a drive whose directory does not exist (not ready).
 std::string hostPath(const Drives& Disk, std::string_view DosName);

@@ -9,6 +9,7 @@
 #include "text/sjis.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -87,12 +88,90 @@ public:
 private:
   int Fd;
 };
+
+// A text in another form than Shift-JIS CR LF, converted into it a block at
+// a time. It reads at most half a buffer of the file at once, since the
+// internal form of a block can take up to twice its bytes.
+class DecodingSource final : public ByteSource {
+public:
+  DecodingSource(std::unique_ptr<ByteSource> File, const TextForm& Form,
+                 std::shared_ptr<ForeignCharacters> Foreign)
+      : File(std::move(File)), Foreign(std::move(Foreign)),
+        Raw(std::make_unique_for_overwrite<unsigned char[]>(RawSize)) {
+    Decoder.Form = Form;
+    Decoder.Foreign = this->Foreign.get();
+  }
+
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    assert(Size >= decodedCapacity(RawSize) && "buffer too small for a decoded block");
+    (void)Size;
+    while (!Decoder.Ended) {
+      std::size_t N = File->read(Raw.get(), RawSize);
+      std::size_t Decoded = decodeBlock(Decoder, Raw.get(), N, Buffer, N == 0);
+      if (Decoded > 0)
+        return Decoded;
+      if (N == 0)
+        return 0;
+    }
+    return 0;
+  }
+  void rewind() override {
+    File->rewind();
+    TextDecoder Fresh;
+    Fresh.Form = Decoder.Form;
+    Fresh.Foreign = Decoder.Foreign;
+    Decoder = Fresh;
+  }
+
+private:
+  static constexpr std::size_t RawSize = (BufferSize - 8) / 2;
+  std::unique_ptr<ByteSource> File;
+  std::shared_ptr<ForeignCharacters> Foreign;
+  std::unique_ptr<unsigned char[]> Raw;
+  TextDecoder Decoder;
+};
+static_assert(decodedCapacity((BufferSize - 8) / 2) <= BufferSize);
 } // namespace
+
+// Runs an operation on a file, and names the file in any error it raises.
+template <typename Operation>
+static auto namingErrors(std::string_view Name, Operation operation) {
+  try {
+    return operation();
+  } catch (RunTimeError& Error) {
+    if (Error.File.empty())
+      Error.File = Name;
+    throw;
+  }
+}
+
+// The first pass over a file: its form. The source is back at its start after it.
+static TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
+  FormScan Scan;
+  Scan.Choice = Disk.Encoding;
+  auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  for (;;) {
+    std::size_t N = Source.read(Block.get(), BufferSize);
+    if (N == 0) {
+      finishScan(Scan);
+      break;
+    }
+    if (!scanForm(Scan, Block.get(), N))
+      break;
+  }
+  Source.rewind();
+  std::uint64_t BadLine = 0;
+  TextForm Form = scannedForm(Scan, BadLine);
+  if (BadLine != 0)
+    throw RunTimeError{Form.Encoding == TextEncoding::Utf8 ? text::MalformedUtf8 : text::MalformedUtf16,
+                       std::string(Name), BadLine};
+  return Form;
+}
 
 InputFile::InputFile(InputFile&& Other) noexcept
     : Source(std::move(Other.Source)), Buffer(std::move(Other.Buffer)),
       Pos(std::exchange(Other.Pos, 0)), Length(std::exchange(Other.Length, 0)),
-      Ended(std::exchange(Other.Ended, true)) {}
+      Ended(std::exchange(Other.Ended, true)), Form(Other.Form), Name(std::move(Other.Name)) {}
 
 InputFile& InputFile::operator=(InputFile&& Other) noexcept {
   if (this != &Other) {
@@ -101,6 +180,8 @@ InputFile& InputFile::operator=(InputFile&& Other) noexcept {
     Pos = std::exchange(Other.Pos, 0);
     Length = std::exchange(Other.Length, 0);
     Ended = std::exchange(Other.Ended, true);
+    Form = Other.Form;
+    Name = std::move(Other.Name);
   }
   return *this;
 }
@@ -108,18 +189,27 @@ InputFile& InputFile::operator=(InputFile&& Other) noexcept {
 InputFile::~InputFile() = default;
 
 InputFile openInput(const Drives& Disk, std::string_view DosName) {
-  std::string Path = hostPath(Disk, DosName);
-  // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
-  // regular files are read, so the flag changes nothing afterwards.
-  int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0)
-    raiseOpenError(Path, errno);
-  struct stat Info;
-  if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-    ::close(Fd);
-    raiseError(53);  // a directory or a device is no file to read
-  }
-  return openInput(std::make_unique<HostFileSource>(Fd));
+  return namingErrors(DosName, [&] {
+    std::string Path = hostPath(Disk, DosName);
+    // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
+    // regular files are read, so the flag changes nothing afterwards.
+    int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Fd < 0)
+      raiseOpenError(Path, errno);
+    struct stat Info;
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+      ::close(Fd);
+      raiseError(53);  // a directory or a device is no file to read
+    }
+    std::unique_ptr<ByteSource> Source = std::make_unique<HostFileSource>(Fd);
+    TextForm Form = decideForm(Disk, *Source, DosName);
+    if (!isNativeForm(Form))
+      Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
+    InputFile File = openInput(std::move(Source));
+    File.Form = Form;
+    File.Name = DosName;
+    return File;
+  });
 }
 
 InputFile openInput(std::unique_ptr<ByteSource> Source) {
@@ -142,7 +232,7 @@ bool fillBuffer(InputFile& File) {
   File.Length = 0;
   if (!File.Source)
     return false;
-  File.Length = File.Source->read(File.Buffer.get(), BufferSize);
+  File.Length = namingErrors(File.Name, [&] { return File.Source->read(File.Buffer.get(), BufferSize); });
   return File.Length > 0;
 }
 
@@ -251,7 +341,8 @@ void closeFile(InputFile& File) {
 }
 
 OutputFile::OutputFile(OutputFile&& Other) noexcept
-    : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)) {
+    : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)),
+      Encoder(Other.Encoder), Name(std::move(Other.Name)) {
   Other.Pending.clear();
 }
 
@@ -283,6 +374,8 @@ OutputFile& OutputFile::operator=(OutputFile&& Other) noexcept {
     Fd = std::exchange(Other.Fd, -1);
     Pending = std::move(Other.Pending);
     Other.Pending.clear();
+    Encoder = Other.Encoder;
+    Name = std::move(Other.Name);
   }
   return *this;
 }
@@ -295,21 +388,32 @@ OutputFile::~OutputFile() {
 }
 
 OutputFile openOutput(const Drives& Disk, std::string_view DosName) {
-  std::string Path = hostPath(Disk, DosName);
-  // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
-  // cleared again for the writes.
-  int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (Fd < 0) {
-    if (errno == EISDIR)
-      raiseError(64);  // a directory's name is no name for a file
-    raiseOpenError(Path, errno);
-  }
-  int Flags = ::fcntl(Fd, F_GETFL);
-  if (Flags >= 0)
-    ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
-  OutputFile File;
-  File.Fd = Fd;
-  File.Pending.reserve(BufferSize);
+  return namingErrors(DosName, [&] {
+    std::string Path = hostPath(Disk, DosName);
+    // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
+    // cleared again for the writes.
+    int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (Fd < 0) {
+      if (errno == EISDIR)
+        raiseError(64);  // a directory's name is no name for a file
+      raiseOpenError(Path, errno);
+    }
+    int Flags = ::fcntl(Fd, F_GETFL);
+    if (Flags >= 0)
+      ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+    OutputFile File;
+    File.Fd = Fd;
+    File.Name = DosName;
+    File.Encoder.Foreign = Disk.Foreign.get();
+    File.Pending.reserve(BufferSize);
+    return File;
+  });
+}
+
+OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const InputFile& Source) {
+  OutputFile File = openOutput(Disk, DosName);
+  File.Encoder.Form = Source.Form;
+  File.Pending.append(markBytes(Source.Form));
   return File;
 }
 
@@ -325,30 +429,31 @@ static void writePending(OutputFile& File) {
   if (!Written) {
     ::close(File.Fd);
     File.Fd = -1;
-    raiseError(errnoNumber(Errno));
+    throw RunTimeError{errnoNumber(Errno), File.Name};
   }
 }
 
 void writeText(OutputFile& File, std::string_view Text) {
-  File.Pending.append(Text);
+  encodeText(File.Encoder, Text, File.Pending);
   if (File.Pending.size() >= BufferSize)
     writePending(File);
 }
 
 void writeLine(OutputFile& File, std::string_view Line) {
-  File.Pending.append(Line);
-  File.Pending.append("\r\n");
+  encodeText(File.Encoder, Line, File.Pending);
+  encodeText(File.Encoder, "\r\n", File.Pending);
   if (File.Pending.size() >= BufferSize)
     writePending(File);
 }
 
 void closeFile(OutputFile& File) {
+  finishEncoding(File.Encoder, File.Pending);
   writePending(File);
   if (File.Fd < 0)
     return;
   int Fd = std::exchange(File.Fd, -1);
   if (::close(Fd) != 0 && errno != EINTR)
-    raiseError(errnoNumber(errno));
+    throw RunTimeError{errnoNumber(errno), File.Name};
 }
 
 void failWritesPastSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }

@@ -1,10 +1,15 @@
 // console/files.h: sequential text files, opened by DOS name through the
 // drive mapping. Input is read through a buffer, byte by byte or line by
-// line; the text ends at the physical end or at a Ctrl-Z byte. Host errors
+// line; the text ends at the physical end or at a Ctrl-Z byte. The buffer
+// holds the text in the internal form whatever the file's own form (see
+// console/textForm.h): a Shift-JIS CR LF file is read byte for byte, any
+// other is converted a block at a time. Host errors
 // become numbered run-time errors: 53 missing file, 76 missing directory,
 // 70 no permission or read-only, 61 disk full, 64 bad name, 71 drive not
 // ready or I/O error.
 #pragma once
+#include "console/textForm.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -43,6 +48,8 @@ struct InputFile {
   std::size_t Pos = 0;                      // next byte in Buffer
   std::size_t Length = 0;                   // bytes in Buffer
   bool Ended = false;                       // physical end or Ctrl-Z met
+  TextForm Form;                            // how the file holds its text
+  std::string Name;                         // as opened, for the errors it raises
   InputFile() = default;
   InputFile(InputFile&& Other) noexcept;
   InputFile& operator=(InputFile&& Other) noexcept;
@@ -51,15 +58,20 @@ struct InputFile {
 
 struct OutputFile {
   int Fd = -1;
-  std::string Pending;  // bytes not yet written
+  std::string Pending;  // bytes not yet written, in the file's form
+  TextEncoder Encoder;  // the form the file is written in
+  std::string Name;     // as opened, for the errors it raises
   OutputFile() = default;
   OutputFile(OutputFile&& Other) noexcept;
   OutputFile& operator=(OutputFile&& Other) noexcept;
   ~OutputFile();  // writes what is pending; errors are lost here, so close first
 };
 
-/// Opens a text file for input. Error 53 when it does not exist (also for a
-/// directory or a device), 76 when its directory does not exist.
+/// Opens a text file for input and decides its form (Disk.Encoding says how).
+/// Error 53 when it does not exist (also for a directory or a device), 76
+/// when its directory does not exist; MalformedUtf8 or MalformedUtf16, with
+/// the line, for a text that is not valid in the encoding it is read in.
+/// Every error names the file.
 InputFile openInput(const Drives& Disk, std::string_view DosName);
 /// A reader of the bytes that Source gives.
 InputFile openInput(std::unique_ptr<ByteSource> Source);
@@ -94,8 +106,13 @@ inline int readByte(InputFile& File) {
 std::string readTextLine(InputFile& File, std::size_t MaxBytes = MaxLineBytes);
 void closeFile(InputFile& File);
 
-/// Creates or empties a text file for output. Error 64 for a directory.
+/// Creates or empties a text file for output, written in Shift-JIS with
+/// CR LF (a foreign code as 〓). Error 64 for a directory.
 OutputFile openOutput(const Drives& Disk, std::string_view DosName);
+/// The same for a file that copies the lines of a text: it is written in the
+/// text's form (encoding, mark and line ends), each foreign code as its
+/// character.
+OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const InputFile& Source);
 /// Writes bytes with no line end; a full buffer is written out at once, and
 /// its errors (61, 70, 71) are raised here.
 void writeText(OutputFile& File, std::string_view Text);

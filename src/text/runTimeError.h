@@ -4,17 +4,27 @@
 // trap and at the top level. It lives at the bottom of the program, so that
 // the text operations can raise error 5 as well as the console can raise 53.
 #pragma once
+#include <cstdint>
+#include <string>
 
 namespace text {
 
 /// A numbered run-time error (5 invalid argument, 53 file not found, ...).
+/// The file services add the name of the file it concerns, as it was opened,
+/// and a text that cannot be read in its encoding the line where it fails.
 struct RunTimeError {
   int Number;
+  std::string File = {};
+  std::uint64_t Line = 0;
 };
 
 /// Running out of memory (std::bad_alloc anywhere) ends the program as this
 /// run-time error.
 inline constexpr int OutOfMemory = 7;
+
+/// A text read as UTF-8, or as UTF-16, that is not valid in it.
+inline constexpr int MalformedUtf8 = 200;
+inline constexpr int MalformedUtf16 = 201;
 
 [[noreturn]] inline void raiseError(int Number) { throw RunTimeError{Number}; }
 

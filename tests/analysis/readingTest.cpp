@@ -26,10 +26,11 @@ struct ReadCharsTest : testing::Test {
 };
 
 TEST_F(ReadCharsTest, ReadsCharactersUpToCtrlZ) {
-  console::InputFile File = open(sjis("a漢") + "\x88\x0A" + "b\x1A" + "cd");
+  console::InputFile File = open(sjis("a漢") + "\x88\x0A" + "b\r\x1A" + "cd");
   EXPECT_EQ(analysis::readChars(File, 1), "a");
   EXPECT_EQ(analysis::readChars(File, 1), sjis("漢"));
   EXPECT_EQ(analysis::readChars(File, 2), "\x88\x0A" "b"); // the pair is not checked
+  EXPECT_EQ(analysis::readChars(File, 1), "\r");
   EXPECT_TRUE(console::atEnd(File)) << "the text ends before the Ctrl-Z";
   EXPECT_EQ(errorOf([&] { analysis::readChars(File, 1); }), 62);
 }

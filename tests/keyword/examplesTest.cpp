@@ -150,12 +150,12 @@ TEST(WriteTypedKeywordExamples, RecordNumbersKeepTheirLastFourDigits) {
 }
 
 TEST(WriteTypedKeywordExamples, ALineLongerThanTheReadersCutIsOneRecord) {
-  // Bare LF line ends make a whole text one line; a keyword far into it is
-  // still in record 1, with its context.
+  // Bare LF line ends in a text with a CR make the whole text one line; a
+  // keyword far into it is still in record 1, with its context.
   std::string Text(3 * 1024 * 1024, 'x');
   for (std::size_t I = 0; I < Text.size(); I += 64)
     Text[I] = '\n';
-  Text += sjis("今日は天気がよい");
+  Text += sjis("今日は天気がよい\r");
   Lines Got = examplesOf(testutil::utf8(Text), "天気");
   ASSERT_EQ(Got.size(), 1u);
   EXPECT_EQ(Got[0].substr(0, 11), "   1R   1B ");
