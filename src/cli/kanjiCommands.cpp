@@ -97,7 +97,7 @@ static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
   AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
   auto Table = builtTable(Args);  // a table that does not exist is a usage error: no file yet
   console::InputFile Text = console::openInput(Disk, Files.Target);
-  console::OutputFile Out = console::openOutput(Disk, Files.Output);
+  console::OutputFile Out = console::openCopyOutput(Disk, Files.Output, Text);
   console::NoEcho Echo;
   Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
   console::closeFile(Text);

@@ -88,14 +88,14 @@ int runExamples(const Arguments& Args) {
       throw UsageError{"OUT is the keyword file"};
     console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
     console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    console::OutputFile Out = console::openOutput(Disk, ExampleFile);
+    console::OutputFile Out = console::openCopyOutput(Disk, ExampleFile, Target);
     keyword::listKeywordFile(Echo, Target, Keys, Out, Words.TargetFile, Args.HalfWidth);
     console::closeFile(Keys);
     console::closeFile(Target);
     console::closeFile(Out);
   } else {
     console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    console::OutputFile Out = console::openOutput(Disk, ExampleFile);
+    console::OutputFile Out = console::openCopyOutput(Disk, ExampleFile, Target);
     keyword::listTypedKeyword(Echo, Target, Out, Words.TargetFile, Words.Keyword, Args.HalfWidth);
     console::closeFile(Target);
     console::closeFile(Out);

@@ -710,7 +710,8 @@ static char32_t characterOf(const TextEncoder& Encoder, unsigned Code) {
 
 void encodeText(TextEncoder& Encoder, std::string_view Text, std::string& Out) {
   const bool Native = Encoder.Form.Encoding == TextEncoding::ShiftJis;
-  if (Native && !Encoder.Form.LfLines) {
+  const bool AnyForeign = Encoder.Foreign && !Encoder.Foreign->Codes.empty();
+  if (Native && !Encoder.Form.LfLines && !AnyForeign) {
     Out.append(Text);
     return;
   }
@@ -721,8 +722,9 @@ void encodeText(TextEncoder& Encoder, std::string_view Text, std::string& Out) {
       Encoder.PendingLead = -1;
       if (!Native) {
         putEncoded(Encoder, characterOf(Encoder, Code), Out);
-      } else if (isForeignCode(Code >> 8, Code & 0xFF)) {
-        Out += "\x81\xAC";  // a Shift-JIS copy has no other form for it
+      } else if (AnyForeign && isForeignCode(Code >> 8, Code & 0xFF) &&
+                 foreignCharacter(*Encoder.Foreign, static_cast<std::uint16_t>(Code)) != 0) {
+        Out += "\x81\xAC";  // Shift-JIS has no other form for it: 〓
       } else {
         Out += static_cast<char>(Code >> 8);
         Out += static_cast<char>(B);

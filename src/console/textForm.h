@@ -136,7 +136,8 @@ std::string utf8ToProgramText(ForeignCharacters& Foreign, std::string_view Utf8)
 
 /// A text in the internal form, in an encoding for the user: CP932 as UTF-8
 /// or UTF-16, each foreign code as its character (〓 when the table has
-/// none), and CR LF, or a lone CR, as LF when LfLines. Bytes without a
+/// none), and CR LF, or a lone CR, as LF when LfLines. In Shift-JIS the bytes
+/// stay as they are, but for a foreign code that the table knows: 〓. Bytes without a
 /// Unicode form become U+FFFD. Stateful over pieces: a piece may end between
 /// a CR and its LF, or after a lead byte.
 struct TextEncoder {

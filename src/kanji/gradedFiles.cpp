@@ -90,7 +90,7 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const GradeTable& Table, double MinimumGrade,
                         const std::string& OutputFile) {
   console::InputFile In = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
+  console::OutputFile Out = console::openCopyOutput(C.Disk, OutputFile, In);
   console::ScreenEcho Echo(C);
   writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
   console::closeFile(In);
@@ -101,7 +101,7 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
                        const GradeTable& Table, double MinimumGrade,
                        const std::string& OutputFile) {
   console::InputFile In = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openOutput(C.Disk, OutputFile);
+  console::OutputFile Out = console::openCopyOutput(C.Disk, OutputFile, In);
   console::ScreenEcho Echo(C);
   writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
   console::closeFile(In);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace keyword {
@@ -323,8 +324,10 @@ struct CheckedLines {
 int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
                       console::InputFile& Keys) {
   std::vector<std::string> Keywords;
+  // A keyword line is never cut, however long.
   while (!console::atEnd(Keys))
-    for (std::string& Keyword : keywordItems(console::readTextLine(Keys)))
+    for (std::string& Keyword :
+         keywordItems(console::readTextLine(Keys, std::numeric_limits<std::size_t>::max())))
       Keywords.push_back(std::move(Keyword));
 
   std::vector<SentenceTally> Tallies(Keywords.size());

@@ -188,7 +188,7 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
   console::printText(C, Keyword);
   console::printLine(C, searchingSuffix());
   console::InputFile Target = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openOutput(C.Disk, ExampleFile);
+  console::OutputFile Out = console::openCopyOutput(C.Disk, ExampleFile, Target);
   console::ScreenEcho Echo(C);
   listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
   console::closeFile(Target);
@@ -213,7 +213,7 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
   console::clearScreen(C);
   console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
   console::InputFile Target = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openOutput(C.Disk, ExampleFile);
+  console::OutputFile Out = console::openCopyOutput(C.Disk, ExampleFile, Target);
   console::ScreenEcho Echo(C);
   listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
   console::closeFile(Keys);
@@ -227,7 +227,8 @@ void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::I
   for (bool First = true; !console::atEnd(Keys); First = false) {
     if (!First)
       console::rewind(Target);
-    const std::string Keyword = console::readTextLine(Keys);
+    // A keyword line is never cut, however long.
+    const std::string Keyword = console::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
     writeText(Out, "/");
     writeText(Out, Keyword);
     writeText(Out, "/");

@@ -177,9 +177,10 @@ TEST(TextForm, GivesForeignCharactersCodesOfTheirOwn) {
   // A Shift-JIS copy has 〓 for them.
   console::TextEncoder Sjis;
   Sjis.Form = {TextEncoding::ShiftJis, false, 0};
+  Sjis.Foreign = &Foreign;
   std::string Out;
   console::encodeText(Sjis, Internal, Out);
-  EXPECT_EQ(Out, Internal);
+  EXPECT_EQ(Out, sjis("〓と〓と〓と〓\r\n"));
   Sjis.Form.LfLines = true;
   Out.clear();
   console::encodeText(Sjis, Internal, Out);

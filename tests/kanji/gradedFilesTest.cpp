@@ -127,7 +127,7 @@ TEST(AnnotatedFiles, MalformedTextKeepsWhatWasWritten) {
       {Item::KanjiList, testutil::sjis("漢\r\n") + "\x88\x0A", 5,
        testutil::sjis(" 1 行目[漢 3 ]\r\n 2 行目")},
       {Item::KanjiList, testutil::sjis("漢") + "\x88", 62, testutil::sjis(" 1 行目[漢 3 ]")},
-      {Item::FullText, testutil::sjis("漢字") + "\x88\x0A", 5, testutil::sjis("【漢 3 】字")},
+      {Item::FullText, testutil::sjis("漢字") + "\x88\x0A\r", 5, testutil::sjis("【漢 3 】字")},
       {Item::FullText, testutil::sjis("漢字") + "\x88", 62, testutil::sjis("【漢 3 】字")},
   };
   for (const Case& C : Cases) {
