@@ -340,12 +340,6 @@ void closeFile(InputFile& File) {
   File.Ended = true;
 }
 
-OutputFile::OutputFile(OutputFile&& Other) noexcept
-    : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)),
-      Encoder(Other.Encoder), Name(std::move(Other.Name)) {
-  Other.Pending.clear();
-}
-
 // Writes all of Bytes; false with errno set when the host refuses.
 static bool writeAll(int Fd, const char* Bytes, std::size_t Size) {
   while (Size > 0) {
@@ -365,44 +359,147 @@ static bool writeAll(int Fd, const char* Bytes, std::size_t Size) {
   return true;
 }
 
+// Gives up a file that was not completed: a temporary file goes, and the
+// name keeps what it had; a file written in place keeps what was written.
+static void abandon(OutputFile& File) {
+  if (File.Fd >= 0) {
+    if (File.Temporary.empty())
+      writeAll(File.Fd, File.Pending.data(), File.Pending.size());
+    ::close(File.Fd);
+  }
+  if (!File.Temporary.empty())
+    ::unlink(File.Temporary.c_str());
+  File.Fd = -1;
+  File.Pending.clear();
+  File.Temporary.clear();
+  File.Target.clear();
+}
+
+OutputFile::OutputFile(OutputFile&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)),
+      Encoder(Other.Encoder), Name(std::move(Other.Name)),
+      Temporary(std::move(Other.Temporary)), Target(std::move(Other.Target)) {
+  Other.Pending.clear();
+  Other.Temporary.clear();
+  Other.Target.clear();
+}
+
 OutputFile& OutputFile::operator=(OutputFile&& Other) noexcept {
   if (this != &Other) {
-    if (Fd >= 0) {
-      writeAll(Fd, Pending.data(), Pending.size());
-      ::close(Fd);
-    }
+    abandon(*this);
     Fd = std::exchange(Other.Fd, -1);
     Pending = std::move(Other.Pending);
     Other.Pending.clear();
     Encoder = Other.Encoder;
     Name = std::move(Other.Name);
+    Temporary = std::move(Other.Temporary);
+    Target = std::move(Other.Target);
+    Other.Temporary.clear();
+    Other.Target.clear();
   }
   return *this;
 }
 
-OutputFile::~OutputFile() {
-  if (Fd >= 0) {
-    writeAll(Fd, Pending.data(), Pending.size());
-    ::close(Fd);
+OutputFile::~OutputFile() { abandon(*this); }
+
+// The directory part of Path ("." when it has none).
+static std::string directoryOf(const std::string& Path) {
+  std::size_t Slash = Path.find_last_of('/');
+  return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+}
+
+// The file that writing to Path writes: Path itself, or the end of the chain
+// of symbolic links that Path starts, which need not exist yet.
+static std::string linkTarget(std::string Path) {
+  for (int Links = 0; Links < 40; ++Links) {  // as many as the kernel follows
+    struct stat Info;
+    if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+      return Path;
+    char Text[PATH_MAX];
+    ssize_t N = ::readlink(Path.c_str(), Text, sizeof Text - 1);
+    if (N <= 0)
+      return Path;
+    std::string To(Text, static_cast<std::size_t>(N));
+    Path = To.front() == '/' ? To : directoryOf(Path) + "/" + To;
+  }
+  raiseError(errnoNumber(ELOOP));
+}
+
+// Opens Path itself for writing, emptied, as the file is written in place.
+static int openInPlace(const std::string& Path) {
+  // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
+  // cleared again for the writes.
+  int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (Fd < 0) {
+    if (errno == EISDIR)
+      raiseError(64);  // a directory's name is no name for a file
+    raiseOpenError(Path, errno);
+  }
+  int Flags = ::fcntl(Fd, F_GETFL);
+  if (Flags >= 0)
+    ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+  return Fd;
+}
+
+// Creates a temporary file in the directory of Target, hidden, with the
+// permissions that a new file gets (0666 less the umask); -1 with errno set
+// when it cannot be.
+static int createTemporary(const std::string& Target, std::string& Temporary) {
+  std::size_t Slash = Target.find_last_of('/');
+  std::string Directory = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
+  static unsigned Serial = 0;
+  for (int Tries = 0; Tries < 100; ++Tries) {
+    Temporary = Directory + ".verdax-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) + ".tmp";
+    int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd >= 0 || errno != EEXIST)
+      return Fd;
+  }
+  return -1;
+}
+
+// Opens File.Target: through a temporary file where the target is a regular
+// file of one name or is not there yet, otherwise in place.
+static void openTarget(OutputFile& File) {
+  const std::string& Target = File.Target;
+  struct stat Existing;
+  const bool Exists = ::stat(Target.c_str(), &Existing) == 0;
+  if (Exists && S_ISDIR(Existing.st_mode))
+    raiseError(64);  // a directory's name is no name for a file
+  if (Exists && (!S_ISREG(Existing.st_mode) || Existing.st_nlink > 1)) {
+    // A device or a FIFO cannot be replaced, and a file with other names
+    // would lose them.
+    File.Fd = openInPlace(Target);
+    return;
+  }
+  if (Exists) {
+    // A file that cannot be written is refused as it would be in place.
+    int Probe = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Probe < 0)
+      raiseOpenError(Target, errno);
+    ::close(Probe);
+  }
+  File.Fd = createTemporary(Target, File.Temporary);
+  if (File.Fd < 0) {
+    int Errno = errno;
+    File.Temporary.clear();
+    if (Exists && (Errno == EACCES || Errno == EPERM)) {
+      File.Fd = openInPlace(Target);  // a file that can be written in a directory that cannot
+      return;
+    }
+    raiseOpenError(Target, Errno);
+  }
+  if (Exists) {
+    // The file keeps its permissions, and its owner where that can be kept.
+    [[maybe_unused]] int Ignored = ::fchown(File.Fd, Existing.st_uid, Existing.st_gid);
+    ::fchmod(File.Fd, Existing.st_mode & 07777);
   }
 }
 
 OutputFile openOutput(const Drives& Disk, std::string_view DosName) {
   return namingErrors(DosName, [&] {
-    std::string Path = hostPath(Disk, DosName);
-    // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
-    // cleared again for the writes.
-    int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (Fd < 0) {
-      if (errno == EISDIR)
-        raiseError(64);  // a directory's name is no name for a file
-      raiseOpenError(Path, errno);
-    }
-    int Flags = ::fcntl(Fd, F_GETFL);
-    if (Flags >= 0)
-      ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
     OutputFile File;
-    File.Fd = Fd;
+    File.Target = linkTarget(hostPath(Disk, DosName));
+    openTarget(File);
     File.Name = DosName;
     File.Encoder.Foreign = Disk.Foreign.get();
     File.Pending.reserve(BufferSize);
@@ -417,7 +514,14 @@ OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const In
   return File;
 }
 
-// Writes out what is pending; on an error the file is closed and the error raised.
+// Gives the file up and raises the error that the host reported.
+[[noreturn]] static void failOutput(OutputFile& File, int Errno) {
+  std::string Name = File.Name;
+  abandon(File);
+  throw RunTimeError{errnoNumber(Errno), std::move(Name)};
+}
+
+// Writes out what is pending; on an error the file is given up and the error raised.
 static void writePending(OutputFile& File) {
   if (File.Fd < 0) {
     File.Pending.clear();
@@ -426,11 +530,8 @@ static void writePending(OutputFile& File) {
   bool Written = writeAll(File.Fd, File.Pending.data(), File.Pending.size());
   int Errno = errno;
   File.Pending.clear();
-  if (!Written) {
-    ::close(File.Fd);
-    File.Fd = -1;
-    throw RunTimeError{errnoNumber(Errno), File.Name};
-  }
+  if (!Written)
+    failOutput(File, Errno);
 }
 
 void writeText(OutputFile& File, std::string_view Text) {
@@ -453,7 +554,11 @@ void closeFile(OutputFile& File) {
     return;
   int Fd = std::exchange(File.Fd, -1);
   if (::close(Fd) != 0 && errno != EINTR)
-    throw RunTimeError{errnoNumber(errno), File.Name};
+    failOutput(File, errno);
+  if (!File.Temporary.empty() && ::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
+    failOutput(File, errno);
+  File.Temporary.clear();
+  File.Target.clear();
 }
 
 void failWritesPastSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }

@@ -56,15 +56,21 @@ struct InputFile {
   ~InputFile();
 };
 
+/// An output file. A regular file is written to a temporary file beside it,
+/// which closeFile renames over the name once it is complete; a file that is
+/// given up (an error, the break key) leaves the name as it was. A device or a
+/// FIFO, or a file with other hard links, is written in place.
 struct OutputFile {
   int Fd = -1;
-  std::string Pending;  // bytes not yet written, in the file's form
-  TextEncoder Encoder;  // the form the file is written in
-  std::string Name;     // as opened, for the errors it raises
+  std::string Pending;    // bytes not yet written, in the file's form
+  TextEncoder Encoder;    // the form the file is written in
+  std::string Name;       // as opened, for the errors it raises
+  std::string Temporary;  // the temporary file, "" when writing in place
+  std::string Target;     // the path it becomes (a symbolic link's target)
   OutputFile() = default;
   OutputFile(OutputFile&& Other) noexcept;
   OutputFile& operator=(OutputFile&& Other) noexcept;
-  ~OutputFile();  // writes what is pending; errors are lost here, so close first
+  ~OutputFile();  // gives the file up unless closeFile completed it
 };
 
 /// Opens a text file for input and decides its form (Disk.Encoding says how).
@@ -106,8 +112,11 @@ inline int readByte(InputFile& File) {
 std::string readTextLine(InputFile& File, std::size_t MaxBytes = MaxLineBytes);
 void closeFile(InputFile& File);
 
-/// Creates or empties a text file for output, written in Shift-JIS with
-/// CR LF (a foreign code as 〓). Error 64 for a directory.
+/// Opens a text file for output, written in Shift-JIS with CR LF (a foreign
+/// code as 〓); the name gets the bytes written when closeFile completes it.
+/// Error 64 for a directory, 70 for a file or a directory that cannot be
+/// written. An existing file keeps its permissions; a symbolic link is
+/// written through, to its target.
 OutputFile openOutput(const Drives& Disk, std::string_view DosName);
 /// The same for a file that copies the lines of a text: it is written in the
 /// text's form (encoding, mark and line ends), each foreign code as its
@@ -118,7 +127,8 @@ OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const In
 void writeText(OutputFile& File, std::string_view Text);
 /// Writes a line and CR LF.
 void writeLine(OutputFile& File, std::string_view Line);
-/// Writes what is pending and closes; errors 61, 70, 71 as they arise.
+/// Writes what is pending, closes, and puts the file under its name; errors
+/// 61, 70, 71 as they arise, and then the name is as it was before.
 void closeFile(OutputFile& File);
 
 /// Makes a write past the file-size limit (ulimit -f) fail as a full disk,

@@ -230,7 +230,8 @@ void writeFullText(console::Echo& Echo, console::InputFile& In, console::OutputF
       Text.add(Mark, Length + 2);
     }
   } catch (...) {
-    // The file keeps the text up to the character that failed.
+    // A device or a FIFO written in place keeps the text up to the
+    // character that failed; a file is given up whole all the same.
     console::writeText(Out, std::string_view(Text.Bytes, Text.Length));
     throw;
   }

@@ -1,14 +1,18 @@
 #include "console/files.h"
 
 #include "console/console.h"
+#include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +166,115 @@ TEST(OutputFile, HostErrorsBecomeNumbers) {
     fs::permissions(B.Dir.Path / "DOC", fs::perms::owner_read | fs::perms::owner_exec);
   std::string Refusing = ::geteuid() != 0 ? "b:\\DOC\\OUT.TXT" : "/sys/verdax-out.txt";
   EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, Refusing); }), 70);
+}
+
+// While it lives, a file may grow to Bytes only: a write past that fails as
+// on a full disk (EFBIG, with SIGXFSZ ignored as the program ignores it).
+struct FileSizeLimit {
+  rlimit Saved{};
+  explicit FileSizeLimit(rlim_t Bytes) {
+    console::failWritesPastSizeLimit();
+    ::getrlimit(RLIMIT_FSIZE, &Saved);
+    rlimit Limit = Saved;
+    Limit.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Saved); }
+};
+
+std::vector<std::string> entries(const fs::path& Directory) {
+  std::vector<std::string> Names;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Directory))
+    Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
+  const std::string Long(3 * console::BufferSize, 'x');
+  struct Case {
+    const char* Name;
+    bool Existed;
+    std::function<void(console::OutputFile&)> Fail;
+    int Error;
+  };
+  const Case Cases[] = {
+      {"full on a write", true, [&](console::OutputFile& F) { console::writeText(F, Long); }, 61},
+      {"full on a write", false, [&](console::OutputFile& F) { console::writeText(F, Long); }, 61},
+      {"full at the close", true,
+       [&](console::OutputFile& F) {
+         console::writeText(F, std::string(2 * console::BufferSize - 1, 'x'));
+         console::writeText(F, "yy");  // one past the limit, written by the close
+         console::closeFile(F);
+       },
+       61},
+      {"given up (a malformed text, the break key)", true,
+       [&](console::OutputFile& F) {
+         console::writeText(F, std::string(console::BufferSize + 1, 'x'));  // on the disk
+         text::raiseError(5);
+       },
+       5},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + (C.Existed ? ", the name existed" : ", a new name"));
+    DriveB B;
+    if (C.Existed)
+      testutil::writeFile(B.Dir.Path / "OUT.TXT", "the earlier file");
+    FileSizeLimit Limit(2 * console::BufferSize);
+    EXPECT_EQ(errorOf([&] {
+                console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
+                C.Fail(File);
+              }),
+              C.Error);
+    if (C.Existed) {
+      EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "the earlier file");
+      EXPECT_EQ(entries(B.Dir.Path), std::vector<std::string>{"OUT.TXT"});
+    } else {
+      EXPECT_TRUE(entries(B.Dir.Path).empty());
+    }
+  }
+}
+
+// Writes "new" to a name and completes the file.
+void writeNew(const console::Drives& Disk, std::string_view Name) {
+  console::OutputFile File = console::openOutput(Disk, Name);
+  console::writeText(File, "new");
+  console::closeFile(File);
+}
+
+TEST(OutputFile, KeepsPermissionsAndWritesThroughLinksAndDevices) {
+  DriveB B;
+  const fs::path Dir = B.Dir.Path;
+  testutil::writeFile(Dir / "KEPT.TXT", "old");
+  fs::permissions(Dir / "KEPT.TXT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  writeNew(B.C->Disk, "b:\\KEPT.TXT");
+  EXPECT_EQ(testutil::readFile(Dir / "KEPT.TXT"), "new");
+  EXPECT_EQ(fs::status(Dir / "KEPT.TXT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A link is written through, to its target; so is a link to a file not there yet.
+  fs::create_directory(Dir / "REAL");
+  testutil::writeFile(Dir / "REAL" / "TARGET.TXT", "old");
+  fs::create_symlink("REAL/TARGET.TXT", Dir / "LINK.TXT");
+  fs::create_symlink("REAL/LATER.TXT", Dir / "DANGLING.TXT");
+  writeNew(B.C->Disk, "b:\\LINK.TXT");
+  writeNew(B.C->Disk, "b:\\DANGLING.TXT");
+  EXPECT_TRUE(fs::is_symlink(Dir / "LINK.TXT"));
+  EXPECT_EQ(testutil::readFile(Dir / "REAL" / "TARGET.TXT"), "new");
+  EXPECT_TRUE(fs::is_symlink(Dir / "DANGLING.TXT"));
+  EXPECT_EQ(testutil::readFile(Dir / "REAL" / "LATER.TXT"), "new");
+
+  // A file with a second name keeps it: both names give the new text.
+  fs::create_hard_link(Dir / "KEPT.TXT", Dir / "ALSO.TXT");
+  testutil::writeFile(Dir / "KEPT.TXT", "old");
+  writeNew(B.C->Disk, "b:\\ALSO.TXT");
+  EXPECT_EQ(testutil::readFile(Dir / "KEPT.TXT"), "new");
+
+  // A device cannot be replaced: it is written in place.
+  B.C->Disk.Roots[3] = "/dev";
+  writeNew(B.C->Disk, "d:\\null");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(entries(Dir), (std::vector<std::string>{"ALSO.TXT", "DANGLING.TXT", "KEPT.TXT", "LINK.TXT", "REAL"}));
 }
 
 TEST(IsSameFile, SeesThroughTheFormsOfAName) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Faults from outside: signals that nothing in the program expects and a
 # file-size limit each end the full-screen program with the terminal as it
-# was; the limit is the full-disk error, also on the command line.
+# was; the limit is the full-disk error, also on the command line, and leaves
+# no half-written file.
 source "$(dirname "$0")/lib.bash" "$@"
 
 # Every signal whose default ends a process restores the terminal first and
@@ -30,14 +31,18 @@ keys "b:marked.txt" Enter
 wait_exit 1
 capture | grep -qF "ディスクに書き込むスペースがありません(ERR=61)" || fail "no full-disk message on the screen"
 grep -qF "(ERR=61)" "$E2E_TMP/stderr" || fail "no full-disk message on standard error"
+[ ! -e "$E2E_TMP/marked.txt" ] || fail "a half-written marked text was left"
 
 # The same on the command line: the message and status 1, not death by SIGXFSZ.
 cd "$E2E_TMP" || exit 1
+echo "an earlier file" >cli.txt
 (ulimit $Limit; exec "$VERDAX" kanji-text --grade 1 novel.txt -o cli.txt) </dev/null 2>cli.err
 Status=$?
 [ $Status -eq 1 ] || fail "kanji-text past the file-size limit ended with $Status, wanted 1"
 grep -qxF "verdax kanji-text: ディスクに書き込むスペースがありません(ERR=61)" cli.err ||
   fail "kanji-text past the limit said: $(cat cli.err)"
+[ "$(cat cli.txt)" = "an earlier file" ] || fail "the earlier file of that name was lost"
+[ -z "$(find . -name '.verdax-*')" ] || fail "a temporary file was left"
 (ulimit -f 1; exec "$VERDAX" paragraphs --sjis novel.txt) </dev/null >cli.report 2>cli.err
 Status=$?
 [ $Status -eq 1 ] || fail "a report past the file-size limit on standard output ended with $Status"

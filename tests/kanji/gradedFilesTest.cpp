@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 namespace {
 
 enum class Item { KanjiList, FullText };
@@ -116,32 +119,31 @@ TEST(WriteFullTextFile, LineEndSplitBetweenTwoPiecesIsOneLineEnd) {
   EXPECT_EQ(testutil::row(*Run.C, 25), "b");
 }
 
-TEST(AnnotatedFiles, MalformedTextKeepsWhatWasWritten) {
+TEST(AnnotatedFiles, MalformedTextLeavesTheOutputAsItWas) {
   struct Case {
     Item Which;
     std::string Text;
     int Error;
-    std::string Written;  // after the header
   };
   const Case Cases[] = {
-      {Item::KanjiList, testutil::sjis("漢\r\n") + "\x88\x0A", 5,
-       testutil::sjis(" 1 行目[漢 3 ]\r\n 2 行目")},
-      {Item::KanjiList, testutil::sjis("漢") + "\x88", 62, testutil::sjis(" 1 行目[漢 3 ]")},
-      {Item::FullText, testutil::sjis("漢字") + "\x88\x0A\r", 5, testutil::sjis("【漢 3 】字")},
-      {Item::FullText, testutil::sjis("漢字") + "\x88", 62, testutil::sjis("【漢 3 】字")},
+      {Item::KanjiList, testutil::sjis("漢\r\n") + "\x88\x0A", 5},
+      {Item::KanjiList, testutil::sjis("漢") + "\x88", 62},
+      {Item::FullText, testutil::sjis("漢字") + "\x88\x0A\r", 5},
+      {Item::FullText, testutil::sjis("漢字") + "\x88", 62},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Error);
     AnnotatedRun Run;
+    testutil::writeFile(Run.Output, "an earlier file");
     try {
       Run.write(C.Which, C.Text, 3);
       ADD_FAILURE() << "no error";
     } catch (const console::RunTimeError& Error) {
       EXPECT_EQ(Error.Number, C.Error);
     }
-    std::string Header = testutil::sjis(C.Which == Item::KanjiList ? Run.listHeader(" 3 ")
-                                                                   : Run.textHeader(" 3 "));
-    EXPECT_EQ(testutil::readFile(Run.Output), Header + C.Written);
+    EXPECT_EQ(testutil::readFile(Run.Output), "an earlier file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Run.Dir.Path), {}), 2)
+        << "a temporary file was left";
   }
 }
 

@@ -165,8 +165,7 @@ TEST(KanjiCommands, GradeTableUsageErrors) {
 TEST(KanjiFileCommands, MalformedTextEndsWithStatusOne) {
   CommandRun Run(testutil::sjis("漢字") + "\x88");
   EXPECT_EQ(Run.run("kanji-text --grade 3 " + Run.Target + " -o " + Run.Output), 1);
-  // The header's closing line, then the text up to the lone lead byte.
-  EXPECT_TRUE(testutil::readFile(Run.Output).ends_with(testutil::sjis("\r\r\n【漢 3 】字")));
+  EXPECT_FALSE(std::filesystem::exists(Run.Output));  // no half-written file
   EXPECT_NE(testutil::readFile(Run.Dir.Path / "stderr").find("ERR=62"), std::string::npos);
   EXPECT_EQ(Run.run("kanji " + Run.Target), 1);
 }
