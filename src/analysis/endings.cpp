@@ -19,27 +19,27 @@ namespace analysis {
 // one-character ending, which its longer endings follow; その他 takes
 // everything else.
 static constexpr std::array<std::string_view, EndingCategoryCount> SjisEndings = {
-    "\x82\xA2",                         // い
-    "\x82\xC8\x82\xA2",                 // ない
-    "\x82\xB3\x82\xA2",                 // さい
-    "\x82\xA4",                         // う
-    "\x82\xC5\x82\xB5\x82\xE5\x82\xA4", // でしょう
-    "\x82\xDC\x82\xB5\x82\xE5\x82\xA4", // ましょう
-    "\x82\xE6\x82\xA4",                 // よう
-    "\x82\xEB\x82\xA4",                 // ろう
-    "\x82\xB7",                         // す
-    "\x82\xC5\x82\xB7",                 // です
-    "\x82\xDC\x82\xB7",                 // ます
-    "\x82\xBD",                         // た
-    "\x82\xC5\x82\xB5\x82\xBD",         // でした
-    "\x82\xDC\x82\xB5\x82\xBD",         // ました
-    "\x82\xBE",                         // だ
-    "\x82\xE9",                         // る
-    "\x82\xC5\x82\xA0\x82\xE9",         // である
-    "\x82\xB7\x82\xE9",                 // する
-    "\x82\xF1",                         // ん
-    "\x82\xDC\x82\xB9\x82\xF1",         // ません
-    "\x82\xBB\x82\xCC\x91\xBC",         // その他
+    "\x82\xA2",                          // い
+    "\x82\xC8\x82\xA2",                  // ない
+    "\x82\xB3\x82\xA2",                  // さい
+    "\x82\xA4",                          // う
+    "\x82\xC5\x82\xB5\x82\xE5\x82\xA4",  // でしょう
+    "\x82\xDC\x82\xB5\x82\xE5\x82\xA4",  // ましょう
+    "\x82\xE6\x82\xA4",                  // よう
+    "\x82\xEB\x82\xA4",                  // ろう
+    "\x82\xB7",                          // す
+    "\x82\xC5\x82\xB7",                  // です
+    "\x82\xDC\x82\xB7",                  // ます
+    "\x82\xBD",                          // た
+    "\x82\xC5\x82\xB5\x82\xBD",          // でした
+    "\x82\xDC\x82\xB5\x82\xBD",          // ました
+    "\x82\xBE",                          // だ
+    "\x82\xE9",                          // る
+    "\x82\xC5\x82\xA0\x82\xE9",          // である
+    "\x82\xB7\x82\xE9",                  // する
+    "\x82\xF1",                          // ん
+    "\x82\xDC\x82\xB9\x82\xF1",          // ません
+    "\x82\xBB\x82\xCC\x91\xBC",          // その他
 };
 static constexpr std::array<int, 7> GroupStarts = {0, 3, 8, 11, 14, 15, 18};
 static constexpr int OtherCategory = EndingCategoryCount - 1;
@@ -64,22 +64,46 @@ static constexpr std::array<PackedWindow, EndingCategoryCount> PackedEndings = [
 }();
 
 static constexpr bool endsWith(PackedWindow Window, PackedWindow Ending) {
-  const std::uint64_t Low = Ending.Length == 8 ? ~std::uint64_t{0}
-                                               : (std::uint64_t{1} << (8 * Ending.Length)) - 1;
+  const std::uint64_t Low =
+      Ending.Length == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * Ending.Length)) - 1;
   return Window.Length >= Ending.Length && (Window.Bytes & Low) == Ending.Bytes;
 }
 
-static int classifyPacked(PackedWindow Window) {
+// The group of each last character, by its trail byte when its lead byte is
+// 0x82 (every group's character is a hiragana): the index in GroupStarts, or
+// -1 for none.
+static constexpr std::array<signed char, 256> GroupByTrail = [] {
+  std::array<signed char, 256> Groups{};
+  Groups.fill(-1);
   for (std::size_t G = 0; G < GroupStarts.size(); ++G) {
-    int First = GroupStarts[G];
-    int Last = G + 1 < GroupStarts.size() ? GroupStarts[G + 1] : OtherCategory;
-    if (!endsWith(Window, PackedEndings[static_cast<std::size_t>(First)])) continue;
-    int Found = First;
-    for (int I = First + 1; I < Last; ++I)
-      if (endsWith(Window, PackedEndings[static_cast<std::size_t>(I)])) Found = I;
-    return Found;
+    const PackedWindow Ending = PackedEndings[static_cast<std::size_t>(GroupStarts[G])];
+    Groups[Ending.Bytes & 0xFF] = static_cast<signed char>(G);
   }
-  return OtherCategory;
+  return Groups;
+}();
+static_assert([] {
+  for (int Start : GroupStarts)
+    if (PackedEndings[static_cast<std::size_t>(Start)].Length != 2 ||
+        PackedEndings[static_cast<std::size_t>(Start)].Bytes >> 8 != 0x82)
+      return false;
+  return true;
+}());
+
+static int classifyPacked(PackedWindow Window) {
+  if (Window.Length < 2 || (Window.Bytes >> 8 & 0xFF) != 0x82)
+    return OtherCategory;
+  const int G = GroupByTrail[Window.Bytes & 0xFF];
+  if (G < 0)
+    return OtherCategory;
+  const int First = GroupStarts[static_cast<std::size_t>(G)];
+  const int Last = static_cast<std::size_t>(G) + 1 < GroupStarts.size()
+                       ? GroupStarts[static_cast<std::size_t>(G) + 1]
+                       : OtherCategory;
+  int Found = First;
+  for (int I = First + 1; I < Last; ++I)
+    if (endsWith(Window, PackedEndings[static_cast<std::size_t>(I)]))
+      Found = I;
+  return Found;
 }
 
 int classifyEnding(std::string_view Window) {
@@ -100,27 +124,37 @@ const std::string& endingName(int Category) {
 // begins a character: the window of the terminator that begins there. Four
 // characters take at most eight bytes, so the starts among the eight bytes
 // before Pos tell; fewer than four mean that the text begins among them.
+// For the starts among eight bytes (bit 7 the last), the bit of the fourth
+// start counted from the last, or -1 when there are fewer than four.
+static constexpr std::array<signed char, 256> FourthStart = [] {
+  std::array<signed char, 256> Fourth{};
+  for (int Starts = 0; Starts < 256; ++Starts) {
+    Fourth[static_cast<std::size_t>(Starts)] = -1;
+    for (int Bit = 7, Found = 0; Bit >= 0; --Bit)
+      if ((Starts >> Bit & 1) && ++Found == 4) {
+        Fourth[static_cast<std::size_t>(Starts)] = static_cast<signed char>(Bit);
+        break;
+      }
+  }
+  return Fourth;
+}();
+
 static std::string_view windowBefore(const TextBlocks& Blocks, std::size_t Pos) {
   const std::size_t Block = Pos / text::ScanBlockBytes, Bit = Pos % text::ScanBlockBytes;
   // The starts of the 64 bytes before Pos, the byte just before it highest.
   std::uint64_t Starts = Blocks.Masks[Block - 1].Starts;
-  if (Bit) Starts = Starts >> Bit | Blocks.Masks[Block].Starts << (64 - Bit);
-  std::uint64_t Last8 = Starts >> 56 << 56;
-  std::size_t First = static_cast<std::size_t>(Blocks.TextStart);
-  for (int Found = 1; Last8; ++Found) {
-    const int Highest = 63 - std::countl_zero(Last8);
-    if (Found == 4) {
-      First = Pos - 64 + static_cast<std::size_t>(Highest);
-      break;
-    }
-    Last8 &= ~(std::uint64_t{1} << Highest);
-  }
+  if (Bit)
+    Starts = Starts >> Bit | Blocks.Masks[Block].Starts << (64 - Bit);
+  const int Fourth = FourthStart[Starts >> 56];
+  const std::size_t First = Fourth < 0 ? static_cast<std::size_t>(Blocks.TextStart)
+                                       : Pos - 8 + static_cast<std::size_t>(Fourth);
   return {reinterpret_cast<const char*>(Blocks.Bytes.get() + First), Pos - First};
 }
 
 EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
   EndingCounts Counts{};
-  TextBlocks Blocks = openBlocks(File, text::ScanBlockBytes);
+  TextBlocks Blocks = openBlocks(File, text::ScanTerminators, text::ScanBlockBytes);
+  const bool Shows = Echo.shows();
   while (nextChunk(Blocks)) {
     for (std::size_t B = Blocks.From / text::ScanBlockBytes; B * text::ScanBlockBytes < Blocks.To;
          ++B) {
@@ -132,9 +166,11 @@ EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
         // The eight bytes before Pos are always in the buffer, the window among them.
         std::uint64_t Bytes;
         std::memcpy(&Bytes, Blocks.Bytes.get() + Pos - 8, 8);
-        Bytes = Window.empty() ? 0 : __builtin_bswap64(Bytes) << (64 - 8 * Window.size()) >> (64 - 8 * Window.size());
+        Bytes = Window.empty() ? 0
+                               : __builtin_bswap64(Bytes) << (64 - 8 * Window.size()) >>
+                                     (64 - 8 * Window.size());
         Counts[static_cast<std::size_t>(classifyPacked({Bytes, Window.size()}))] += 1;
-        if (Echo.shows()) {
+        if (Shows) {
           char Shown[11];
           std::memcpy(Shown, Window.data(), Window.size());
           std::memcpy(Shown + Window.size(), "   ", 3);
@@ -147,7 +183,8 @@ EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
   // A lead byte that ends the text has no trail byte to take.
   if (Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
       (Blocks.Masks[(Blocks.End - 1) / text::ScanBlockBytes].Leads >>
-       ((Blocks.End - 1) % text::ScanBlockBytes)) & 1)
+       ((Blocks.End - 1) % text::ScanBlockBytes)) &
+          1)
     console::raiseError(62);
   return Counts;
 }
@@ -166,4 +203,4 @@ void sentenceEndingReport(const EndingCounts& Counts, output::ReportBuffer& Repo
   Report.ReportLineCount = EndingCategoryCount + 1;
 }
 
-} // namespace analysis
+}  // namespace analysis

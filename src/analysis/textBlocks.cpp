@@ -9,9 +9,11 @@ static std::size_t wholeBlocks(std::size_t Bytes) {
   return (Bytes + text::ScanBlockBytes - 1) / text::ScanBlockBytes * text::ScanBlockBytes;
 }
 
-TextBlocks openBlocks(console::InputFile& File, std::size_t LookBack, std::size_t LookAhead) {
+TextBlocks openBlocks(console::InputFile& File, unsigned Wanted, std::size_t LookBack,
+                      std::size_t LookAhead) {
   TextBlocks Blocks;
   Blocks.File = &File;
+  Blocks.Wanted = Wanted;
   Blocks.Kind = text::activeScanKind();
   Blocks.LookBack = wholeBlocks(std::max<std::size_t>(LookBack, text::ScanBlockBytes));
   Blocks.LookAhead = wholeBlocks(LookAhead);
@@ -71,10 +73,10 @@ bool nextChunk(TextBlocks& Blocks) {
   Blocks.End = Kept + Got;
   const std::size_t Scanned = wholeBlocks(Blocks.End);
   std::memset(Blocks.Bytes.get() + Blocks.End, 0, Scanned - Blocks.End);
-  text::scanBlocks(Blocks.Kind, Fresh, (Scanned - Kept) / text::ScanBlockBytes, Blocks.Carry,
-                   Blocks.Masks.get() + Kept / text::ScanBlockBytes);
+  text::scanBlocks(Blocks.Kind, Fresh, (Scanned - Kept) / text::ScanBlockBytes, Blocks.Wanted,
+                   Blocks.Carry, Blocks.Masks.get() + Kept / text::ScanBlockBytes);
   Blocks.To = Blocks.Ended ? Blocks.End : Blocks.End - Blocks.LookAhead;
   return Blocks.From < Blocks.To || !Blocks.Ended;
 }
 
-} // namespace analysis
+}  // namespace analysis

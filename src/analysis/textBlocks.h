@@ -21,22 +21,25 @@ inline constexpr std::size_t ChunkBytes = 64 * 1024;
 struct TextBlocks {
   console::InputFile* File = nullptr;
   text::ScanKind Kind = text::ScanKind::Scalar;
+  unsigned Wanted = 0;  // the masks the scan asks for (text::ScanWants)
   text::ScanCarry Carry;
-  std::size_t LookBack = 0;    // bytes kept before From, whole blocks
-  std::size_t LookAhead = 0;   // bytes held back after To until the text ends, whole blocks
-  std::size_t Capacity = 0;    // bytes of Bytes
-  std::unique_ptr<unsigned char[]> Bytes;           // the kept bytes, then the chunk
-  std::unique_ptr<text::BlockMasks[]> Masks;        // one per block of Bytes
-  std::size_t From = 0;        // the first byte of Bytes not yet given to the scan
-  std::size_t To = 0;          // the end of the bytes given this time
-  std::size_t End = 0;         // the end of the text's bytes in Bytes
-  std::ptrdiff_t TextStart = 0; // where the text's first byte is, or was, in Bytes
-  bool Ended = false;          // the text's end is in Bytes
+  std::size_t LookBack = 0;   // bytes kept before From, whole blocks
+  std::size_t LookAhead = 0;  // bytes held back after To until the text ends, whole blocks
+  std::size_t Capacity = 0;   // bytes of Bytes
+  std::unique_ptr<unsigned char[]> Bytes;     // the kept bytes, then the chunk
+  std::unique_ptr<text::BlockMasks[]> Masks;  // one per block of Bytes
+  std::size_t From = 0;                       // the first byte of Bytes not yet given to the scan
+  std::size_t To = 0;                         // the end of the bytes given this time
+  std::size_t End = 0;                        // the end of the text's bytes in Bytes
+  std::ptrdiff_t TextStart = 0;               // where the text's first byte is, or was, in Bytes
+  bool Ended = false;                         // the text's end is in Bytes
 };
 
-/// Starts reading an open file; a scan may look back LookBack bytes before
-/// any byte it is given, and ahead LookAhead bytes (fewer at the text's end).
-TextBlocks openBlocks(console::InputFile& File, std::size_t LookBack, std::size_t LookAhead = 0);
+/// Starts reading an open file for a scan that asks for the masks of Wanted
+/// (text::ScanWants); it may look back LookBack bytes before any byte it is
+/// given, and ahead LookAhead bytes (fewer at the text's end).
+TextBlocks openBlocks(console::InputFile& File, unsigned Wanted, std::size_t LookBack,
+                      std::size_t LookAhead = 0);
 
 /// Reads the next chunk and classifies it; the scan is then given the bytes
 /// From to To. False when nothing is left. Read errors are raised.
@@ -59,4 +62,4 @@ inline bool startsCharacter(const TextBlocks& Blocks, std::size_t Pos) {
   return (Blocks.Masks[Pos / text::ScanBlockBytes].Starts >> (Pos % text::ScanBlockBytes)) & 1;
 }
 
-} // namespace analysis
+}  // namespace analysis

@@ -170,23 +170,35 @@ std::string toProgramText(const std::string& Utf8, const char* What) {
   return *Sjis;
 }
 
-void printReportLines(const output::ReportBuffer& Report, bool Sjis) {
-  std::string Out;
-  for (int I = 0; I < Report.ReportLineCount; ++I) {
-    const std::string& Line = Report.ReportLines[static_cast<std::size_t>(I)];
-    if (Sjis) {
-      Out += Line;
-      Out += "\r\n";
-    } else {
-      Out += console::sjisToUtf8(Line);
-      Out += '\n';
-    }
-    if (Out.size() >= 1 << 16) {
-      writeAll(STDOUT_FILENO, Out);
-      Out.clear();
-    }
+ReportOutput::ReportOutput(bool Sjis) : Sjis(Sjis) { Pending.reserve(HeldBytes + WriteBytes); }
+
+void ReportOutput::putLine(std::string_view Line) {
+  if (Sjis) {
+    Pending += Line;
+    Pending += "\r\n";
+  } else {
+    Pending += console::sjisToUtf8(Line);
+    Pending += '\n';
   }
-  writeAll(STDOUT_FILENO, Out);
+  // Held back until the report is done or outgrows HeldBytes, then written
+  // as it grows.
+  if (Pending.size() >= (Started ? WriteBytes : HeldBytes)) {
+    writeAll(STDOUT_FILENO, Pending);
+    Pending.clear();
+    Started = true;
+  }
+}
+
+void ReportOutput::finish() {
+  writeAll(STDOUT_FILENO, Pending);
+  Pending.clear();
+}
+
+void printReportLines(const output::ReportBuffer& Report, bool Sjis) {
+  ReportOutput Out(Sjis);
+  for (int I = 0; I < Report.ReportLineCount; ++I)
+    Out.putLine(Report.ReportLines[static_cast<std::size_t>(I)]);
+  Out.finish();
 }
 
 } // namespace cli

@@ -43,6 +43,23 @@ std::string toProgramText(const std::string& Utf8, const char* What);
 /// The grade table that --grade-table names, else VERDAX_GRADE_TABLE, else
 /// 1989; UsageError for a value that names no table.
 kanji::GradeTableKind chosenGradeTable(const Arguments& Args);
+/// Report lines on standard output as they are made, UTF-8 and LF or (Sjis)
+/// Shift-JIS and CR LF. Nothing is written until the report is finished or
+/// has outgrown HeldBytes, so that a report that fails early (a run-time
+/// error) leaves nothing on standard output; past that it is written as it
+/// grows, so that its memory stays flat however long it is.
+struct ReportOutput final : output::LineSink {
+  static constexpr std::size_t HeldBytes = 4 << 20;
+  static constexpr std::size_t WriteBytes = 64 << 10;
+  bool Sjis;
+  bool Started = false;  // something has been written
+  std::string Pending;
+  explicit ReportOutput(bool Sjis);
+  void putLine(std::string_view Line) override;
+  /// Writes what is held: the report is complete.
+  void finish();
+};
+
 /// Writes report lines 0 to count - 1 to standard output.
 void printReportLines(const output::ReportBuffer& Report, bool Sjis);
 

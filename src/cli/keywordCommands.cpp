@@ -52,7 +52,7 @@ int runCount(const Arguments& Args) {
   const KeywordArguments Words = keywordArguments(Args);
   const console::Drives Disk = batchDrives();
   console::NoEcho Echo;
-  output::ReportBuffer Report;
+  ReportOutput Report(Args.Sjis);
   if (Args.KeywordFile) {
     if (console::isSameFile(Disk, Words.KeywordFile, Words.TargetFile))
       throw UsageError{"KEYFILE is the file being checked"};
@@ -66,7 +66,7 @@ int runCount(const Arguments& Args) {
     keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);
     console::closeFile(Target);
   }
-  printReportLines(Report, Args.Sjis);
+  Report.finish();
   return 0;
 }
 

@@ -8,13 +8,13 @@
 
 namespace console {
 
-// Runs one whole conversion. Skip, when set, replaces an unconvertible
-// Shift-JIS character by U+FFFD instead of failing.
-static std::optional<std::string> convert(const char* To, const char* From, std::string_view In,
-                                          bool Skip) {
-  iconv_t Cd = ::iconv_open(To, From);
+// Runs one whole conversion, from the converter's initial state. Skip, when
+// set, replaces an unconvertible Shift-JIS character by U+FFFD instead of
+// failing.
+static std::optional<std::string> convert(iconv_t Cd, std::string_view In, bool Skip) {
   if (Cd == reinterpret_cast<iconv_t>(-1))
     return std::nullopt;
+  ::iconv(Cd, nullptr, nullptr, nullptr, nullptr);
   std::string Out;
   Out.resize(In.size() * 2 + 16);
   char* InPtr = const_cast<char*>(In.data());
@@ -31,10 +31,8 @@ static std::optional<std::string> convert(const char* To, const char* From, std:
       Out.resize(Out.size() * 2);
       continue;
     }
-    if (!Skip) {
-      ::iconv_close(Cd);
+    if (!Skip)
       return std::nullopt;
-    }
     // EILSEQ or EINVAL: drop one character of Shift-JIS (two bytes after a
     // lead byte) and show U+FFFD in its place.
     unsigned char B = static_cast<unsigned char>(*InPtr);
@@ -46,17 +44,20 @@ static std::optional<std::string> convert(const char* To, const char* From, std:
     Done = Out.size();
     Out.resize(Done + InLeft * 2 + 16);
   }
-  ::iconv_close(Cd);
   Out.resize(Done);
   return Out;
 }
 
 std::string sjisToUtf8(std::string_view Sjis) {
-  return convert("UTF-8", "CP932", Sjis, true).value_or(std::string());
+  // Each direction's converter is opened once and kept: opening one costs
+  // far more than converting a line with it.
+  static const iconv_t Cd = ::iconv_open("UTF-8", "CP932");
+  return convert(Cd, Sjis, true).value_or(std::string());
 }
 
 std::optional<std::string> utf8ToSjis(std::string_view Utf8) {
-  return convert("CP932", "UTF-8", Utf8, false);
+  static const iconv_t Cd = ::iconv_open("CP932", "UTF-8");
+  return convert(Cd, Utf8, false);
 }
 
 std::string sjisText(std::string_view Utf8) { return utf8ToSjis(Utf8).value(); }

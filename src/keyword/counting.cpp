@@ -163,7 +163,7 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
     Needles.push_back(needleOf(Keyword));
     Longest = std::max(Longest, Keyword.size());
   }
-  analysis::TextBlocks Blocks = analysis::openBlocks(Target, Longest);
+  analysis::TextBlocks Blocks = analysis::openBlocks(Target, text::ScanTerminators, Longest);
   const std::size_t BlocksPerChunk = Blocks.Capacity / text::ScanBlockBytes;
   std::vector<std::uint64_t> Candidates(Needles.size() * BlocksPerChunk);
   std::vector<std::uint64_t> Found(Needles.size());

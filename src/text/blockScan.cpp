@@ -5,6 +5,7 @@
 #include "text/blockScan.h"
 
 #include <array>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VERDAX_X86 1
@@ -21,7 +22,7 @@ struct ByteClasses {
   std::uint64_t Is81 = 0;
   std::uint64_t TerminatorTrail = 0;  // 0x42, 0x44, 0x48, 0x49
   std::uint64_t Is40 = 0;
-  std::uint64_t Returns = 0, Feeds = 0, Controls = 0, Spaces = 0, Voicing = 0, Stops = 0, Nuls = 0;
+  std::uint64_t Returns = 0, Feeds = 0, Controls = 0, Spaces = 0, Voicing = 0, Nuls = 0;
 };
 
 constexpr std::uint64_t EvenBits = 0x5555555555555555ULL;
@@ -59,7 +60,6 @@ constexpr std::uint64_t findTrails(std::uint64_t LeadRange, std::uint64_t FirstI
   Masks.Controls = Classes.Controls;
   Masks.Spaces = Classes.Spaces;
   Masks.Voicing = Classes.Voicing;
-  Masks.Stops = Classes.Stops;
   Masks.Nuls = Classes.Nuls;
   Carry.Trail = Masks.Leads >> 63;
   Carry.Lead81 = Lead81 >> 63;
@@ -68,36 +68,70 @@ constexpr std::uint64_t findTrails(std::uint64_t LeadRange, std::uint64_t FirstI
 
 // One byte at a time, through a table of each byte's classes.
 enum : std::uint16_t {
-  ClassLead = 1, Class81 = 2, ClassTerminator = 4, Class40 = 8, ClassReturn = 16, ClassFeed = 32,
-  ClassControl = 64, ClassSpace = 128, ClassVoicing = 256, ClassStop = 512, ClassNul = 1024,
+  ClassLead = 1,
+  Class81 = 2,
+  ClassTerminator = 4,
+  Class40 = 8,
+  ClassReturn = 16,
+  ClassFeed = 32,
+  ClassControl = 64,
+  ClassSpace = 128,
+  ClassVoicing = 256,
+  ClassNul = 512,
 };
 constexpr std::array<std::uint16_t, 256> makeClassTable() {
   std::array<std::uint16_t, 256> Table{};
   for (int B = 0; B < 256; ++B) {
     std::uint16_t C = 0;
-    if ((B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC)) C |= ClassLead;
-    if (B == 0x81) C |= Class81;
-    if (B == 0x42 || B == 0x44 || B == 0x48 || B == 0x49) C |= ClassTerminator;
-    if (B == 0x40) C |= Class40;
-    if (B == '\r') C |= ClassReturn;
-    if (B == '\n') C |= ClassFeed;
-    if (B < 0x20) C |= ClassControl;
-    if (B == 0x20) C |= ClassSpace;
-    if (B == 0xDE || B == 0xDF) C |= ClassVoicing;
-    if (B == 0x1A) C |= ClassStop;
-    if (B == 0) C |= ClassNul;
+    if ((B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC))
+      C |= ClassLead;
+    if (B == 0x81)
+      C |= Class81;
+    if (B == 0x42 || B == 0x44 || B == 0x48 || B == 0x49)
+      C |= ClassTerminator;
+    if (B == 0x40)
+      C |= Class40;
+    if (B == '\r')
+      C |= ClassReturn;
+    if (B == '\n')
+      C |= ClassFeed;
+    if (B < 0x20)
+      C |= ClassControl;
+    if (B == 0x20)
+      C |= ClassSpace;
+    if (B == 0xDE || B == 0xDF)
+      C |= ClassVoicing;
+    if (B == 0)
+      C |= ClassNul;
     Table[static_cast<std::size_t>(B)] = C;
   }
   return Table;
 }
 constexpr std::array<std::uint16_t, 256> ClassTable = makeClassTable();
 
-ByteClasses classifyScalar(const unsigned char* Block) {
+ByteClasses classifyScalar(const unsigned char* Block, unsigned Wanted) {
+  // The classes that Wanted asks for.
+  std::uint16_t Asked = ClassLead;
+  if (Wanted & (ScanTerminators | ScanFullSpaces))
+    Asked |= Class81;
+  if (Wanted & ScanTerminators)
+    Asked |= ClassTerminator;
+  if (Wanted & ScanFullSpaces)
+    Asked |= Class40;
+  if (Wanted & ScanLineEnds)
+    Asked |= ClassReturn | ClassFeed;
+  if (Wanted & ScanControls)
+    Asked |= ClassControl;
+  if (Wanted & ScanBlanks)
+    Asked |= ClassSpace | ClassVoicing;
+  if (Wanted & ScanNuls)
+    Asked |= ClassNul;
   ByteClasses Classes;
   for (unsigned I = 0; I < ScanBlockBytes; ++I) {
-    const std::uint64_t C = ClassTable[Block[I]];
+    const std::uint64_t C = ClassTable[Block[I]] & Asked;
     const std::uint64_t Bit = std::uint64_t{1} << I;
-    if (!C) continue;
+    if (!C)
+      continue;
     Classes.LeadRange |= (C & ClassLead) ? Bit : 0;
     Classes.Is81 |= (C & Class81) ? Bit : 0;
     Classes.TerminatorTrail |= (C & ClassTerminator) ? Bit : 0;
@@ -107,7 +141,6 @@ ByteClasses classifyScalar(const unsigned char* Block) {
     Classes.Controls |= (C & ClassControl) ? Bit : 0;
     Classes.Spaces |= (C & ClassSpace) ? Bit : 0;
     Classes.Voicing |= (C & ClassVoicing) ? Bit : 0;
-    Classes.Stops |= (C & ClassStop) ? Bit : 0;
     Classes.Nuls |= (C & ClassNul) ? Bit : 0;
   }
   return Classes;
@@ -132,63 +165,112 @@ void markPairsScalar(const unsigned char* Data, std::size_t Blocks, int First, u
 
 #ifdef VERDAX_X86
 
-// 16 bytes at a time; four pieces make a block.
-struct Sse2Classes {
-  static std::uint64_t mask(__m128i A, __m128i B, __m128i C, __m128i D) {
-    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(A))) |
-           static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(B))) << 16 |
-           static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(C))) << 32 |
-           static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(D))) << 48;
-  }
-};
+using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, BlockMasks*);
 
-// The byte classes of one vector of bytes, in vectors of the same width:
-// R.Name[P] for piece P. One text for both widths, given their intrinsics.
-#define VERDAX_CLASSIFY(V, SET1, XOR, AND, OR, EQ, GT, Bytes, R, P)                              \
-  do {                                                                                           \
-    const V X = XOR(Bytes, SET1(static_cast<char>(0x80))); /* the byte - 0x80, signed */        \
-    R.Lead[P] = OR(AND(GT(X, SET1(0x00)), GT(SET1(0x20), X)),                                    \
-                   AND(GT(X, SET1(0x5F)), GT(SET1(0x7D), X)));                                   \
-    R.Is81[P] = EQ(Bytes, SET1(static_cast<char>(0x81)));                                        \
-    R.Term[P] = OR(OR(EQ(Bytes, SET1(0x42)), EQ(Bytes, SET1(0x44))),                             \
-                   OR(EQ(Bytes, SET1(0x48)), EQ(Bytes, SET1(0x49))));                            \
-    R.Is40[P] = EQ(Bytes, SET1(0x40));                                                           \
-    R.Cr[P] = EQ(Bytes, SET1('\r'));                                                             \
-    R.Lf[P] = EQ(Bytes, SET1('\n'));                                                             \
-    R.Ctl[P] = AND(GT(SET1(0x20), Bytes), GT(Bytes, SET1(-1)));                                  \
-    R.Sp[P] = EQ(Bytes, SET1(0x20));                                                             \
-    R.Voi[P] = EQ(OR(Bytes, SET1(1)), SET1(static_cast<char>(0xDF)));                            \
-    R.Stop[P] = EQ(Bytes, SET1(0x1A));                                                           \
-    R.Nul[P] = EQ(Bytes, SET1(0));                                                               \
+// The classes that Wanted asks for of the Width bytes at Piece, ORed into
+// Classes at bit Shift. One text for both widths: the macro's arguments name
+// the intrinsics of the vector width (a lambda would not take the target of
+// the function it stands in). Each class is a compare or two and one
+// movemask; a class not asked for costs nothing. A lead-range byte is one
+// that lies at most 0x1E above 0x81 or 0x1C above 0xE0, unsigned.
+#define VERDAX_CLASSIFY_PIECE(LOAD, SET1, SUB, MIN, EQ, OR, MOVEMASK, Piece, Shift)                \
+  do {                                                                                             \
+    const auto Bytes = LOAD(Piece);                                                                \
+    const auto Lead1 = SUB(Bytes, SET1(static_cast<char>(0x81)));                                  \
+    const auto Lead2 = SUB(Bytes, SET1(static_cast<char>(0xE0)));                                  \
+    Classes.LeadRange |= (static_cast<std::uint64_t>(static_cast<unsigned>(                        \
+                              MOVEMASK(OR(EQ(MIN(Lead1, SET1(static_cast<char>(0x1E))), Lead1),    \
+                                          EQ(MIN(Lead2, SET1(static_cast<char>(0x1C))), Lead2))))) \
+                          << (Shift));                                                             \
+    if constexpr ((Wanted & (ScanTerminators | ScanFullSpaces)) != 0)                              \
+      Classes.Is81 |= (static_cast<std::uint64_t>(static_cast<unsigned>(                           \
+                           MOVEMASK(EQ(Bytes, SET1(static_cast<char>(0x81))))))                    \
+                       << (Shift));                                                                \
+    if constexpr ((Wanted & ScanTerminators) != 0)                                                 \
+      Classes.TerminatorTrail |= (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(       \
+                                      OR(OR(EQ(Bytes, SET1(0x42)), EQ(Bytes, SET1(0x44))),         \
+                                         OR(EQ(Bytes, SET1(0x48)), EQ(Bytes, SET1(0x49)))))))      \
+                                  << (Shift));                                                     \
+    if constexpr ((Wanted & ScanFullSpaces) != 0)                                                  \
+      Classes.Is40 |=                                                                              \
+          (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(EQ(Bytes, SET1(0x40)))))      \
+           << (Shift));                                                                            \
+    if constexpr ((Wanted & ScanLineEnds) != 0) {                                                  \
+      Classes.Returns |=                                                                           \
+          (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(EQ(Bytes, SET1('\r')))))      \
+           << (Shift));                                                                            \
+      Classes.Feeds |=                                                                             \
+          (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(EQ(Bytes, SET1('\n')))))      \
+           << (Shift));                                                                            \
+    }                                                                                              \
+    if constexpr ((Wanted & ScanControls) != 0)                                                    \
+      Classes.Controls |= (static_cast<std::uint64_t>(static_cast<unsigned>(                       \
+                               MOVEMASK(EQ(MIN(Bytes, SET1(static_cast<char>(0x1F))), Bytes))))    \
+                           << (Shift));                                                            \
+    if constexpr ((Wanted & ScanBlanks) != 0) {                                                    \
+      Classes.Spaces |=                                                                            \
+          (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(EQ(Bytes, SET1(0x20)))))      \
+           << (Shift));                                                                            \
+      Classes.Voicing |= (static_cast<std::uint64_t>(static_cast<unsigned>(                        \
+                              MOVEMASK(EQ(OR(Bytes, SET1(1)), SET1(static_cast<char>(0xDF))))))    \
+                          << (Shift));                                                             \
+    }                                                                                              \
+    if constexpr ((Wanted & ScanNuls) != 0)                                                        \
+      Classes.Nuls |=                                                                              \
+          (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(EQ(Bytes, SET1(0)))))         \
+           << (Shift));                                                                            \
   } while (0)
 
-#define VERDAX_VECTOR_CLASSES(V, Pieces)                                                      \
-  V Lead[Pieces], Is81[Pieces], Term[Pieces], Is40[Pieces], Cr[Pieces], Lf[Pieces], Ctl[Pieces],  \
-      Sp[Pieces], Voi[Pieces], Stop[Pieces], Nul[Pieces];
+static __m128i loadSse2(const unsigned char* At) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+}
 
-ByteClasses classifySse2(const unsigned char* Block) {
-  struct {
-    VERDAX_VECTOR_CLASSES(__m128i, 4)
-  } R;
-  for (int P = 0; P < 4; ++P) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Block + 16 * P));
-    VERDAX_CLASSIFY(__m128i, _mm_set1_epi8, _mm_xor_si128, _mm_and_si128, _mm_or_si128,
-                    _mm_cmpeq_epi8, _mm_cmpgt_epi8, Bytes, R, P);
+template <unsigned Wanted>
+void scanSse2(const unsigned char* Data, std::size_t Blocks, ScanCarry& Carry, BlockMasks* Out) {
+  for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
+    ByteClasses Classes;
+    for (unsigned P = 0; P < 4; ++P)
+      VERDAX_CLASSIFY_PIECE(loadSse2, _mm_set1_epi8, _mm_sub_epi8, _mm_min_epu8, _mm_cmpeq_epi8,
+                            _mm_or_si128, _mm_movemask_epi8, Data + 16 * P, 16 * P);
+    Out[B] = finishBlock(Classes, Carry);
   }
-  auto M = [](const __m128i* V) { return Sse2Classes::mask(V[0], V[1], V[2], V[3]); };
-  ByteClasses Classes;
-  Classes.LeadRange = M(R.Lead);
-  Classes.Is81 = M(R.Is81);
-  Classes.TerminatorTrail = M(R.Term);
-  Classes.Is40 = M(R.Is40);
-  Classes.Returns = M(R.Cr);
-  Classes.Feeds = M(R.Lf);
-  Classes.Controls = M(R.Ctl);
-  Classes.Spaces = M(R.Sp);
-  Classes.Voicing = M(R.Voi);
-  Classes.Stops = M(R.Stop);
-  Classes.Nuls = M(R.Nul);
-  return Classes;
+}
+
+__attribute__((target("avx2"))) static __m256i loadAvx2(const unsigned char* At) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At));
+}
+
+template <unsigned Wanted>
+__attribute__((target("avx2"))) void scanAvx2(const unsigned char* Data, std::size_t Blocks,
+                                              ScanCarry& Carry, BlockMasks* Out) {
+  for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
+    ByteClasses Classes;
+    for (unsigned P = 0; P < 2; ++P)
+      VERDAX_CLASSIFY_PIECE(loadAvx2, _mm256_set1_epi8, _mm256_sub_epi8, _mm256_min_epu8,
+                            _mm256_cmpeq_epi8, _mm256_or_si256, _mm256_movemask_epi8, Data + 32 * P,
+                            32 * P);
+    Out[B] = finishBlock(Classes, Carry);
+  }
+}
+
+// Each form's scan made for every set of wanted masks.
+template <std::size_t... Wanted>
+constexpr std::array<ScanFunction, sizeof...(Wanted)> sse2Scans(std::index_sequence<Wanted...>) {
+  return {&scanSse2<Wanted>...};
+}
+template <std::size_t... Wanted>
+constexpr std::array<ScanFunction, sizeof...(Wanted)> avx2Scans(std::index_sequence<Wanted...>) {
+  return {&scanAvx2<Wanted>...};
+}
+constexpr auto Sse2Scans = sse2Scans(std::make_index_sequence<ScanEverything + 1>());
+constexpr auto Avx2Scans = avx2Scans(std::make_index_sequence<ScanEverything + 1>());
+
+static std::uint64_t equalMask(__m128i A, __m128i B, __m128i C, __m128i D, __m128i Want) {
+  auto M = [&](__m128i V) {
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(V, Want))));
+  };
+  return M(A) | M(B) << 16 | M(C) << 32 | M(D) << 48;
 }
 
 void markPairsSse2(const unsigned char* Data, std::size_t Blocks, int First, unsigned char Last,
@@ -196,58 +278,22 @@ void markPairsSse2(const unsigned char* Data, std::size_t Blocks, int First, uns
   const __m128i WantLast = _mm_set1_epi8(static_cast<char>(Last));
   const __m128i WantFirst = _mm_set1_epi8(static_cast<char>(First));
   for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
-    __m128i V[4];
-    for (int P = 0; P < 4; ++P)
-      V[P] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + 16 * P));
-    const std::uint64_t IsLast =
-        Sse2Classes::mask(_mm_cmpeq_epi8(V[0], WantLast), _mm_cmpeq_epi8(V[1], WantLast),
-                          _mm_cmpeq_epi8(V[2], WantLast), _mm_cmpeq_epi8(V[3], WantLast));
+    const __m128i V0 = loadSse2(Data), V1 = loadSse2(Data + 16), V2 = loadSse2(Data + 32),
+                  V3 = loadSse2(Data + 48);
+    const std::uint64_t IsLast = equalMask(V0, V1, V2, V3, WantLast);
     if (First < 0) {
       Out[B] = IsLast;
       continue;
     }
-    const std::uint64_t IsFirst =
-        Sse2Classes::mask(_mm_cmpeq_epi8(V[0], WantFirst), _mm_cmpeq_epi8(V[1], WantFirst),
-                          _mm_cmpeq_epi8(V[2], WantFirst), _mm_cmpeq_epi8(V[3], WantFirst));
+    const std::uint64_t IsFirst = equalMask(V0, V1, V2, V3, WantFirst);
     Out[B] = IsLast & (IsFirst << 1 | Carry);
     Carry = IsFirst >> 63;
   }
 }
 
-// 32 bytes at a time; two pieces make a block.
 __attribute__((target("avx2"))) static std::uint64_t mask256(__m256i Low, __m256i High) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(Low))) |
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(High))) << 32;
-}
-
-__attribute__((target("avx2"))) ByteClasses classifyAvx2(const unsigned char* Block) {
-  struct {
-    VERDAX_VECTOR_CLASSES(__m256i, 2)
-  } R;
-  for (int P = 0; P < 2; ++P) {
-    const __m256i Bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Block + 32 * P));
-    VERDAX_CLASSIFY(__m256i, _mm256_set1_epi8, _mm256_xor_si256, _mm256_and_si256,
-                    _mm256_or_si256, _mm256_cmpeq_epi8, _mm256_cmpgt_epi8, Bytes, R, P);
-  }
-  ByteClasses Classes;
-  Classes.LeadRange = mask256(R.Lead[0], R.Lead[1]);
-  Classes.Is81 = mask256(R.Is81[0], R.Is81[1]);
-  Classes.TerminatorTrail = mask256(R.Term[0], R.Term[1]);
-  Classes.Is40 = mask256(R.Is40[0], R.Is40[1]);
-  Classes.Returns = mask256(R.Cr[0], R.Cr[1]);
-  Classes.Feeds = mask256(R.Lf[0], R.Lf[1]);
-  Classes.Controls = mask256(R.Ctl[0], R.Ctl[1]);
-  Classes.Spaces = mask256(R.Sp[0], R.Sp[1]);
-  Classes.Voicing = mask256(R.Voi[0], R.Voi[1]);
-  Classes.Stops = mask256(R.Stop[0], R.Stop[1]);
-  Classes.Nuls = mask256(R.Nul[0], R.Nul[1]);
-  return Classes;
-}
-
-__attribute__((target("avx2"))) void scanBlocksAvx2(const unsigned char* Data, std::size_t Blocks,
-                                                    ScanCarry& Carry, BlockMasks* Out) {
-  for (std::size_t B = 0; B < Blocks; ++B)
-    Out[B] = finishBlock(classifyAvx2(Data + B * ScanBlockBytes), Carry);
 }
 
 __attribute__((target("avx2"))) void markPairsAvx2(const unsigned char* Data, std::size_t Blocks,
@@ -256,8 +302,7 @@ __attribute__((target("avx2"))) void markPairsAvx2(const unsigned char* Data, st
   const __m256i WantLast = _mm256_set1_epi8(static_cast<char>(Last));
   const __m256i WantFirst = _mm256_set1_epi8(static_cast<char>(First));
   for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
-    const __m256i Low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data));
-    const __m256i High = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data + 32));
+    const __m256i Low = loadAvx2(Data), High = loadAvx2(Data + 32);
     const std::uint64_t IsLast =
         mask256(_mm256_cmpeq_epi8(Low, WantLast), _mm256_cmpeq_epi8(High, WantLast));
     if (First < 0) {
@@ -271,11 +316,11 @@ __attribute__((target("avx2"))) void markPairsAvx2(const unsigned char* Data, st
   }
 }
 
-#endif // VERDAX_X86
+#endif  // VERDAX_X86
 
 ScanKind ActiveKind = bestScanKind();
 
-} // namespace
+}  // namespace
 
 bool isAvailable(ScanKind Kind) {
   switch (Kind) {
@@ -295,8 +340,10 @@ bool isAvailable(ScanKind Kind) {
 }
 
 ScanKind bestScanKind() {
-  if (isAvailable(ScanKind::Avx2)) return ScanKind::Avx2;
-  if (isAvailable(ScanKind::Sse2)) return ScanKind::Sse2;
+  if (isAvailable(ScanKind::Avx2))
+    return ScanKind::Avx2;
+  if (isAvailable(ScanKind::Sse2))
+    return ScanKind::Sse2;
   return ScanKind::Scalar;
 }
 
@@ -304,22 +351,21 @@ ScanKind activeScanKind() { return ActiveKind; }
 
 void useScanKind(ScanKind Kind) { ActiveKind = isAvailable(Kind) ? Kind : ScanKind::Scalar; }
 
-void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, ScanCarry& Carry,
-                BlockMasks* Out) {
+void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
+                ScanCarry& Carry, BlockMasks* Out) {
 #ifdef VERDAX_X86
   if (Kind == ScanKind::Avx2) {
-    scanBlocksAvx2(Data, Blocks, Carry, Out);
+    Avx2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out);
     return;
   }
   if (Kind == ScanKind::Sse2) {
-    for (std::size_t B = 0; B < Blocks; ++B)
-      Out[B] = finishBlock(classifySse2(Data + B * ScanBlockBytes), Carry);
+    Sse2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out);
     return;
   }
 #endif
   (void)Kind;
   for (std::size_t B = 0; B < Blocks; ++B)
-    Out[B] = finishBlock(classifyScalar(Data + B * ScanBlockBytes), Carry);
+    Out[B] = finishBlock(classifyScalar(Data + B * ScanBlockBytes, Wanted), Carry);
 }
 
 void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,
@@ -338,4 +384,4 @@ void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int
   markPairsScalar(Data, Blocks, First, Last, Carry, Out);
 }
 
-} // namespace text
+}  // namespace text

@@ -24,15 +24,26 @@ struct BlockMasks {
   std::uint64_t Controls;     // below 0x20 (CR and LF among them)
   std::uint64_t Spaces;       // 0x20
   std::uint64_t Voicing;      // the half-width voicing marks 0xDE and 0xDF
-  std::uint64_t Stops;        // Ctrl-Z (0x1A)
   std::uint64_t Nuls;         // NUL
+};
+
+/// The masks a scan asks for besides Starts and Leads, which it always gets;
+/// the others stay zero.
+enum ScanWants : unsigned {
+  ScanTerminators = 1,  // Terminators
+  ScanFullSpaces = 2,   // FullSpaces
+  ScanLineEnds = 4,     // Returns and Feeds
+  ScanControls = 8,     // Controls
+  ScanBlanks = 16,      // Spaces and Voicing
+  ScanNuls = 32,        // Nuls
+  ScanEverything = 63,
 };
 
 /// What one block tells the next: whether its first byte is a trail byte,
 /// and whether the last byte was 0x81 beginning a character.
 struct ScanCarry {
-  std::uint64_t Trail = 0;  // 0 or 1
-  std::uint64_t Lead81 = 0; // 0 or 1
+  std::uint64_t Trail = 0;   // 0 or 1
+  std::uint64_t Lead81 = 0;  // 0 or 1
 };
 
 enum class ScanKind { Scalar, Sse2, Avx2 };
@@ -46,10 +57,11 @@ void useScanKind(ScanKind Kind);
 /// True when the machine runs the form.
 bool isAvailable(ScanKind Kind);
 
-/// Classifies Blocks whole blocks from Data into Out[0 .. Blocks), the carry
-/// taken from the block before and left for the one after.
-void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, ScanCarry& Carry,
-                BlockMasks* Out);
+/// Classifies Blocks whole blocks from Data into Out[0 .. Blocks), the masks
+/// of Wanted (ScanWants) among them, the carry taken from the block before
+/// and left for the one after.
+void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
+                ScanCarry& Carry, BlockMasks* Out);
 
 /// Marks the bytes equal to Last whose byte before equals First (any byte
 /// when First is negative) into Out[0 .. Blocks). Carry is 1 when the byte
@@ -57,4 +69,4 @@ void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, Sc
 void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,
                unsigned char Last, std::uint64_t& Carry, std::uint64_t* Out);
 
-} // namespace text
+}  // namespace text

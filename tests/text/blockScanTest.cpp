@@ -51,8 +51,9 @@ std::vector<BlockMasks> scanWhole(ScanKind Kind, std::string Text) {
   // Two calls, so that the carry between calls is tried as well as within one.
   const std::size_t Half = Masks.size() / 2;
   auto Data = reinterpret_cast<const unsigned char*>(Text.data());
-  text::scanBlocks(Kind, Data, Half, Carry, Masks.data());
-  text::scanBlocks(Kind, Data + Half * 64, Masks.size() - Half, Carry, Masks.data() + Half);
+  text::scanBlocks(Kind, Data, Half, text::ScanEverything, Carry, Masks.data());
+  text::scanBlocks(Kind, Data + Half * 64, Masks.size() - Half, text::ScanEverything, Carry,
+                   Masks.data() + Half);
   return Masks;
 }
 
@@ -63,7 +64,8 @@ bool bit(const std::vector<BlockMasks>& Masks, std::uint64_t BlockMasks::*Field,
 std::vector<ScanKind> availableKinds() {
   std::vector<ScanKind> Kinds;
   for (ScanKind Kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2})
-    if (text::isAvailable(Kind)) Kinds.push_back(Kind);
+    if (text::isAvailable(Kind))
+      Kinds.push_back(Kind);
   return Kinds;
 }
 
@@ -87,7 +89,6 @@ void expectLikeCharacterReading(const std::string& Text, const std::string& Name
       ASSERT_EQ(bit(Masks, &BlockMasks::Controls, I), Byte < 0x20);
       ASSERT_EQ(bit(Masks, &BlockMasks::Spaces, I), Byte == 0x20);
       ASSERT_EQ(bit(Masks, &BlockMasks::Voicing, I), Byte == 0xDE || Byte == 0xDF);
-      ASSERT_EQ(bit(Masks, &BlockMasks::Stops, I), Byte == 0x1A);
       ASSERT_EQ(bit(Masks, &BlockMasks::Nuls, I), Byte == 0);
     }
   }
@@ -131,7 +132,7 @@ TEST(BlockScanTest, RandomTextsMatchACharacterAtATimeReading) {
   // Bytes drawn mostly from the ones that matter: leads, terminator trails,
   // CR, LF, Ctrl-Z, NUL, blanks and voicing marks.
   const unsigned char Pool[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x42, 0x44, 0x48, 0x49, 0x40,
-                                '\r', '\n', 0x1A, 0, ' ', 0xDE, 0xDF, 'a', 0xA0, 0xFD};
+                                '\r', '\n', 0x1A, 0,    ' ',  0xDE, 0xDF, 'a',  0xA0, 0xFD};
   for (int Round = 0; Round < 300; ++Round) {
     std::string Text(std::uniform_int_distribution<std::size_t>(1, 700)(Random), '\0');
     for (char& Byte : Text)
@@ -152,7 +153,7 @@ TEST(BlockScanTest, PairsAreMarkedAtTheirSecondByteAcrossBlocksAndCalls) {
     text::markPairs(Kind, Data, 1, 0x8E, 0x71, Carry, Out);
     text::markPairs(Kind, Data + 64, 4, 0x8E, 0x71, Carry, Out + 1);
     EXPECT_EQ(Out[0], 0u);
-    EXPECT_EQ(Out[1], 1u);                          // byte 64, after 0x8E at 63
+    EXPECT_EQ(Out[1], 1u);  // byte 64, after 0x8E at 63
     EXPECT_EQ(Out[3], std::uint64_t{1} << (201 - 192));
     EXPECT_EQ(Out[2] | Out[4], 0u);
     std::uint64_t Single[5] = {}, Unused = 0;
@@ -161,4 +162,4 @@ TEST(BlockScanTest, PairsAreMarkedAtTheirSecondByteAcrossBlocksAndCalls) {
   }
 }
 
-} // namespace
+}  // namespace
