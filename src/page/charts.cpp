@@ -104,7 +104,6 @@ std::string columnChartSvg(const Chart& Figure) {
   const double Slot = Count ? PlotWidth / static_cast<double>(Count) : PlotWidth;
   const double BarWidth = Slot >= 4 ? Slot * 0.8 : Slot;
   const bool Values = static_cast<int>(Count) <= Figure.MaxValueTexts;
-  const int Every = std::max(Figure.LabelEvery, 1);
   for (std::size_t I = 0; I < Count; ++I) {
     const Bar& Shown = Figure.Bars[I];
     const double X = Left + static_cast<double>(I) * Slot, Middle = X + Slot / 2;
@@ -112,7 +111,7 @@ std::string columnChartSvg(const Chart& Figure) {
       rect(Out, X + (Slot - BarWidth) / 2, y(Shown.Value), BarWidth, Base - y(Shown.Value), Shown);
     if (Values && !Shown.ValueText.empty())
       text(Out, Middle, y(Shown.Value) - 3, "middle", Shown.ValueText, "value");
-    if (I % static_cast<std::size_t>(Every) == 0 && !Shown.Label.empty())
+    if (!Shown.Label.empty())
       text(Out, Middle, Base + FontSize + 3, "middle", Shown.Label);
   }
   if (Figure.Reference) {

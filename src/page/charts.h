@@ -11,7 +11,7 @@
 namespace page {
 
 struct Bar {
-  std::string Label;      // under a column, or before a bar (UTF-8)
+  std::string Label;      // under a column, or before a bar (UTF-8); "" for none
   double Value = 0;
   std::string ValueText;  // shown at the end of the bar; "" shows nothing
   std::string Fill;       // class of the bar
@@ -30,9 +30,8 @@ struct Chart {
   /// edge ...) marked by a line from top to bottom, with its label.
   std::optional<double> Divider;
   std::string DividerLabel;
-  /// Label only every so many columns (1: every one); columns with values
-  /// shown only when there are at most this many of them.
-  int LabelEvery = 1;
+  /// The values are shown on the columns only when there are at most this
+  /// many of them.
   int MaxValueTexts = 40;
 };
 

@@ -106,15 +106,16 @@ fi
 # --- A hostile essay shows its markup and control bytes as text.
 printf '%s\n' '<script>alert(1)</script>の文です。' \
   '</textarea><img src=x onerror=alert(2)>"quoted" '"'single'"' &amp; だ。' \
-  "$(printf 'ESC \033[2J \033]0;title\007 end。')" >hostile.txt
+  "$(printf 'ESC \033[2J \033]0;title\007 end。')" | iconv -f UTF-8 -t CP932 >hostile.txt
 "$VERDAX" report hostile.txt --keyword '<script>' -o hostile.html || fail "report of the hostile essay"
 browse --dump-dom "file://$tmp/hostile.html" >hostile.dom || fail "the browser did not open it"
 dom=$($CHECK dom hostile.dom)
 [ "$(field "$dom" "j['foreign_elements']")" = "[]" ] ||
   fail "the text made elements: $(field "$dom" "j['foreign_elements']")"
+shown=$(field "$dom" "j['text']")
 for piece in '<script>alert(1)</script>' '</textarea><img src=x onerror=alert(2)>' \
   "\"quoted\" 'single' &amp;" $'\u241b[2J' $'\u241b]0;title\u2407'; do
-  field "$dom" "j['text']" | grep -qF -- "$piece" || fail "the text does not show $piece"
+  [[ $shown == *"$piece"* ]] || fail "the text does not show $piece"
 done
 [ "$(field "$dom" "j['keywords'][0]")" = 2 ] || fail "the keyword <script> is not found once"
 
@@ -122,7 +123,7 @@ done
 mkdir essays
 cp essay.txt essays/a.txt
 cp hostile.txt "essays/b #2.txt"
-iconv -f CP932 -t UTF-8 essay.txt | tr -d '\r' >essays/c.txt
+cp essay.txt essays/c.txt
 set +e
 "$VERDAX" report essays/a.txt "essays/b #2.txt" essays/missing.txt essays/c.txt -o class \
   2>class.err

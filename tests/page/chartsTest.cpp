@@ -72,11 +72,11 @@ TEST(Charts, ReferenceAndDividerAreDrawnWithTheirLabels) {
   EXPECT_NE(Svg.find(">上限</text>"), std::string::npos);
 }
 
-TEST(Charts, ManyColumnsLabelOnlySomeAndShowNoValues) {
+TEST(Charts, ManyColumnsShowNoValues) {
   page::Chart Figure;
   for (int I = 1; I <= 1000; ++I)
-    Figure.Bars.push_back({std::to_string(I), static_cast<double>(I % 7), "v", "paragraph", ""});
-  Figure.LabelEvery = 100;
+    Figure.Bars.push_back({I % 100 == 1 ? std::to_string(I) : "", static_cast<double>(I % 7), "v",
+                           "paragraph", ""});
   const std::string Svg = page::columnChartSvg(Figure);
   EXPECT_EQ(count(Svg, ">v</text>"), 0);
   EXPECT_NE(Svg.find(">101</text>"), std::string::npos);
