@@ -547,6 +547,23 @@ void writeLine(OutputFile& File, std::string_view Line) {
     writePending(File);
 }
 
+void writeBytes(OutputFile& File, std::string_view Bytes) {
+  File.Pending.append(Bytes);
+  if (File.Pending.size() >= BufferSize)
+    writePending(File);
+}
+
+OutputFile standardOutput(const Drives& Disk) {
+  OutputFile File;
+  File.Name = "-";
+  File.Fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (File.Fd < 0)
+    throw RunTimeError{errnoNumber(errno), File.Name};
+  File.Encoder.Foreign = Disk.Foreign.get();
+  File.Pending.reserve(BufferSize);
+  return File;
+}
+
 void closeFile(OutputFile& File) {
   finishEncoding(File.Encoder, File.Pending);
   writePending(File);
@@ -593,6 +610,28 @@ bool fileExists(const Drives& Disk, std::string_view DosName) {
   std::string Path = mappedPath(Disk, DosName);
   struct stat Info;
   return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+bool isDirectory(const Drives& Disk, std::string_view DosName) {
+  std::string Path = mappedPath(Disk, DosName);
+  struct stat Info;
+  return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+void makeDirectory(const Drives& Disk, std::string_view DosName) {
+  namingErrors(DosName, [&] {
+    std::string Path = hostPath(Disk, DosName);
+    if (::mkdir(Path.c_str(), 0777) == 0)
+      return;
+    const int Errno = errno;
+    struct stat Info;
+    if (Errno == EEXIST && ::stat(Path.c_str(), &Info) == 0) {
+      if (!S_ISDIR(Info.st_mode))
+        raiseError(64);
+      return;
+    }
+    raiseError(Errno == ENOENT ? 76 : errnoNumber(Errno));  // the directory it goes in is missing
+  });
 }
 
 bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB) {

@@ -127,6 +127,12 @@ OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const In
 void writeText(OutputFile& File, std::string_view Text);
 /// Writes a line and CR LF.
 void writeLine(OutputFile& File, std::string_view Line);
+/// Writes bytes that are in the file's own form already (a page in UTF-8),
+/// as they are.
+void writeBytes(OutputFile& File, std::string_view Bytes);
+/// Standard output as an output file, written in place; closing it closes
+/// only a duplicate of it, so later output still reaches it.
+OutputFile standardOutput(const Drives& Disk);
 /// Writes what is pending, closes, and puts the file under its name; errors
 /// 61, 70, 71 as they arise, and then the name is as it was before.
 void closeFile(OutputFile& File);
@@ -137,6 +143,12 @@ void failWritesPastSizeLimit();
 
 /// True when the name leads to an existing file.
 bool fileExists(const Drives& Disk, std::string_view DosName);
+/// True when the name leads to an existing directory.
+bool isDirectory(const Drives& Disk, std::string_view DosName);
+/// Makes a directory unless there is one: 76 when the directory it would go
+/// in is missing, 70 without the right to make it, 64 when a file of that
+/// name is in its way.
+void makeDirectory(const Drives& Disk, std::string_view DosName);
 
 /// True when both names lead to the same file (same device and inode, or the
 /// same resolved path for a file that does not exist yet). A name that cannot

@@ -311,4 +311,25 @@ TEST(IsSameFile, SeesThroughTheFormsOfAName) {
   EXPECT_FALSE(console::isSameFile(B.C->Disk, "z:\\new.txt", "z:\\new.txt"));  // no such drive
 }
 
+TEST(OutputFile, WritesBytesAsTheyAre) {
+  DriveB B;
+  console::OutputFile Out = console::openOutput(B.C->Disk, "B:\\PAGE.HTM");
+  // UTF-8 whose bytes a Shift-JIS file would take for foreign codes (U+FF08 "（").
+  console::writeBytes(Out, "\xEF\xBC\x88\r\n");
+  console::closeFile(Out);
+  EXPECT_EQ(testutil::readFile(B.Dir.Path / "PAGE.HTM"), "\xEF\xBC\x88\r\n");
+}
+
+TEST(MakeDirectory, MakesOneOrFindsItThere) {
+  DriveB B;
+  testutil::writeFile(B.Dir.Path / "FILE", "x");
+  console::makeDirectory(B.C->Disk, "B:\\CLASS");
+  EXPECT_TRUE(console::isDirectory(B.C->Disk, "B:\\CLASS"));
+  EXPECT_EQ(errorOf([&] { console::makeDirectory(B.C->Disk, "B:\\CLASS"); }), 0);
+  EXPECT_EQ(errorOf([&] { console::makeDirectory(B.C->Disk, "B:\\FILE"); }), 64);
+  EXPECT_EQ(errorOf([&] { console::makeDirectory(B.C->Disk, "B:\\NONE\\CLASS"); }), 76);
+  EXPECT_FALSE(console::isDirectory(B.C->Disk, "B:\\FILE"));
+  EXPECT_FALSE(console::isDirectory(B.C->Disk, "B:\\NONE"));
+}
+
 } // namespace
