@@ -81,12 +81,12 @@ static std::vector<std::string_view> splitParts(std::string_view Name) {
   return Parts;
 }
 
-// UTF-8 form of one part of a name; error 64 when it has none.
-static std::string hostName(std::string_view Part) {
+// UTF-8 form of one part of a name; nullopt when it has none.
+static std::optional<std::string> hostName(std::string_view Part) {
   std::string Utf8 = sjisToUtf8(Part);
   std::optional<std::string> Back = utf8ToSjis(Utf8);
   if (!Back || *Back != Part)
-    raiseError(64);
+    return std::nullopt;
   return Utf8;
 }
 
@@ -126,15 +126,17 @@ static std::string lookUp(const std::string& Dir, const std::string& Name) {
   return Matches == 1 ? joinPath(Dir, *Match) : Exact;
 }
 
-// Where a DOS name leads on the host, and whether that is a drive's root.
+// Where a DOS name leads on the host, and whether that is a drive's root;
+// for a name that leads nowhere, the number of the error that it gives.
 struct Resolved {
   std::string Path;
   bool AtRoot = false;
+  int Error = 0;
 };
 
 static Resolved resolve(const Drives& Disk, std::string_view DosName) {
   if (DosName.empty() || DosName.find('\0') != std::string_view::npos)
-    raiseError(64);
+    return {.Error = 64};
   std::string Root = "/";
   std::string_view Rest = DosName;
   if (DosName[0] != '/') {
@@ -142,16 +144,16 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
     if (DosName.size() >= 2 && DosName[1] == ':') {
       char Drive = foldCase(DosName[0]);
       if (Drive < 'A' || Drive > 'Z')
-        raiseError(64);
+        return {.Error = 64};
       Letter = Drive - 'A';
       Rest = DosName.substr(2);
     }
     Root = Disk.Roots[Letter];
     if (Root.empty())
-      raiseError(76);  // a drive that does not exist: DOS finds no path on it
+      return {.Error = 76};  // a drive that does not exist: DOS finds no path on it
     struct stat Info;
     if (::stat(Root.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
-      raiseError(71);  // the medium is not there
+      return {.Error = 71};  // the medium is not there
   }
   std::string Path = Root;
   for (std::string_view Part : splitParts(Rest)) {
@@ -162,18 +164,38 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
         Path = Path.substr(0, std::max<std::size_t>(Path.find_last_of('/'), 1));
       continue;
     }
-    if (Part.find_first_of("*?") != std::string_view::npos)
-      raiseError(64);  // wildcards name no one file
-    Path = lookUp(Path, hostName(Part));
+    std::optional<std::string> Name = hostName(Part);
+    if (!Name || Part.find_first_of("*?") != std::string_view::npos)
+      return {.Error = 64};  // no host form, or wildcards that name no one file
+    Path = lookUp(Path, *Name);
   }
   return {Path, Path == Root};
 }
 
-std::string hostPath(const Drives& Disk, std::string_view DosName) {
+// The host path of a name given on the command line, or null.
+static const std::string* givenPath(const Drives& Disk, std::string_view DosName) {
   for (const GivenName& Given : Disk.GivenNames)
     if (Given.Name == DosName)
-      return Given.HostPath;
-  return resolve(Disk, DosName).Path;
+      return &Given.HostPath;
+  return nullptr;
+}
+
+std::string hostPath(const Drives& Disk, std::string_view DosName) {
+  if (const std::string* Given = givenPath(Disk, DosName))
+    return *Given;
+  Resolved Where = resolve(Disk, DosName);
+  if (Where.Error != 0)
+    raiseError(Where.Error);
+  return Where.Path;
+}
+
+std::optional<std::string> mappedPath(const Drives& Disk, std::string_view DosName) {
+  if (const std::string* Given = givenPath(Disk, DosName))
+    return *Given;
+  Resolved Where = resolve(Disk, DosName);
+  if (Where.Error != 0)
+    return std::nullopt;
+  return Where.Path;
 }
 
 
@@ -247,14 +269,11 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
     DirName = Pattern.substr(0, 2), NamePattern = Pattern.substr(2);
   if (DirName.empty())
     DirName = "b:";
-  Resolved Dir;
-  try {
-    Dir = resolve(Disk, DirName);
-  } catch (const RunTimeError& E) {
-    if (E.Number == 71)
-      throw;
+  Resolved Dir = resolve(Disk, DirName);
+  if (Dir.Error == 71)
+    raiseError(71);
+  if (Dir.Error != 0)
     return Entries;
-  }
   DIR* Stream = ::opendir(Dir.Path.c_str());
   if (!Stream) {
     if (errno == EIO || errno == ENXIO || errno == ENODEV || errno == ENOMEDIUM)
@@ -294,13 +313,13 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
   return Entries;
 }
 
-DirectoryEntry findEntry(Drives& Disk, std::string_view Pattern, bool First) {
+std::optional<DirectoryEntry> findEntry(Drives& Disk, std::string_view Pattern, bool First) {
   if (First) {
     Disk.Found = searchDirectory(Disk, Pattern);
     Disk.NextFound = 0;
   }
   if (Disk.NextFound >= Disk.Found.size())
-    return DirectoryEntry{};
+    return std::nullopt;
   return Disk.Found[Disk.NextFound++];
 }
 

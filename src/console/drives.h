@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ namespace console {
 
 /// One entry of a directory search, as the DOS search record gives it.
 struct DirectoryEntry {
-  std::string Name;   // Shift-JIS; "" when no further entry exists
+  std::string Name;   // Shift-JIS
   int Attribute = 0;  // 1 read-only, 2 hidden, 16 directory
 };
 
@@ -44,11 +45,14 @@ void initDrives(Drives& Disk);
 /// host form, wildcards), 76 for a letter with no directory (no such drive),
 /// 71 for a drive whose directory does not exist (not ready).
 std::string hostPath(const Drives& Disk, std::string_view DosName);
+/// hostPath, or nullopt for a name that cannot be mapped.
+std::optional<std::string> mappedPath(const Drives& Disk, std::string_view DosName);
 
 /// One step of the directory search for Pattern (drive, "\", directories,
-/// a name with * and ?): the first entry when First, else the next one.
+/// a name with * and ?): the first entry when First, else the next one;
+/// nullopt when no further entry exists.
 /// Entries come in name order, "." and ".." first outside a drive's root.
 /// Error 71 when the drive's directory does not exist.
-DirectoryEntry findEntry(Drives& Disk, std::string_view Pattern, bool First);
+std::optional<DirectoryEntry> findEntry(Drives& Disk, std::string_view Pattern, bool First);
 
 } // namespace console

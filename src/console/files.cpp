@@ -580,15 +580,6 @@ void closeFile(OutputFile& File) {
 
 void failWritesPastSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
-// Host path of a DOS name, or "" when it cannot be mapped.
-static std::string mappedPath(const Drives& Disk, std::string_view DosName) {
-  try {
-    return hostPath(Disk, DosName);
-  } catch (const RunTimeError&) {
-    return std::string();
-  }
-}
-
 // Path with its directory resolved (symbolic links, "..") and its last part
 // kept, for a file that does not exist yet.
 static std::string resolvedPath(const std::string& Path) {
@@ -607,9 +598,9 @@ static std::string resolvedPath(const std::string& Path) {
 }
 
 bool fileExists(const Drives& Disk, std::string_view DosName) {
-  std::string Path = mappedPath(Disk, DosName);
+  std::optional<std::string> Path = mappedPath(Disk, DosName);
   struct stat Info;
-  return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+  return Path && ::stat(Path->c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
 bool isDirectory(const Drives& Disk, std::string_view DosName) {
@@ -635,18 +626,18 @@ void makeDirectory(const Drives& Disk, std::string_view DosName) {
 }
 
 bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB) {
-  std::string PathA = mappedPath(Disk, DosNameA);
-  std::string PathB = mappedPath(Disk, DosNameB);
-  if (PathA.empty() || PathB.empty())
+  std::optional<std::string> PathA = mappedPath(Disk, DosNameA);
+  std::optional<std::string> PathB = mappedPath(Disk, DosNameB);
+  if (!PathA || !PathB)
     return false;
   struct stat InfoA, InfoB;
-  bool ExistsA = ::stat(PathA.c_str(), &InfoA) == 0;
-  bool ExistsB = ::stat(PathB.c_str(), &InfoB) == 0;
+  bool ExistsA = ::stat(PathA->c_str(), &InfoA) == 0;
+  bool ExistsB = ::stat(PathB->c_str(), &InfoB) == 0;
   if (ExistsA && ExistsB)
     return InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
   if (ExistsA != ExistsB)
     return false;
-  return resolvedPath(PathA) == resolvedPath(PathB);
+  return resolvedPath(*PathA) == resolvedPath(*PathB);
 }
 
 } // namespace console

@@ -60,8 +60,7 @@ std::string askOutputFile(console::Console& C, const std::string& TargetFile) {
   console::moveCursor(C, 24, 25);
   console::printLine(C, sjisText("ぬかないで下さい．"));
   for (;;) {
-    std::string Name;
-    selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
+    std::string Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
     if (selection::namesOtherFile(C, Name, TargetFile))
       return Name;
   }

@@ -48,8 +48,7 @@ static void showDiskHint(console::Console& C) {
 
 static std::string askKeywordFile(console::Console& C, const std::string& TargetFile) {
   for (;;) {
-    std::string Name;
-    selection::askFileName(C, Name, selection::FileNameMode::existingFile);
+    std::string Name = selection::askFileName(C, selection::FileNameMode::existingFile);
     if (selection::namesOtherFile(C, Name, TargetFile))
       return Name;
   }
@@ -62,8 +61,7 @@ static std::string askOutputFile(console::Console& C, const std::string& TargetF
   printAt(C, 13, 20, sjisText("　結果を書き出すファイルを指定して下さい．"));
   showDiskHint(C);
   for (;;) {
-    std::string Name;
-    selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
+    std::string Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
     if (selection::namesOtherFile(C, Name, TargetFile) &&
         (KeywordFile.empty() || selection::namesOtherFile(C, Name, KeywordFile)))
       return Name;

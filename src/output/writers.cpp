@@ -82,7 +82,7 @@ void writeReportFile(console::Console& C, const ReportBuffer& Report,
   std::string Name;
   do {
     console::clearScreen(C);
-    selection::askFileName(C, Name, selection::FileNameMode::newOrExistingFile);
+    Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
   } while (!selection::namesOtherFile(C, Name, TargetFile));
   console::OutputFile File = console::openOutput(C.Disk, Name);
   console::writeText(File, reportFileText(Report));

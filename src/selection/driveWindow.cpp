@@ -12,6 +12,7 @@
 #include "console/prompts.h"
 #include "text/sjis.h"
 
+#include <optional>
 #include <string>
 
 namespace selection {
@@ -70,12 +71,12 @@ static void blankEntryRows(console::Console& C) {
 void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
                    FileNameMode) {
   int Count = 0;
-  for (console::DirectoryEntry Entry = console::findEntry(C.Disk, Pattern, true); !Entry.Name.empty();
-       Entry = console::findEntry(C.Disk, Pattern, false)) {
-    if (Entry.Attribute % 16 > 1)
+  for (std::optional<console::DirectoryEntry> Entry = console::findEntry(C.Disk, Pattern, true);
+       Entry; Entry = console::findEntry(C.Disk, Pattern, false)) {
+    if (Entry->Attribute % 16 > 1)
       continue;  // hidden, system or volume label
-    List.EntryAttributes[Count] = Entry.Attribute;
-    List.EntryNames[Count] = std::move(Entry.Name);
+    List.EntryAttributes[Count] = Entry->Attribute;
+    List.EntryNames[Count] = std::move(Entry->Name);
     if (++Count == MaxEntries) {
       printAt(C, 13, 22, sjisText("ファイルが多すぎます．途中までしか読み込めません．"));
       break;
@@ -130,37 +131,40 @@ static void readDirectoryTrapped(console::Console& C, DirectoryListing& List,
   }
 }
 
-// Waits for keys until one ends the pass: true when the window must read
-// again for the new pattern in Name, false when it closes.
-static bool handleKeys(console::Console& C, DirectoryListing& List, std::string& Name,
-                       const std::string& DirectoryPart) {
+namespace {
+// How a key ended a pass of the window: a new pattern to list, or the name
+// that the window closes with ("" for Esc).
+struct KeyOutcome {
+  bool ListAgain = false;
+  std::string Name;
+};
+} // namespace
+
+// Waits for keys until one ends the pass.
+static KeyOutcome handleKeys(console::Console& C, DirectoryListing& List,
+                             const std::string& DirectoryPart) {
   for (;;) {
     console::Key Key = console::waitKey(C);
     switch (Key.Named) {
     case console::Key::Name::Enter: {
       const std::string& Entry = List.EntryNames[List.CurrentEntry];
-      if ((List.EntryAttributes[List.CurrentEntry] & 16) == 0) {
-        Name = DirectoryPart + Entry;
-        return false;
-      }
+      if ((List.EntryAttributes[List.CurrentEntry] & 16) == 0)
+        return {false, DirectoryPart + Entry};
       if (Entry == ".")
         break;
       if (Entry == "..") {
         std::size_t Parent = lastSeparator(DirectoryPart, DirectoryPart.size() - 1);
         if (Parent == std::string::npos)
           break;
-        Name = DirectoryPart.substr(0, Parent + 1) + "*.*";
-        return true;
+        return {true, DirectoryPart.substr(0, Parent + 1) + "*.*"};
       }
-      Name = DirectoryPart + Entry + "\\*.*";
-      return true;
+      return {true, DirectoryPart + Entry + "\\*.*"};
     }
     case console::Key::Name::Esc:
       blankEntryRows(C);
-      Name.clear();
       console::moveCursor(C, 2, 5);
       console::printSpaces(C, 75);
-      return false;
+      return {false, ""};
     case console::Key::Name::Up:
       if (List.MarkerRow == 5) {
         pageUp(C, List);
@@ -187,29 +191,25 @@ static bool handleKeys(console::Console& C, DirectoryListing& List, std::string&
   }
 }
 
-void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode) {
+std::string driveWindow(console::Console& C, std::string Pattern, FileNameMode Mode) {
   console::drawBox(C, 17, 47, 153, 223, 1);  // blue
   console::drawBox(C, 18, 48, 152, 222, 7);  // white
   console::drawBox(C, 19, 49, 151, 221, 3);  // magenta
   console::drawBox(C, 20, 50, 150, 220, 1);  // blue
-  for (bool GoOn = true; GoOn;) {
+  for (;;) {
     DirectoryListing List;  // each search starts afresh
     blankEntryRows(C);
     console::moveCursor(C, 13, 22);
     console::printSpaces(C, 50);
-    const std::string SearchPattern = Name;
-    std::size_t Separator = lastSeparator(Name, Name.size());
+    std::size_t Separator = lastSeparator(Pattern, Pattern.size());
     const std::string DirectoryPart =
-        Separator == std::string::npos ? std::string() : Name.substr(0, Separator + 1);
-    Name = DirectoryPart;
-    readDirectoryTrapped(C, List, SearchPattern, Mode);
-    if (List.EntryCount == 0) {
-      Name = Mode == FileNameMode::existingFile ? std::string() : SearchPattern;
-      return;
-    }
+        Separator == std::string::npos ? std::string() : Pattern.substr(0, Separator + 1);
+    readDirectoryTrapped(C, List, Pattern, Mode);
+    if (List.EntryCount == 0)
+      return Mode == FileNameMode::existingFile ? std::string() : Pattern;
     // The pattern takes columns 5-79 of row 2; the end of a longer one is
     // shown, as it names the directory being listed.
-    std::string_view Shown = lastColumns(SearchPattern, 75);
+    std::string_view Shown = lastColumns(Pattern, 75);
     console::moveCursor(C, 2, 5);
     console::printText(C, Shown);
     console::printSpaces(C, static_cast<int>(75 - Shown.size()));
@@ -220,7 +220,10 @@ void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode) {
     }
     drawMarker(C, 5);
     List.MarkerRow = 5;
-    GoOn = handleKeys(C, List, Name, DirectoryPart);
+    KeyOutcome Outcome = handleKeys(C, List, DirectoryPart);
+    if (!Outcome.ListAgain)
+      return Outcome.Name;
+    Pattern = std::move(Outcome.Name);
   }
 }
 

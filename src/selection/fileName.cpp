@@ -35,7 +35,7 @@ std::string completeFileName(std::string Name) {
 // Bytes a typed name may have: columns 41 to 78 of its row.
 static constexpr std::size_t FileNameFieldBytes = 38;
 
-void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
+std::string askFileName(console::Console& C, FileNameMode Mode) {
   console::moveCursor(C, 13, 22);
   console::printSpaces(C, 60);
   console::drawBox(C, 19, 239, 501, 317, 2);  // red
@@ -53,7 +53,7 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
     console::moveCursor(C, 19, 39);
     console::printSpaces(C, console::Columns - 39 + 1);
     console::moveCursor(C, 19, 39);
-    Name = console::readLine(C, "", FileNameFieldBytes);
+    std::string Name = console::readLine(C, "", FileNameFieldBytes);
     console::moveCursor(C, 21, 15);
     console::printSpaces(C, 28);
     if (Name.size() < 2 || Name[1] != ':') {
@@ -61,10 +61,9 @@ void askFileName(console::Console& C, std::string& Name, FileNameMode Mode) {
       console::printLine(C, sjisText("ドライブを指定してください。"));
       continue;
     }
-    Name = completeFileName(std::move(Name));
-    driveWindow(C, Name, Mode);
-    if (!Name.empty())
-      return;
+    std::string Chosen = driveWindow(C, completeFileName(std::move(Name)), Mode);
+    if (!Chosen.empty())
+      return Chosen;
   }
 }
 
@@ -76,7 +75,7 @@ bool namesOtherFile(const console::Console& C, const std::string& Name, const st
 void ensureTargetFile(console::Console& C, std::string& Target) {
   console::clearScreen(C);
   if (Target.empty()) {
-    askFileName(C, Target, FileNameMode::existingFile);
+    Target = askFileName(C, FileNameMode::existingFile);
     readPreview(C, Target);  // opens and reads it, so a file that cannot be read stops here
   }
   console::clearScreen(C);

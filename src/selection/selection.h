@@ -38,9 +38,10 @@ struct DirectoryListing {
 std::string completeFileName(std::string Name);
 
 /// Asks for a name with a drive letter and hands it to the drive window until
-/// a name comes back: a picked entry, or (newOrExistingFile, nothing matched)
-/// the completed name as typed. There is no way out but the break key.
-void askFileName(console::Console& C, std::string& Name, FileNameMode Mode);
+/// a name comes back, and returns it: a picked entry, or (newOrExistingFile,
+/// nothing matched) the completed name as typed. There is no way out but the
+/// break key.
+std::string askFileName(console::Console& C, FileNameMode Mode);
 
 /// True when Name, as the file-name input gives it, names a file other than
 /// Other: a drive letter and a colon first, and neither the same text (letter
@@ -57,11 +58,11 @@ PreviewLines readPreview(console::Console& C, const std::string& Target);
 /// The preview screen: the name on a bar at row 1, the lines from row 2 to 21.
 void showPreview(console::Console& C, const std::string& Target, const PreviewLines& Lines);
 
-/// Lists the entries that match the completed pattern in Name and lets the
-/// user pick one. Name then holds the picked full name, "" (Esc, or nothing
-/// found in existingFile), or the pattern unchanged (nothing found in
+/// Lists the entries that match the completed pattern and lets the user pick
+/// one. Returns the picked full name, "" (Esc, or nothing found in
+/// existingFile), or the pattern unchanged (nothing found in
 /// newOrExistingFile). The error trap is on while the window is open.
-void driveWindow(console::Console& C, std::string& Name, FileNameMode Mode);
+std::string driveWindow(console::Console& C, std::string Pattern, FileNameMode Mode);
 
 /// Fills the listing with the files and directories that match Pattern
 /// (hidden entries left out), at most MaxEntries; at the limit the

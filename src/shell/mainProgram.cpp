@@ -130,7 +130,7 @@ static void runMenuItem(Session& S, int Item) {
   console::Console& C = S.Console;
   switch (Item) {
   case 1: {
-    selection::askFileName(C, S.TargetFile, selection::FileNameMode::existingFile);
+    S.TargetFile = selection::askFileName(C, selection::FileNameMode::existingFile);
     selection::PreviewLines Lines = selection::readPreview(C, S.TargetFile);
     selection::showPreview(C, S.TargetFile, Lines);
     return;

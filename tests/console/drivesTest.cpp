@@ -23,9 +23,9 @@ using testutil::DriveB;
 // Every entry of a search, as "NAME/attribute".
 std::vector<std::string> search(console::Console& C, const std::string& Pattern) {
   std::vector<std::string> Found;
-  for (console::DirectoryEntry E = console::findEntry(C.Disk, Pattern, true); !E.Name.empty();
+  for (auto E = console::findEntry(C.Disk, Pattern, true); E;
        E = console::findEntry(C.Disk, Pattern, false))
-    Found.push_back(testutil::utf8(E.Name) + "/" + std::to_string(E.Attribute));
+    Found.push_back(testutil::utf8(E->Name) + "/" + std::to_string(E->Attribute));
   return Found;
 }
 
@@ -173,7 +173,7 @@ TEST(FindEntry, MissingDrivesAndDirectories) {
   B.file("FLOPPY/DISK.TXT");
   EXPECT_EQ(search(*B.C, "a:\\*.*"), std::vector<std::string>{"DISK.TXT/0"});
   // The search after the last entry keeps saying there is none.
-  EXPECT_EQ(console::findEntry(B.C->Disk, "a:\\*.*", false).Name, "");
+  EXPECT_FALSE(console::findEntry(B.C->Disk, "a:\\*.*", false));
 }
 
 } // namespace

@@ -36,8 +36,7 @@ struct Disk : testutil::DriveB {
   std::string run(std::string Pattern, std::initializer_list<console::Key> Keys,
                   FileNameMode Mode = FileNameMode::existingFile) {
     testutil::pressKeys(*C, Keys);
-    selection::driveWindow(*C, Pattern, Mode);
-    return Pattern;
+    return selection::driveWindow(*C, std::move(Pattern), Mode);
   }
   // Runs the window until the keys run out, to look at it while it waits.
   void open(std::string Pattern, std::initializer_list<console::Key> Keys) {

@@ -47,7 +47,7 @@ TEST(AskFileName, DrawsTheInputOverTheScreen) {
   console::moveCursor(*D.C, 13, 1);
   console::printText(*D.C, std::string(80, 'x'));  // the caller's text
   std::string Name;
-  EXPECT_THROW(selection::askFileName(*D.C, Name, FileNameMode::existingFile),
+  EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
   EXPECT_EQ(D.row(13), std::string(21, 'x'));
   EXPECT_EQ(D.row(17), "        ファイル入力（ドライブを指定すれば窓が開きます）");
@@ -65,7 +65,7 @@ TEST(AskFileName, NameWithoutADriveIsAskedAgain) {
     testutil::writeFile(D.Dir.Path / "ESSAY.TXT", "x");
     testutil::typeLine(*D.C, Typed);
     std::string Name;
-    EXPECT_THROW(selection::askFileName(*D.C, Name, FileNameMode::existingFile),
+    EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
                  console::ScriptEnded);
     EXPECT_EQ(D.row(21), std::string(14, ' ') + "ドライブを指定してください。");
     EXPECT_EQ(console::pixel(*D.C, 17, 47), 0);  // no window opened
@@ -78,7 +78,7 @@ TEST(AskFileName, ATypedNameStaysOnItsRow) {
   Disk D;
   testutil::typeLine(*D.C, std::string(60, 'x'));
   std::string Name;
-  EXPECT_THROW(selection::askFileName(*D.C, Name, FileNameMode::existingFile),
+  EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
   EXPECT_EQ(D.C->Beeps, 60 - 38);
   EXPECT_EQ(D.row(19), std::string(38, ' ') + "?");
@@ -92,7 +92,7 @@ TEST(AskFileName, PicksTheEntryAsTheSearchGivesIt) {
   testutil::typeLine(*D.C, "b:\\essay.txt");
   testutil::pressKeys(*D.C, {KeyEnter});
   std::string Name;
-  selection::askFileName(*D.C, Name, FileNameMode::existingFile);
+  Name = selection::askFileName(*D.C, FileNameMode::existingFile);
   EXPECT_EQ(Name, "b:\\ESSAY.TXT");
   EXPECT_EQ(D.row(2), "    b:\\essay.txt");
   EXPECT_EQ(D.row(5), "  ◆ESSAY.TXT");
@@ -102,7 +102,7 @@ TEST(AskFileName, PicksTheEntryAsTheSearchGivesIt) {
   testutil::writeFile(D.Dir.Path / "DOC" / "ESSAY.TXT", "x");
   testutil::typeLine(*D.C, "b:/doc/essay.txt");
   testutil::pressKeys(*D.C, {KeyEnter});
-  selection::askFileName(*D.C, Name, FileNameMode::existingFile);
+  Name = selection::askFileName(*D.C, FileNameMode::existingFile);
   EXPECT_EQ(Name, "b:\\doc\\ESSAY.TXT");
 }
 
@@ -110,14 +110,14 @@ TEST(AskFileName, NewFileByMode) {
   Disk D;
   std::string Name;
   testutil::typeLine(*D.C, "b:\\new.txt");
-  selection::askFileName(*D.C, Name, FileNameMode::newOrExistingFile);
+  Name = selection::askFileName(*D.C, FileNameMode::newOrExistingFile);
   EXPECT_EQ(Name, "b:\\new.txt");  // as typed, lower case kept
   testutil::typeLine(*D.C, "b:new.txt");
-  selection::askFileName(*D.C, Name, FileNameMode::newOrExistingFile);
+  Name = selection::askFileName(*D.C, FileNameMode::newOrExistingFile);
   EXPECT_EQ(Name, "b:\\new.txt");
   // An existing file is wanted: the input comes again, without a message.
   testutil::typeLine(*D.C, "b:\\new.txt");
-  EXPECT_THROW(selection::askFileName(*D.C, Name, FileNameMode::existingFile),
+  EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
   EXPECT_EQ(D.row(21), "");
   // Esc in the window: the input again.
@@ -126,7 +126,7 @@ TEST(AskFileName, NewFileByMode) {
   testutil::pressKeys(*D.C, {console::KeyEsc});
   testutil::typeLine(*D.C, "b:");
   testutil::pressKeys(*D.C, {KeyEnter});
-  selection::askFileName(*D.C, Name, FileNameMode::existingFile);
+  Name = selection::askFileName(*D.C, FileNameMode::existingFile);
   EXPECT_EQ(Name, "b:\\ESSAY.TXT");
 }
 
