@@ -604,9 +604,9 @@ bool fileExists(const Drives& Disk, std::string_view DosName) {
 }
 
 bool isDirectory(const Drives& Disk, std::string_view DosName) {
-  std::string Path = mappedPath(Disk, DosName);
+  std::optional<std::string> Path = mappedPath(Disk, DosName);
   struct stat Info;
-  return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+  return Path && ::stat(Path->c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
 void makeDirectory(const Drives& Disk, std::string_view DosName) {
