@@ -126,9 +126,16 @@ std::array<std::string, 5> tooManyParagraphsText(int Limit) {
 
 void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
   if (Paragraphs < Limit) return;
-  for (const std::string& Line : tooManyParagraphsText(Limit))
+  const std::array<std::string, 5> Notice = tooManyParagraphsText(Limit);
+  for (const std::string& Line : Notice)
     console::printLine(C, Line);
-  console::waitForKey(C);
+  // The key prompt keeps its row unless the notice stands there (after a
+  // long text it fills rows 20-24); then it goes on the row below the
+  // notice, where the cursor is and nothing stands yet.
+  const int Below = console::cursorRow(C);
+  const int First = Below - static_cast<int>(Notice.size());
+  const bool Covered = First <= console::KeyPromptRow && console::KeyPromptRow < Below;
+  console::waitForKey(C, Covered ? Below : console::KeyPromptRow);
 }
 
 const std::string& noAverageText() {

@@ -43,10 +43,12 @@ std::string errorText(int Number) {
   return sjisText("回復不可能のエラーです．ERR=") + std::to_string(Number);
 }
 
-void waitForKey(Console& C) {
+void waitForKey(Console& C, int Row) {
   setTextColour(C, 2);
-  moveCursor(C, 23, 30);
-  printLine(C, sjisText("準備ができたら何かキーを押して下さい．"));
+  moveCursor(C, Row, 30);
+  printText(C, sjisText("準備ができたら何かキーを押して下さい．"));
+  if (Row < Rows)
+    printLine(C, "");  // on the last row the line end would scroll the screen
   setTextColour(C, 7);
   waitKey(C);
 }

@@ -8,10 +8,14 @@ namespace console {
 
 struct Console;
 
-/// Shows "準備ができたら何かキーを押して下さい．" in green at row 23, column 30
-/// and waits for any key, which is dropped; a key typed ahead ends the wait at
-/// once. The prompt stays on the screen.
-void waitForKey(Console& C);
+/// The row of the key prompt.
+inline constexpr int KeyPromptRow = 23;
+
+/// Shows "準備ができたら何かキーを押して下さい．" in green at column 30 of Row
+/// (row 23 unless a caller needs that row) and waits for any key, which is
+/// dropped; a key typed ahead ends the wait at once. The prompt stays on the
+/// screen.
+void waitForKey(Console& C, int Row = KeyPromptRow);
 
 /// Blanks rows First to Last with full-width blanks; the graphics stay, the
 /// cursor ends at row Last + 1, column 1.

@@ -12,6 +12,7 @@
 #include "console/prompts.h"
 #include "text/sjis.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -191,16 +192,36 @@ static KeyOutcome handleKeys(console::Console& C, DirectoryListing& List,
   }
 }
 
+namespace {
+// Row 13 right of the window, where readDirectory says that it found too many
+// files. What the caller showed there (the output prompts' instruction) is
+// kept and put back whenever the message is no longer wanted, so that the
+// message never takes the caller's text with it.
+struct MessageRow {
+  static constexpr int Row = 13, FirstColumn = 21;  // the message starts at 22
+  std::array<console::Cell, console::Columns - FirstColumn + 1> Under;
+
+  explicit MessageRow(const console::Console& C) {
+    for (std::size_t I = 0; I < Under.size(); ++I)
+      Under[I] = console::cellAt(C.Model, Row - 1, FirstColumn - 1 + static_cast<int>(I));
+  }
+  void restore(console::Console& C) const {
+    for (std::size_t I = 0; I < Under.size(); ++I)
+      console::cellAt(C.Model, Row - 1, FirstColumn - 1 + static_cast<int>(I)) = Under[I];
+  }
+};
+} // namespace
+
 std::string driveWindow(console::Console& C, std::string Pattern, FileNameMode Mode) {
   console::drawBox(C, 17, 47, 153, 223, 1);  // blue
   console::drawBox(C, 18, 48, 152, 222, 7);  // white
   console::drawBox(C, 19, 49, 151, 221, 3);  // magenta
   console::drawBox(C, 20, 50, 150, 220, 1);  // blue
+  const MessageRow Message(C);
   for (;;) {
     DirectoryListing List;  // each search starts afresh
     blankEntryRows(C);
-    console::moveCursor(C, 13, 22);
-    console::printSpaces(C, 50);
+    Message.restore(C);
     std::size_t Separator = lastSeparator(Pattern, Pattern.size());
     const std::string DirectoryPart =
         Separator == std::string::npos ? std::string() : Pattern.substr(0, Separator + 1);
@@ -221,8 +242,10 @@ std::string driveWindow(console::Console& C, std::string Pattern, FileNameMode M
     drawMarker(C, 5);
     List.MarkerRow = 5;
     KeyOutcome Outcome = handleKeys(C, List, DirectoryPart);
-    if (!Outcome.ListAgain)
+    if (!Outcome.ListAgain) {
+      Message.restore(C);
       return Outcome.Name;
+    }
     Pattern = std::move(Outcome.Name);
   }
 }

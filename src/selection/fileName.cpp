@@ -36,8 +36,9 @@ std::string completeFileName(std::string Name) {
 static constexpr std::size_t FileNameFieldBytes = 38;
 
 std::string askFileName(console::Console& C, FileNameMode Mode) {
-  console::moveCursor(C, 13, 22);
-  console::printSpaces(C, 60);
+  // Row 13 is left as the caller drew it: the output prompts say there what
+  // the name is for. The one thing of the input's own that stands there, the
+  // drive window's message, goes when the window closes.
   console::drawBox(C, 19, 239, 501, 317, 2);  // red
   console::drawBox(C, 20, 240, 500, 316, 6);  // yellow
   console::moveCursor(C, 14, 5);

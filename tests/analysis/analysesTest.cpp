@@ -1,4 +1,5 @@
 #include "analysis/analyses.h"
+#include "analysis/paragraphs.h"
 
 #include "console/console.h"
 #include "console/runTimeError.h"
@@ -81,6 +82,30 @@ TEST(MenuItems, TooManyParagraphsShowsTheNoticeAndWaitsForAKey) {
     EXPECT_EQ(Run.line(301), " 300段落  1文     3文字");
     EXPECT_EQ(Run.line(302), "字下げのない段落が  300 段落ありました。");
   }
+}
+
+TEST(MenuItems, TheKeyPromptLeavesTheNoticeWhole) {
+  // After a long text the notice fills rows 20-24 and the prompt goes below it.
+  std::string Text;
+  for (int I = 0; I < 300; ++I)
+    Text += sjis("はい。\r\n");
+  MenuRun Run(Text);
+  testutil::pressKeys(*Run.C, {"x"});
+  Run.run(analysis::paragraphStatistics);
+  const char* const Notice[] = {"  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝",
+                                "    段落が多すぎます。処理できる段落数は 300 までです。",
+                                "    これ以上処理できません。", "    ここまでの結果を出力します。",
+                                "  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝"};
+  for (int I = 0; I < 5; ++I)
+    EXPECT_EQ(row(*Run.C, 20 + I), Notice[I]);
+  EXPECT_EQ(row(*Run.C, 25), std::string(29, ' ') + "準備ができたら何かキーを押して下さい．");
+
+  // Higher up, the prompt keeps row 23.
+  auto C = testutil::makeConsole();
+  testutil::pressKeys(*C, {"x"});
+  analysis::tooManyParagraphsNotice(*C, 300, 300);
+  EXPECT_EQ(row(*C, 4), Notice[3]);
+  EXPECT_EQ(row(*C, 23), std::string(29, ' ') + "準備ができたら何かキーを押して下さい．");
 }
 
 // The break key stops a long reading wherever it stands, a run of NUL

@@ -152,6 +152,9 @@ TEST(KeywordMenu, EachQuestionStandsWhereItBelongs) {
       {"3", {}, {"n", "天気"}, 24, 25, "ぬかないで下さい．"},
       {"4", {}, {}, 10, 20, "　キーワードの書き込まれたファイル名を指定して下さい．"},
       {"4", {"b:\\keys.txt"}, {}, 10, 10, "半角句読点も文の区切りとしますか[Y or N]?"},
+      // The output prompts' instruction stays while the name is typed.
+      {"3", {}, {"n", "天気"}, 13, 20, "　結果を書き出すファイルを指定して下さい．"},
+      {"4", {"b:\\keys.txt"}, {"n"}, 13, 20, "　結果を書き出すファイルを指定して下さい．"},
   };
   for (const Case& Row : Cases) {
     SCOPED_TRACE(Row.Want);

@@ -49,7 +49,7 @@ TEST(AskFileName, DrawsTheInputOverTheScreen) {
   std::string Name;
   EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
-  EXPECT_EQ(D.row(13), std::string(21, 'x'));
+  EXPECT_EQ(D.row(13), std::string(80, 'x'));  // what the caller said there stays
   EXPECT_EQ(D.row(17), "        ファイル入力（ドライブを指定すれば窓が開きます）");
   EXPECT_EQ(D.row(18), std::string(36, ' ') + "例  b:");
   EXPECT_EQ(D.row(19), std::string(38, ' ') + "?");
