@@ -8,6 +8,7 @@
 #include "console/drives.h"
 
 #include "console/encoding.h"
+#include "console/hostCalls.h"
 #include "console/runTimeError.h"
 #include "text/sjis.h"
 
@@ -134,9 +135,15 @@ struct Resolved {
   int Error = 0;
 };
 
+static Resolved unresolved(int Error) {
+  Resolved Nowhere;
+  Nowhere.Error = Error;
+  return Nowhere;
+}
+
 static Resolved resolve(const Drives& Disk, std::string_view DosName) {
   if (DosName.empty() || DosName.find('\0') != std::string_view::npos)
-    return {.Error = 64};
+    return unresolved(64);
   std::string Root = "/";
   std::string_view Rest = DosName;
   if (DosName[0] != '/') {
@@ -144,16 +151,16 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
     if (DosName.size() >= 2 && DosName[1] == ':') {
       char Drive = foldCase(DosName[0]);
       if (Drive < 'A' || Drive > 'Z')
-        return {.Error = 64};
+        return unresolved(64);
       Letter = Drive - 'A';
       Rest = DosName.substr(2);
     }
     Root = Disk.Roots[Letter];
     if (Root.empty())
-      return {.Error = 76};  // a drive that does not exist: DOS finds no path on it
+      return unresolved(76);  // a drive that does not exist: DOS finds no path on it
     struct stat Info;
     if (::stat(Root.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
-      return {.Error = 71};  // the medium is not there
+      return unresolved(71);  // the medium is not there
   }
   std::string Path = Root;
   for (std::string_view Part : splitParts(Rest)) {
@@ -166,7 +173,7 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
     }
     std::optional<std::string> Name = hostName(Part);
     if (!Name || Part.find_first_of("*?") != std::string_view::npos)
-      return {.Error = 64};  // no host form, or wildcards that name no one file
+      return unresolved(64);  // no host form, or wildcards that name no one file
     Path = lookUp(Path, *Name);
   }
   return {Path, Path == Root};
@@ -274,7 +281,7 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
     raiseError(71);
   if (Dir.Error != 0)
     return Entries;
-  DIR* Stream = ::opendir(Dir.Path.c_str());
+  DIR* Stream = host::opendir(Dir.Path.c_str());
   if (!Stream) {
     if (errno == EIO || errno == ENXIO || errno == ENODEV || errno == ENOMEDIUM)
       raiseError(71);
@@ -298,7 +305,7 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
       continue;
     if (HostName[0] == '.')
       Attribute |= 2;
-    if (::access(Path.c_str(), W_OK) != 0)
+    if (host::access(Path.c_str(), W_OK) != 0)
       Attribute |= 1;
     Entries.push_back({std::move(*Name), Attribute});
   }

@@ -5,6 +5,7 @@
 #include "console/files.h"
 
 #include "console/drives.h"
+#include "console/hostCalls.h"
 #include "console/runTimeError.h"
 #include "text/sjis.h"
 
@@ -73,7 +74,7 @@ public:
 
   std::size_t read(unsigned char* Buffer, std::size_t Size) override {
     for (;;) {
-      ssize_t N = ::read(Fd, Buffer, Size);
+      ssize_t N = host::read(Fd, Buffer, Size);
       if (N >= 0)
         return static_cast<std::size_t>(N);
       if (errno != EINTR)
@@ -193,7 +194,7 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
     std::string Path = hostPath(Disk, DosName);
     // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
     // regular files are read, so the flag changes nothing afterwards.
-    int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int Fd = host::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Fd < 0)
       raiseOpenError(Path, errno);
     struct stat Info;
@@ -343,7 +344,7 @@ void closeFile(InputFile& File) {
 // Writes all of Bytes; false with errno set when the host refuses.
 static bool writeAll(int Fd, const char* Bytes, std::size_t Size) {
   while (Size > 0) {
-    ssize_t N = ::write(Fd, Bytes, Size);
+    ssize_t N = host::write(Fd, Bytes, Size);
     if (N < 0) {
       if (errno == EINTR)
         continue;
@@ -429,7 +430,7 @@ static std::string linkTarget(std::string Path) {
 static int openInPlace(const std::string& Path) {
   // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
   // cleared again for the writes.
-  int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  int Fd = host::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (Fd < 0) {
     if (errno == EISDIR)
       raiseError(64);  // a directory's name is no name for a file
@@ -450,7 +451,7 @@ static int createTemporary(const std::string& Target, std::string& Temporary) {
   static unsigned Serial = 0;
   for (int Tries = 0; Tries < 100; ++Tries) {
     Temporary = Directory + ".verdax-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) + ".tmp";
-    int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int Fd = host::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Fd >= 0 || errno != EEXIST)
       return Fd;
   }
@@ -473,7 +474,7 @@ static void openTarget(OutputFile& File) {
   }
   if (Exists) {
     // A file that cannot be written is refused as it would be in place.
-    int Probe = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    int Probe = host::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (Probe < 0)
       raiseOpenError(Target, errno);
     ::close(Probe);
@@ -570,9 +571,9 @@ void closeFile(OutputFile& File) {
   if (File.Fd < 0)
     return;
   int Fd = std::exchange(File.Fd, -1);
-  if (::close(Fd) != 0 && errno != EINTR)
+  if (host::close(Fd) != 0 && errno != EINTR)
     failOutput(File, errno);
-  if (!File.Temporary.empty() && ::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
+  if (!File.Temporary.empty() && host::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
     failOutput(File, errno);
   File.Temporary.clear();
   File.Target.clear();

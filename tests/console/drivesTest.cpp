@@ -1,6 +1,7 @@
 #include "console/drives.h"
 
 #include "console/console.h"
+#include "console/hostCalls.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -154,13 +155,20 @@ TEST(FindEntry, WildcardsOnTheWholeName) {
   }
 }
 
+// A file that cannot be written has the read-only bit; the seam refuses the
+// write access as permissions would, for root too.
 TEST(FindEntry, ReadOnlyEntries) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "every file is writable by root";
   DriveB B;
   B.file("RO.TXT");
-  fs::permissions(B.Dir.Path / "RO.TXT", fs::perms::owner_read);
-  EXPECT_EQ(search(*B.C, "b:\\*.*"), (std::vector<std::string>{"RO.TXT/1"}));
+  console::host::failCall(console::host::Call::Access, EACCES);
+  std::vector<std::string> Found = search(*B.C, "b:\\*.*");
+  console::host::failCall(console::host::Call::Access, 0);
+  EXPECT_EQ(Found, (std::vector<std::string>{"RO.TXT/1"}));
+  EXPECT_EQ(search(*B.C, "b:\\*.*"), (std::vector<std::string>{"RO.TXT/0"}));
+  // A medium that fails while its directory is read is not ready.
+  console::host::failCall(console::host::Call::OpenDir, EIO);
+  EXPECT_EQ(errorOf([&] { search(*B.C, "b:\\*.*"); }), 71);
+  console::host::failCall(console::host::Call::OpenDir, 0);
 }
 
 TEST(FindEntry, MissingDrivesAndDirectories) {

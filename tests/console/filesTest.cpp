@@ -1,12 +1,14 @@
 #include "console/files.h"
 
 #include "console/console.h"
+#include "console/hostCalls.h"
 #include "console/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -122,13 +124,64 @@ TEST(OpenInput, HostErrorsBecomeNumbers) {
   }
 }
 
-TEST(OpenInput, UnreadableFileIsRefused) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind root";
-  DriveB B;
-  testutil::writeFile(B.Dir.Path / "SECRET.TXT", "x");
-  fs::permissions(B.Dir.Path / "SECRET.TXT", fs::perms::none);
-  EXPECT_EQ(errorOf([&] { console::openInput(B.C->Disk, "b:\\SECRET.TXT"); }), 70);
+// While it lives, every host call of one kind fails with a chosen errno.
+struct FailingCall {
+  console::host::Call Which;
+  FailingCall(console::host::Call Which, int Errno) : Which(Which) {
+    console::host::failCall(Which, Errno);
+  }
+  ~FailingCall() { console::host::failCall(Which, 0); }
+};
+
+// Every host error the file services map, made by the seam, so that the
+// errors that permissions give are tried as root too.
+TEST(HostCalls, EveryMappedErrorHasItsNumber) {
+  using console::host::Call;
+  struct Case {
+    const char* Name;
+    Call Which;
+    int Errno;
+    std::function<void(DriveB&)> Operation;  // on drive B: holding TEXT.TXT
+    int Want;
+  };
+  auto openText = [](DriveB& B) { console::openInput(B.C->Disk, "b:\\TEXT.TXT"); };
+  auto readText = [](DriveB& B) {
+    console::InputFile File = console::openInput(B.C->Disk, "b:\\TEXT.TXT");
+    FailingCall Failing(Call::Read, EIO);
+    console::atEnd(File);
+  };
+  auto writeOut = [](DriveB& B) {
+    console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
+    console::closeFile(File);
+  };
+  auto writeAfterOpen = [](Call Which, int Errno) {
+    return [=](DriveB& B) {
+      console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
+      console::writeLine(File, "x");
+      FailingCall Failing(Which, Errno);
+      console::closeFile(File);
+    };
+  };
+  const Case Cases[] = {
+      {"missing file", Call::Open, ENOENT, openText, 53},
+      {"missing directory", Call::Open, ENOTDIR, openText, 76},
+      {"unreadable file", Call::Open, EACCES, openText, 70},
+      {"bad name", Call::Open, ENAMETOOLONG, openText, 64},
+      {"read error", Call::Open, 0, readText, 71},
+      {"read-only file system", Call::Open, EROFS, writeOut, 70},
+      {"full disk", Call::Open, 0, writeAfterOpen(Call::Write, ENOSPC), 61},
+      {"quota", Call::Open, 0, writeAfterOpen(Call::Write, EDQUOT), 61},
+      {"write error", Call::Open, 0, writeAfterOpen(Call::Write, EIO), 71},
+      {"close error", Call::Open, 0, writeAfterOpen(Call::Close, EIO), 71},
+      {"replace refused", Call::Open, 0, writeAfterOpen(Call::Rename, EACCES), 70},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    DriveB B;
+    testutil::writeFile(B.Dir.Path / "TEXT.TXT", "x");
+    FailingCall Failing(Each.Which, Each.Errno);
+    EXPECT_EQ(errorOf([&] { Each.Operation(B); }), Each.Want);
+  }
 }
 
 TEST(OutputFile, WritesLinesWithCrLf) {
