@@ -77,11 +77,12 @@ static bool reapSpooler(int Pid) {
 }
 
 // Ends a job that cannot be finished: the spooler is killed rather than
-// waited for, since it may no longer read or end.
+// waited for, since it may no longer read or end, and with it every process
+// it started (a script's lp, its sleep): they share its process group.
 static void cancelJob(Printer& P) {
   if (P.Fd >= 0)
     ::close(P.Fd);
-  ::kill(P.Pid, SIGKILL);
+  ::kill(-P.Pid, SIGKILL);
   reapSpooler(P.Pid);
   P = Printer{};
 }

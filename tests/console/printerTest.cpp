@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Points VERDAX_PRINTER at a command for the life of the object.
@@ -118,6 +120,37 @@ TEST(Printer, TheBreakKeyEndsTheWaitForASpoolerThatHangs) {
     EXPECT_EQ(C->Print.Fd, -1);  // the job is cancelled
     EXPECT_EQ(C->Print.Pid, -1);
   }
+}
+
+// Whether a process is still running (a zombie that nobody has reaped yet
+// runs no more).
+bool running(pid_t Pid) {
+  std::string Stat = testutil::readFile("/proc/" + std::to_string(Pid) + "/stat");
+  std::size_t Close = Stat.rfind(')');
+  return Close != std::string::npos && Close + 2 < Stat.size() && Stat[Close + 2] != 'Z';
+}
+
+TEST(Printer, ACancelledJobEndsTheProcessesTheSpoolerStarted) {
+  // A spooler that hands the job on to a process of its own, as a script
+  // that runs lp would.
+  testutil::TempDir Dir;
+  std::filesystem::path Script = Dir.Path / "print.sh";
+  testutil::writeFile(Script, "#!/bin/sh\nsleep 30 &\necho $! >\"$1.tmp\"\nmv \"$1.tmp\" \"$1\"\nwait\n");
+  std::filesystem::permissions(Script, std::filesystem::perms::owner_all);
+  const std::filesystem::path PidFile = Dir.Path / "child";
+  PrinterSetting Setting(Script.string() + " " + PidFile.string());
+  auto C = testutil::makeConsole();
+  console::printerLine(*C, "a");
+  for (int I = 0; I < 500 && !std::filesystem::exists(PidFile); ++I)
+    ::usleep(10000);
+  const pid_t Child = std::atoi(testutil::readFile(PidFile).c_str());
+  ASSERT_GT(Child, 0);
+  ASSERT_TRUE(running(Child));
+  testutil::pressKeys(*C, {console::KeyBreak});
+  EXPECT_THROW(console::endPrintJob(*C), console::BreakRequested);
+  for (int I = 0; I < 200 && running(Child); ++I)
+    ::usleep(10000);
+  EXPECT_FALSE(running(Child)) << "the spooler's child was left running";
 }
 
 } // namespace
