@@ -41,6 +41,18 @@ static constexpr std::array<std::string_view, EndingCategoryCount> SjisEndings =
     "\x82\xDC\x82\xB9\x82\xF1",          // ません
     "\x82\xBB\x82\xCC\x91\xBC",          // その他
 };
+// clang-format off
+constexpr std::array<Style, EndingCategoryCount> EndingStyles = {
+    Style::Plain,  Style::Plain,  Style::Polite,               // い ない さい
+    Style::Plain,  Style::Polite, Style::Polite, Style::Plain, // う でしょう ましょう よう
+    Style::Plain,                                              // ろう
+    Style::Plain,  Style::Polite, Style::Polite,               // す です ます
+    Style::Plain,  Style::Polite, Style::Polite,               // た でした ました
+    Style::Plain,                                              // だ
+    Style::Plain,  Style::Plain,  Style::Plain,                // る である する
+    Style::Plain,  Style::Polite,                              // ん ません
+    Style::Other};                                             // その他
+// clang-format on
 static constexpr std::array<int, 7> GroupStarts = {0, 3, 8, 11, 14, 15, 18};
 static constexpr int OtherCategory = EndingCategoryCount - 1;
 
@@ -118,6 +130,31 @@ static const std::vector<std::string>& sjisEndings() {
 
 const std::string& endingName(int Category) {
   return sjisEndings().at(static_cast<std::size_t>(Category));
+}
+
+StyleVerdict styleVerdict(std::uint64_t Plain, std::uint64_t Polite, Style First) {
+  StyleVerdict Verdict;
+  if (Plain == 0 && Polite == 0) return Verdict;
+  Verdict.Kind = Polite == 0 ? VerdictKind::Plain : Plain == 0 ? VerdictKind::Polite : VerdictKind::Mixed;
+  Verdict.Majority = Plain > Polite ? Style::Plain : Polite > Plain ? Style::Polite : First;
+  Verdict.Breaks = Verdict.Majority == Style::Plain ? Polite : Plain;
+  return Verdict;
+}
+
+std::size_t windowBytes(const EndingWindow& Window, char* Out) {
+  std::size_t Length = 0;
+  for (int Shift = 48; Shift >= 0; Shift -= 16) {
+    auto Character = static_cast<std::uint32_t>((Window.Characters >> Shift) & 0xFFFF);
+    if (Character == 0) continue;
+    if (Character >= 0x8100) Out[Length++] = static_cast<char>(Character >> 8);
+    Out[Length++] = static_cast<char>(Character & 0xFF);
+  }
+  return Length;
+}
+
+int classifyWindow(const EndingWindow& Window) {
+  char Bytes[8];
+  return classifyEnding(std::string_view(Bytes, windowBytes(Window, Bytes)));
 }
 
 // The bytes from the fourth character before Pos up to Pos, where Pos

@@ -32,6 +32,56 @@ int classifyEnding(std::string_view Window);
 /// The ending of a category as the report names it ("その他" for the last).
 const std::string& endingName(int Category);
 
+/// The two styles of Japanese prose that sentence endings mark: plain (常体,
+/// だ, である, ない ...) and polite (敬体, です, ます, ません ...); the
+/// endings that mark neither are Other.
+enum class Style { Plain, Polite, Other };
+
+/// The style of each category, in report order, beside the categories.
+extern const std::array<Style, EndingCategoryCount> EndingStyles;
+
+/// The style of a category.
+inline Style endingStyle(int Category) { return EndingStyles.at(static_cast<std::size_t>(Category)); }
+
+/// What the plain and polite sentences of a text make of it: one style, both
+/// (mixed), or neither.
+enum class VerdictKind { Plain, Polite, Mixed, None };
+
+struct StyleVerdict {
+  VerdictKind Kind = VerdictKind::None;
+  /// The style the text keeps: the majority of its plain and polite
+  /// sentences, and on a tie the style of the first of them; Other when it
+  /// has none.
+  Style Majority = Style::Other;
+  /// Sentences of the other style: the text's style breaks.
+  std::uint64_t Breaks = 0;
+};
+
+/// The verdict on a text of so many plain and polite sentences; First is the
+/// style of its first plain or polite sentence, which settles a tie.
+StyleVerdict styleVerdict(std::uint64_t Plain, std::uint64_t Polite, Style First);
+
+/// The four characters read before the current one, oldest first, as the
+/// sentence-ending analysis keeps them: never cleared, line ends included.
+struct EndingWindow {
+  /// Each character as one number: 0 for an empty place, 0x100 plus the
+  /// byte for a one-byte character, lead x 256 + trail (0x8100 or more) for a
+  /// two-byte one; the oldest in the highest 16 bits.
+  std::uint64_t Characters = 0;
+
+  /// Appends a character as readCharacter gives it, dropping the oldest.
+  void push(int Code) {
+    Characters = Characters << 16 | (Code < 0x100 ? 0x100u | static_cast<unsigned>(Code)
+                                                  : static_cast<unsigned>(Code));
+  }
+};
+
+/// The window's characters joined, oldest first, into Out (room for 8
+/// bytes); returns their length.
+std::size_t windowBytes(const EndingWindow& Window, char* Out);
+/// The category of the sentence that a terminator after the window ends.
+int classifyWindow(const EndingWindow& Window);
+
 /// Reads the whole text, echoing each window and three blanks before every
 /// terminator, and counts the sentences per category. Error 62 when the
 /// text ends in a lead byte; errors of reading are thrown on.

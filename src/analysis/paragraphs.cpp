@@ -13,40 +13,6 @@ namespace analysis {
 
 using console::sjisText;
 
-// A line is counted as its bytes arrive, so that a line of any length needs
-// no room of its own. Pending holds a lead byte whose trail byte is still to
-// come; a lead byte still pending when the line ends is no character. The
-// bytes of UncountedCharacters and IndentCharacters are tested here
-// directly: a search of those sets for every character halves the speed of
-// a long line.
-struct LineCounter {
-  ParagraphCount Count;
-  unsigned char Pending = 0; // 0 never is a lead byte
-  bool Started = false;      // the first character has been seen
-
-  void feed(unsigned char Byte) {
-    if (Pending) {
-      bool FullWidthSpace = Pending == 0x81 && Byte == 0x40;
-      if (isTerminatorPair(Pending, Byte))
-        ++Count.Sentences;
-      if (!FullWidthSpace) ++Count.Characters;
-      opened(FullWidthSpace);
-      Pending = 0;
-    } else if (text::isLeadByte(Byte)) {
-      Pending = Byte;
-    } else {
-      if (Byte != 0x20 && Byte != 0xDE && Byte != 0xDF) ++Count.Characters;
-      opened(Byte == 0x20);
-    }
-  }
-  void opened(bool Indent) {
-    if (!Started) {
-      Started = true;
-      Count.Indented = Indent;
-    }
-  }
-};
-
 ParagraphCount countParagraph(std::string_view Line) {
   LineCounter Counter;
   for (char Byte : Line)
@@ -66,40 +32,46 @@ static void showPiece(console::Echo& Echo, std::string& Unshown, bool LeadPendin
   Unshown.erase(0, Shown);
 }
 
+bool readParagraph(ParagraphReader& Reader, LineCounter& Line) {
+  console::InputFile& File = Reader.Text;
+  if (console::atEnd(File)) return false;
+  // The line ends at a CR (an LF right after it goes with it), at a Ctrl-Z
+  // or at the physical end; NUL bytes are dropped; a bare LF is a character
+  // of the line, and so is a CR right after it.
+  const bool Shows = Reader.Echo.shows();
+  bool AfterBareLf = false;
+  std::string& Unshown = Reader.Unshown;
+  Unshown.clear();
+  for (;;) {
+    int Byte = console::readByte(File);
+    if (Byte < 0) break;
+    if (--Reader.UntilPoll == 0) {
+      Reader.UntilPoll = BreakPollInterval;
+      Reader.Echo.pollBreak();
+    }
+    if (Byte == 0) continue;
+    if (Byte == '\r' && !AfterBareLf) {
+      if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
+      break;
+    }
+    AfterBareLf = Byte == '\n';
+    if (Shows) {
+      if (Unshown.size() >= EchoPiece) showPiece(Reader.Echo, Unshown, Line.Pending != 0);
+      Unshown.push_back(static_cast<char>(Byte));
+    }
+    Line.feed(static_cast<unsigned char>(Byte));
+  }
+  Reader.Echo.line(Unshown);
+  return true;
+}
+
 ParagraphScan readParagraphs(console::InputFile& File, console::Echo& Echo) {
-  const bool Shows = Echo.shows();
+  ParagraphReader Reader{File, Echo};
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);
-  std::string Unshown; // the part of the line not yet shown
-  unsigned UntilPoll = BreakPollInterval;
-  while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs && !console::atEnd(File)) {
-    // The line ends at a CR (an LF right after it goes with it), at a
-    // Ctrl-Z or at the physical end; NUL bytes are dropped; a bare LF is a
-    // character of the line, and so is a CR right after it. A line is never
-    // cut, however long: it is counted and shown as it arrives.
+  while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs) {
     LineCounter Line;
-    bool AfterBareLf = false;
-    Unshown.clear();
-    for (;;) {
-      int Byte = console::readByte(File);
-      if (Byte < 0) break;
-      if (--UntilPoll == 0) {
-        UntilPoll = BreakPollInterval;
-        Echo.pollBreak();
-      }
-      if (Byte == 0) continue;
-      if (Byte == '\r' && !AfterBareLf) {
-        if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
-        break;
-      }
-      AfterBareLf = Byte == '\n';
-      if (Shows) {
-        if (Unshown.size() >= EchoPiece) showPiece(Echo, Unshown, Line.Pending != 0);
-        Unshown.push_back(static_cast<char>(Byte));
-      }
-      Line.feed(static_cast<unsigned char>(Byte));
-    }
-    Echo.line(Unshown);
+    if (!readParagraph(Reader, Line)) break;
     Scan.Paragraphs.push_back(Line.Count);
     if (!Line.Count.Indented) ++Scan.Unindented;
   }

@@ -5,6 +5,10 @@
 // starts with a full-width or a half-width space. A scan reads at most
 // MaxParagraphs lines.
 #pragma once
+#include "analysis/reading.h"
+#include "console/files.h"
+#include "text/sjis.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -36,6 +40,71 @@ struct ParagraphCount {
   bool Indented = false;    // the first character is an indent character
 };
 
+/// Where a sentence stands and how long it is: its line, the column of its
+/// first counted character (1-based, every character of the line counting
+/// one) and its counted characters, its terminator included.
+struct SentenceSpan {
+  long long Line = 0;
+  long long Column = 0;
+  long long Characters = 0;
+};
+
+/// The counts of a line, taken byte by byte as the line arrives, so that a
+/// line of any length needs no room of its own. A sentence runs from the
+/// first counted character after the line's start or the last terminator up
+/// to and including the next terminator; what follows the last terminator
+/// is no sentence. Pending holds a lead byte whose trail byte is still to
+/// come; a lead byte still pending when the line ends is no character.
+struct LineCounter {
+  ParagraphCount Count;
+  unsigned char Pending = 0;  // 0 never is a lead byte
+  bool Started = false;       // the first character has been seen
+  long long Column = 0;       // characters of the line so far
+  SentenceSpan Current;       // the sentence under way (Column 0 before its first character)
+  SentenceSpan Longest;       // the longest sentence ended in the line, the first of equals
+  long long LongLimit = -1;   // sentences longer than this are counted when it is 0 or more
+  long long LongSentences = 0;
+  std::vector<SentenceSpan>* Long = nullptr;  // when set, takes every such sentence
+
+  // The bytes of UncountedCharacters, IndentCharacters and the terminators
+  // are tested here directly: a search of those sets for every character
+  // halves the speed of a long line.
+  void feed(unsigned char Byte) {
+    if (Pending) {
+      bool FullWidthSpace = Pending == 0x81 && Byte == 0x40;
+      character(!FullWidthSpace, FullWidthSpace);
+      if (isTerminatorPair(Pending, Byte)) {
+        ++Count.Sentences;
+        endSentence();
+      }
+      Pending = 0;
+    } else if (text::isLeadByte(Byte)) {
+      Pending = Byte;
+    } else {
+      character(Byte != 0x20 && Byte != 0xDE && Byte != 0xDF, Byte == 0x20);
+    }
+  }
+  void character(bool Counted, bool Indent) {
+    ++Column;
+    if (!Started) {
+      Started = true;
+      Count.Indented = Indent;
+    }
+    if (!Counted) return;
+    ++Count.Characters;
+    if (Current.Column == 0) Current.Column = Column;
+    ++Current.Characters;
+  }
+  void endSentence() {
+    if (Current.Characters > Longest.Characters) Longest = Current;
+    if (LongLimit >= 0 && Current.Characters > LongLimit) {
+      ++LongSentences;
+      if (Long) Long->push_back(Current);
+    }
+    Current = {Current.Line, 0, 0};
+  }
+};
+
 struct ParagraphScan {
   std::vector<ParagraphCount> Paragraphs; // paragraph k at index k - 1
   long long Unindented = 0;               // paragraphs without an indent
@@ -44,6 +113,19 @@ struct ParagraphScan {
 /// The counts of one line (without its line end). A lead byte that ends the
 /// line is no character and is not examined.
 ParagraphCount countParagraph(std::string_view Line);
+
+/// A text as it is read paragraph by paragraph, with its echo.
+struct ParagraphReader {
+  console::InputFile& Text;
+  console::Echo& Echo;
+  std::string Unshown;  // the part of the line not yet shown
+  unsigned UntilPoll = BreakPollInterval;
+};
+
+/// Reads the next line into a counter, echoing it; false, with nothing read,
+/// at the end of the text. A line is never cut, however long: it is counted
+/// and shown as it arrives. Errors of reading are thrown on.
+bool readParagraph(ParagraphReader& Reader, LineCounter& Line);
 
 /// Reads the text line by line, at most MaxParagraphs lines, echoing each
 /// line while it is read. Any length of line is read in flat memory. Shows

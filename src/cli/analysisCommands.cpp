@@ -3,6 +3,7 @@
 // builders of the menu items, with no echo.
 #include "cli/cli.h"
 
+#include "cli/jsonReports.h"
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
 #include "console/echo.h"
@@ -16,7 +17,7 @@ namespace cli {
 // The one FILE of these commands, in Shift-JIS, taken as written.
 static std::string targetFile(const Arguments& Args) {
   if (Args.Output || Args.Grade || Args.GradeTable || Args.KeywordFile || Args.HalfWidth)
-    throw UsageError{"takes no option but --sjis"};
+    throw UsageError{"takes no option but --sjis or --format"};
   if (Args.Positional.size() != 1)
     throw UsageError{"needs exactly one FILE"};
   return toProgramText(Args.Positional[0], "FILE");
@@ -36,19 +37,30 @@ static analysis::ParagraphScan readParagraphs(const std::string& Target) {
 }
 
 int runParagraphs(const Arguments& Args) {
+  const bool Json = reportAsJson(Args);
   std::string Target = targetFile(Args);
+  const analysis::ParagraphScan Scan = readParagraphs(Target);
+  if (Json) {
+    printBytes(paragraphsJson(Args.Positional[0], Scan));
+    return 0;
+  }
   output::ReportBuffer Report;
-  analysis::paragraphReport(readParagraphs(Target), Report);
+  analysis::paragraphReport(Scan, Report);
   printReportLines(Report, Args.Sjis);
   return 0;
 }
 
 int runEndings(const Arguments& Args) {
+  const bool Json = reportAsJson(Args);
   std::string Target = targetFile(Args);
   console::InputFile Text = console::openInput(batchDrives(), Target);
   console::NoEcho Echo;
   analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
   console::closeFile(Text);
+  if (Json) {
+    printBytes(endingsJson(Args.Positional[0], Counts));
+    return 0;
+  }
   output::ReportBuffer Report;
   analysis::sentenceEndingReport(Counts, Report);
   printReportLines(Report, Args.Sjis);
@@ -56,9 +68,15 @@ int runEndings(const Arguments& Args) {
 }
 
 int runLengths(const Arguments& Args) {
+  const bool Json = reportAsJson(Args);
   std::string Target = targetFile(Args);
+  const analysis::ParagraphScan Scan = readParagraphs(Target);
+  if (Json) {
+    printBytes(lengthsJson(Args.Positional[0], Scan));
+    return 0;
+  }
   output::ReportBuffer Report;
-  analysis::sentenceLengthReport(readParagraphs(Target), Report);
+  analysis::sentenceLengthReport(Scan, Report);
   printReportLines(Report, Args.Sjis);
   return 0;
 }

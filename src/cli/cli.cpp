@@ -7,8 +7,10 @@
 #include "console/installation.h"
 #include "console/runTimeError.h"
 #include "console/prompts.h"
+#include "keyword/counting.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -30,13 +32,33 @@ static constexpr const char UsageText[] =
     "       verdax count --keywords KEYFILE FILE [--sjis]  the same for every keyword\n"
     "       verdax examples KEYWORD FILE -o OUT [--half-width]\n"
     "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
+    "       verdax summary FILE... [--grade N] [--keyword K]... [--long N]\n"
+    "                      [--format table|csv|tsv|json] [-j N]\n"
+    "                                                      one row of figures per file\n"
+    "       verdax check FILE... [--max-length N|none] [--style auto|plain|polite|none]\n"
+    "                      [--max-grade N] [--format text|json]\n"
+    "                                                      findings as FILE:LINE:COLUMN: message\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
     "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n"
     "A KEYWORD is read as one typed at the prompt: blanks around it are dropped, and\n"
-    "double quotes keep commas and blanks (\"天気,雨\"). The kanji commands take\n"
-    "--grade-table 1989|2020, the grade allocation of 1989 (the default) or of 2020;\n"
-    "VERDAX_GRADE_TABLE sets it for them and for the full-screen checker.\n";
+    "double quotes keep commas and blanks (\"天気,雨\"). The kanji commands, summary\n"
+    "and check take --grade-table 1989|2020, the grade allocation of 1989 (the\n"
+    "default) or of 2020; VERDAX_GRADE_TABLE sets it for them and for the\n"
+    "full-screen checker.\n"
+    "--format json gives the figures of paragraphs, endings, lengths, kanji and\n"
+    "count as one JSON object per file.\n"
+    "\n"
+    "summary reads every paragraph (the reports stop at 300) and N files at once\n"
+    "(-j, the number of cores unless told); a file that cannot be read gives a\n"
+    "row with its error and status 1. --long N counts the sentences longer than\n"
+    "N characters (100), --grade N the kanji of grade N and above (grade codes 0\n"
+    "and 7 above every grade), --keyword K each keyword's occurrences. The table\n"
+    "is the default on a terminal, TSV elsewhere.\n"
+    "check finds sentences longer than N characters (100), sentences whose ending\n"
+    "breaks the style (auto: the style of most sentences) and, with --max-grade N,\n"
+    "kanji above grade N. Status 0: nothing found, 1: findings, 2: usage error or\n"
+    "a file that could not be read.\n";
 
 // The usage lines of one command, with "usage:" before the first.
 static std::string commandUsage(std::string_view Name) {
@@ -59,8 +81,30 @@ struct Command {
 static constexpr Command Commands[] = {
     {"paragraphs", runParagraphs}, {"endings", runEndings},       {"lengths", runLengths},
     {"kanji", runKanji},           {"kanji-list", runKanjiList},  {"kanji-text", runKanjiText},
-    {"count", runCount},           {"examples", runExamples},
+    {"count", runCount},           {"examples", runExamples},     {"summary", runSummary},
+    {"check", runCheck},
 };
+
+// The options that only some commands take, with the commands that take them.
+struct OptionUse {
+  std::string_view Option;
+  std::string_view Commands;  // names between blanks
+};
+static constexpr OptionUse LimitedOptions[] = {
+    {"--format", " paragraphs endings lengths kanji count summary check "},
+    {"--keyword", " summary "},
+    {"--long", " summary "},
+    {"-j", " summary "},
+    {"--max-length", " check "},
+    {"--style", " check "},
+    {"--max-grade", " check "},
+};
+
+static void checkLimitedOption(std::string_view Name, std::string_view Option) {
+  for (const OptionUse& Use : LimitedOptions)
+    if (Use.Option == Option && Use.Commands.find(" " + std::string(Name) + " ") == std::string_view::npos)
+      throw UsageError{"takes no " + std::string(Option)};
+}
 
 // Sorts the words after the command name into options and positional words.
 static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
@@ -74,9 +118,12 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
         throw UsageError{std::string(Option) + " needs a value"};
       return std::string(Argv[++I]);
     };
-    if (OptionsEnded || Word.empty() || Word[0] != '-' || Word == "-")
+    if (OptionsEnded || Word.empty() || Word[0] != '-' || Word == "-") {
       Args.Positional.emplace_back(Word);
-    else if (Word == "--")
+      continue;
+    }
+    checkLimitedOption(Name, Word == "--jobs" || (Word.starts_with("-j") && Word.size() > 2) ? "-j" : Word);
+    if (Word == "--")
       OptionsEnded = true;
     else if (Word == "--sjis")
       Args.Sjis = true;
@@ -90,10 +137,52 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.KeywordFile = value("--keywords");
     else if (Word == "--grade-table")
       Args.GradeTable = value("--grade-table");
+    else if (Word == "--format")
+      Args.Format = value("--format");
+    else if (Word == "--keyword")
+      Args.Keywords.push_back(value("--keyword"));
+    else if (Word == "--long")
+      Args.Long = value("--long");
+    else if (Word == "--max-length")
+      Args.MaxLength = value("--max-length");
+    else if (Word == "--style")
+      Args.Style = value("--style");
+    else if (Word == "--max-grade")
+      Args.MaxGrade = value("--max-grade");
+    else if (Word == "-j" || Word == "--jobs")
+      Args.Jobs = value("-j");
+    else if (Word.size() > 2 && Word.starts_with("-j") && Word.find_first_not_of("0123456789", 2) == std::string_view::npos)
+      Args.Jobs = std::string(Word.substr(2));
     else
       throw UsageError{"unknown option " + std::string(Word)};
   }
   return Args;
+}
+
+long long wholeNumber(const std::string& Text, const char* Option, long long Lowest, long long Highest) {
+  long long Value = 0;
+  auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value < Lowest ||
+      Value > Highest)
+    throw UsageError{std::string(Option) + " takes a whole number from " + std::to_string(Lowest) +
+                     " to " + std::to_string(Highest) + ": " + Text};
+  return Value;
+}
+
+std::string keywordItem(const std::string& Utf8) {
+  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Utf8, "keyword"));
+  if (Items.size() != 1)
+    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
+  return std::move(Items.front());
+}
+
+bool reportAsJson(const Arguments& Args) {
+  if (!Args.Format || *Args.Format == "report") return false;
+  if (*Args.Format != "json")
+    throw UsageError{"--format takes report or json: " + *Args.Format};
+  if (Args.Sjis)
+    throw UsageError{"--sjis is for the report's own form, not json"};
+  return true;
 }
 
 static void writeAll(int Fd, std::string_view Bytes) {
@@ -113,6 +202,7 @@ static int reportRunTimeError(const char* Command, int Number) {
   std::fprintf(stderr, "verdax %s: %s\n", Command, Message.c_str());
   return 1;
 }
+void printBytes(std::string_view Bytes) { writeAll(STDOUT_FILENO, Bytes); }
 
 std::optional<int> runCommandLine(int Argc, char** Argv) {
   if (Argc < 2)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -24,6 +25,13 @@ struct Arguments {
   std::optional<std::string> GradeTable;   // --grade-table 1989|2020
   bool Sjis = false;                       // --sjis
   bool HalfWidth = false;                  // --half-width
+  std::optional<std::string> Format;       // --format
+  std::vector<std::string> Keywords;       // --keyword K, each time it is given
+  std::optional<std::string> Long;         // --long N
+  std::optional<std::string> MaxLength;    // --max-length N
+  std::optional<std::string> Style;        // --style
+  std::optional<std::string> MaxGrade;     // --max-grade N
+  std::optional<std::string> Jobs;         // -j N
 };
 
 /// A command line that does not fit its command; exits with status 2.
@@ -62,6 +70,17 @@ struct ReportOutput final : output::LineSink {
 
 /// Writes report lines 0 to count - 1 to standard output.
 void printReportLines(const output::ReportBuffer& Report, bool Sjis);
+/// Writes bytes to standard output; errors 61 and 71 as writing fails.
+void printBytes(std::string_view Bytes);
+/// The value of a whole-number option between two bounds; UsageError else.
+long long wholeNumber(const std::string& Text, const char* Option, long long Lowest, long long Highest);
+/// The one item of a keyword as the menu's prompt reads it (blanks around it
+/// dropped, double quotes keeping commas and blanks), in Shift-JIS; a
+/// UsageError for a keyword of two items.
+std::string keywordItem(const std::string& Utf8);
+/// True for --format json; UsageError for a format other than the report's
+/// own ("report") and json, and for json with --sjis.
+bool reportAsJson(const Arguments& Args);
 
 // The commands, each taking what the dispatcher sorted out and returning the
 // exit status; run-time errors are thrown on to the dispatcher.
@@ -73,5 +92,7 @@ int runKanjiList(const Arguments& Args);
 int runKanjiText(const Arguments& Args);
 int runCount(const Arguments& Args);
 int runExamples(const Arguments& Args);
+int runSummary(const Arguments& Args);
+int runCheck(const Arguments& Args);
 
 } // namespace cli

@@ -2,6 +2,7 @@
 // same code as kanji-menu items 1, 2 and 3 after their prompts.
 #include "cli/cli.h"
 
+#include "cli/jsonReports.h"
 #include "console/echo.h"
 #include "console/files.h"
 #include "kanji/gradeTable.h"
@@ -43,6 +44,7 @@ static std::unique_ptr<kanji::GradeTable> builtTable(const Arguments& Args) {
 }
 
 int runKanji(const Arguments& Args) {
+  const bool Json = reportAsJson(Args);
   std::string Target = targetOf(Args);
   if (Args.Grade || Args.Output)
     throw UsageError{"takes no --grade or -o"};
@@ -51,6 +53,10 @@ int runKanji(const Arguments& Args) {
   console::NoEcho Echo;
   kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
   console::closeFile(Text);
+  if (Json) {
+    printBytes(kanjiJson(Args.Positional[0], Counts));
+    return 0;
+  }
   output::ReportBuffer Report;
   kanji::fillUsageReport(Report, Counts);
   printReportLines(Report, Args.Sjis);

@@ -3,6 +3,7 @@
 // line is taken as the menu takes a typed one, so both give the same report.
 #include "cli/cli.h"
 
+#include "cli/jsonReports.h"
 #include "console/echo.h"
 #include "console/files.h"
 #include "keyword/counting.h"
@@ -22,16 +23,6 @@ struct KeywordArguments {
   std::string TargetFile;
 };
 
-// The one item of a keyword as the menu's prompt reads it: blanks around it
-// dropped, double quotes keeping commas and blanks. Where the prompt would
-// ask again, a line of two items, this is a usage error.
-static std::string keywordItem(const std::string& Keyword) {
-  std::vector<std::string> Items = keyword::keywordItems(Keyword);
-  if (Items.size() != 1)
-    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
-  return std::move(Items.front());
-}
-
 static KeywordArguments keywordArguments(const Arguments& Args) {
   KeywordArguments Words;
   const std::size_t Wanted = Args.KeywordFile ? 1 : 2;
@@ -41,7 +32,7 @@ static KeywordArguments keywordArguments(const Arguments& Args) {
   if (Args.KeywordFile)
     Words.KeywordFile = toProgramText(*Args.KeywordFile, "keyword file");
   else
-    Words.Keyword = keywordItem(toProgramText(Args.Positional[0], "keyword"));
+    Words.Keyword = keywordItem(Args.Positional[0]);
   Words.TargetFile = toProgramText(Args.Positional.back(), "file");
   return Words;
 }
@@ -49,6 +40,7 @@ static KeywordArguments keywordArguments(const Arguments& Args) {
 int runCount(const Arguments& Args) {
   if (Args.Output || Args.HalfWidth || Args.Grade || Args.GradeTable)
     throw UsageError{"takes no -o, --half-width, --grade or --grade-table"};
+  const bool Json = reportAsJson(Args);
   const KeywordArguments Words = keywordArguments(Args);
   const console::Drives Disk = batchDrives();
   console::NoEcho Echo;
@@ -58,9 +50,18 @@ int runCount(const Arguments& Args) {
       throw UsageError{"KEYFILE is the file being checked"};
     console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
     console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    keyword::reportKeywordFile(Echo, Report, Target, Keys);
+    if (Json)
+      printBytes(keywordFileCountJson(Args.Positional.back(), *Args.KeywordFile,
+                                      keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys))));
+    else
+      keyword::reportKeywordFile(Echo, Report, Target, Keys);
     console::closeFile(Keys);
     console::closeFile(Target);
+  } else if (Json) {
+    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
+    const std::vector<keyword::KeywordTally> Tally = keyword::tallyKeywords(Target, {Words.Keyword});
+    console::closeFile(Target);
+    printBytes(typedCountJson(Args.Positional.back(), Tally.front()));
   } else {
     console::InputFile Target = console::openInput(Disk, Words.TargetFile);
     keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);

@@ -91,7 +91,8 @@ static void showScanHeading(console::Echo& Echo) {
   Echo.colour(7);
 }
 
-UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table) {
+UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table,
+                            KanjiSet* Seen) {
   const ScanTexts Texts;
   const bool Shows = Echo.shows();
   UsageCounts Counts;
@@ -126,6 +127,8 @@ UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const
     ++Counts.Characters;
     if (Grade != NotKanji) {
       ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
+      if (Seen)
+        Seen->set(static_cast<std::size_t>(Code));
       if (Shows)  // the command line shows nothing: skip making the mark
         showKanji(Echo, Texts, Code, Grade);
     }

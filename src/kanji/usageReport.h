@@ -5,6 +5,7 @@
 #include "kanji/gradeTable.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,9 @@ struct UsageCounts {
   std::uint64_t Characters = 0;
 };
 
+/// The kanji met in a text, by lead byte x 256 + trail byte.
+using KanjiSet = std::bitset<65536>;
+
 /// Reads the target file, showing the scan page by page and line by line,
 /// and sets report lines 0 to 9 and the count 10. Errors 5 and 62 for
 /// malformed text, and the errors of opening the file, end the report.
@@ -35,8 +39,10 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
 
 /// Reads the text to its end and counts its kanji and characters, echoing
 /// every kanji with its grade and the number of every line and page. Errors
-/// 5 and 62 for malformed text.
-UsageCounts countKanjiUsage(console::InputFile& Text, console::Echo& Echo, const GradeTable& Table);
+/// 5 and 62 for malformed text. Every kanji met is added to Seen when it is
+/// given.
+UsageCounts countKanjiUsage(console::InputFile& Text, console::Echo& Echo, const GradeTable& Table,
+                            KanjiSet* Seen = nullptr);
 
 /// Writes the ten report lines for the counts; a text with no counted
 /// character gets a line 9 that says the rate cannot be given.

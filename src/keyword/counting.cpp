@@ -282,6 +282,34 @@ static std::string totalLine(long long Total) {
   return Line;
 }
 
+std::vector<std::string> keywordFileItems(console::InputFile& Keys) {
+  std::vector<std::string> Keywords;
+  // A keyword line is never cut, however long.
+  while (!console::atEnd(Keys))
+    for (std::string& Keyword :
+         keywordItems(console::readTextLine(Keys, std::numeric_limits<std::size_t>::max())))
+      Keywords.push_back(std::move(Keyword));
+  return Keywords;
+}
+
+std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
+                                        const std::vector<std::string>& Keywords) {
+  std::vector<KeywordTally> Result(Keywords.size());
+  if (Keywords.empty()) return Result;
+  console::NoEcho Echo;
+  std::vector<SentenceTally> Tallies(Keywords.size());
+  countOccurrences(Echo, Target, std::vector<std::string_view>(Keywords.begin(), Keywords.end()),
+                   false, Tallies);
+  for (std::size_t K = 0; K < Keywords.size(); ++K) {
+    Result[K].Keyword = Keywords[K];
+    Result[K].Total = Tallies[K].Total;
+    forEachPair(Tallies[K], [&](long long Sentence, long long Count) {
+      Result[K].Sentences.push_back({Sentence, Count});
+    });
+  }
+  return Result;
+}
+
 void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
                         std::string_view Keyword) {
   Echo.text(Keyword);
@@ -323,12 +351,7 @@ struct CheckedLines {
 
 int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
                       console::InputFile& Keys) {
-  std::vector<std::string> Keywords;
-  // A keyword line is never cut, however long.
-  while (!console::atEnd(Keys))
-    for (std::string& Keyword :
-         keywordItems(console::readTextLine(Keys, std::numeric_limits<std::size_t>::max())))
-      Keywords.push_back(std::move(Keyword));
+  const std::vector<std::string> Keywords = keywordFileItems(Keys);
 
   std::vector<SentenceTally> Tallies(Keywords.size());
   if (!Echo.shows()) {

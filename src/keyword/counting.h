@@ -25,6 +25,27 @@ namespace keyword {
 /// so does the end of a line right after a comma.
 std::vector<std::string> keywordItems(std::string_view Line);
 
+/// The keywords of an open keyword file, in order, each line's items as
+/// keywordItems takes them.
+std::vector<std::string> keywordFileItems(console::InputFile& Keys);
+
+/// The occurrences of a keyword in each sentence that holds any, in
+/// ascending order of sentence, and in all.
+struct KeywordTally {
+  std::string Keyword;
+  struct Sentence {
+    long long Number;
+    long long Count;
+  };
+  std::vector<Sentence> Sentences;
+  long long Total = 0;
+};
+
+/// Counts every keyword in one pass over the open target, from where it
+/// stands, showing nothing. Error 62 for a lead byte that ends the text.
+std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
+                                        const std::vector<std::string>& Keywords);
+
 /// Counts a typed keyword in the open target, echoes its progress and writes
 /// the report: the title, one line per sentence that holds it, the total.
 void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,

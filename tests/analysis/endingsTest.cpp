@@ -113,3 +113,55 @@ TEST(SentenceEndingReport, TwentyTwoLinesWithTheirLabels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EndingStyles, EveryCategoryHasItsStyle) {
+  const std::map<std::string, analysis::Style> Want = {
+      {"い", analysis::Style::Plain},       {"ない", analysis::Style::Plain},
+      {"さい", analysis::Style::Polite},    {"う", analysis::Style::Plain},
+      {"でしょう", analysis::Style::Polite}, {"ましょう", analysis::Style::Polite},
+      {"よう", analysis::Style::Plain},     {"ろう", analysis::Style::Plain},
+      {"す", analysis::Style::Plain},       {"です", analysis::Style::Polite},
+      {"ます", analysis::Style::Polite},    {"た", analysis::Style::Plain},
+      {"でした", analysis::Style::Polite},  {"ました", analysis::Style::Polite},
+      {"だ", analysis::Style::Plain},       {"る", analysis::Style::Plain},
+      {"である", analysis::Style::Plain},   {"する", analysis::Style::Plain},
+      {"ん", analysis::Style::Plain},       {"ません", analysis::Style::Polite},
+      {"その他", analysis::Style::Other}};
+  ASSERT_EQ(Want.size(), static_cast<std::size_t>(analysis::EndingCategoryCount));
+  for (int I = 0; I < analysis::EndingCategoryCount; ++I) {
+    const std::string Name = testutil::utf8(analysis::endingName(I));
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(analysis::endingStyle(I), Want.at(Name));
+  }
+}
+
+TEST(StyleVerdict, AllPlainAllPoliteMixedAndNeither) {
+  using analysis::Style;
+  using analysis::VerdictKind;
+  struct Case {
+    std::uint64_t Plain, Polite;
+    Style First;
+    VerdictKind Kind;
+    Style Majority;
+    std::uint64_t Breaks;
+  };
+  const Case Cases[] = {
+      {5, 0, Style::Plain, VerdictKind::Plain, Style::Plain, 0},
+      {0, 3, Style::Polite, VerdictKind::Polite, Style::Polite, 0},
+      {2, 7, Style::Plain, VerdictKind::Mixed, Style::Polite, 2},
+      {7, 2, Style::Polite, VerdictKind::Mixed, Style::Plain, 2},
+      {4, 4, Style::Polite, VerdictKind::Mixed, Style::Polite, 4},  // a tie keeps the first style
+      {0, 0, Style::Other, VerdictKind::None, Style::Other, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Plain) + " plain, " + std::to_string(C.Polite) + " polite");
+    analysis::StyleVerdict V = analysis::styleVerdict(C.Plain, C.Polite, C.First);
+    EXPECT_EQ(V.Kind, C.Kind);
+    EXPECT_EQ(V.Majority, C.Majority);
+    EXPECT_EQ(V.Breaks, C.Breaks);
+  }
+}
+
+} // namespace

@@ -33,7 +33,11 @@ expect "en" endings endnotes.txt
 expect "kanji-" kanji-list kanji-text
 expect "--v" --version
 expect "endings ess" "essay one.txt" essays
-expect "endings --" --sjis --help
+expect "endings --" --sjis --format --help
+expect "endings --format " report json
+expect "summary --format " table csv tsv json
+expect "check --style p" plain polite
+expect "check --max-grade 6" 6
 expect "kanji-list --grade " 1 2 3 4 5 6 7
 expect "kanji --grade-table " 1989 2020
 expect "kanji-text --grade-" --grade-table

@@ -1,0 +1,327 @@
+// cli/summaryCommand.cpp: `verdax summary`, one row of figures per file and
+// a row of totals, as an aligned table, CSV, TSV or JSON. The files are read
+// on several threads at once; each row waits for its place, so the output
+// does not depend on the number of threads.
+#include "cli/cli.h"
+
+#include "console/files.h"
+#include "kanji/gradeTable.h"
+#include "console/encoding.h"
+#include "console/prompts.h"
+#include "console/runTimeError.h"
+#include "figures/figures.h"
+#include "output/json.h"
+#include "output/table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+enum class FormatKind { Table, Csv, Tsv, Json };
+
+// A file's row: its figures, or the error that ended its reading.
+struct FileRow {
+  std::string Name;  // as given, UTF-8
+  std::optional<figures::TextFigures> Figures;
+  std::string Error;  // UTF-8, when Figures is empty
+};
+
+struct SummaryRequest {
+  figures::SummaryOptions Options;
+  std::vector<std::string> KeywordsUtf8;  // as given, for the headings
+  FormatKind Format = FormatKind::Table;
+  unsigned Jobs = 1;
+  kanji::GradeTableKind Table = kanji::GradeTableKind::Year1989;
+};
+
+} // namespace
+
+static SummaryRequest summaryRequest(const Arguments& Args) {
+  SummaryRequest Request;
+  if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis)
+    throw UsageError{"takes no -o, --keywords, --half-width or --sjis"};
+  if (Args.Positional.empty())
+    throw UsageError{"needs at least one FILE"};
+  if (Args.Long) Request.Options.LongSentence = wholeNumber(*Args.Long, "--long", 0, 1LL << 40);
+  if (Args.Grade) Request.Options.Grade = static_cast<int>(wholeNumber(*Args.Grade, "--grade", 1, 7));
+  for (const std::string& Keyword : Args.Keywords) {
+    Request.Options.Keywords.push_back(keywordItem(Keyword));
+    Request.KeywordsUtf8.push_back(console::sjisToUtf8(Request.Options.Keywords.back()));
+  }
+  const std::string Format = Args.Format.value_or(isatty(STDOUT_FILENO) ? "table" : "tsv");
+  if (Format == "table") Request.Format = FormatKind::Table;
+  else if (Format == "csv") Request.Format = FormatKind::Csv;
+  else if (Format == "tsv") Request.Format = FormatKind::Tsv;
+  else if (Format == "json") Request.Format = FormatKind::Json;
+  else throw UsageError{"--format takes table, csv, tsv or json: " + Format};
+  unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
+  Request.Jobs = Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 1024)) : Cores;
+  Request.Table = chosenGradeTable(Args);
+  return Request;
+}
+
+// Reads every file into its row, Jobs files at a time.
+static std::vector<FileRow> readRows(const std::vector<std::string>& Names, const SummaryRequest& Request) {
+  std::vector<FileRow> Rows(Names.size());
+  std::vector<std::string> Targets;
+  for (const std::string& Name : Names)
+    Targets.push_back(toProgramText(Name, "FILE"));
+  const console::Drives Disk = batchDrives();
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, Request.Table);
+  std::atomic<std::size_t> Next{0};
+  auto work = [&] {
+    for (std::size_t I; (I = Next++) < Names.size();) {
+      FileRow& Row = Rows[I];
+      Row.Name = Names[I];
+      try {
+        console::InputFile Text = console::openInput(Disk, Targets[I]);
+        Row.Figures = figures::textFigures(Text, Request.Options, Table);
+        console::closeFile(Text);
+      } catch (const console::RunTimeError& Error) {
+        Row.Error = console::sjisToUtf8(console::errorText(Error.Number));
+      }
+    }
+  };
+  const unsigned Threads = static_cast<unsigned>(std::min<std::size_t>(Request.Jobs, Names.size()));
+  std::vector<std::thread> Workers;
+  for (unsigned T = 1; T < Threads; ++T)
+    Workers.emplace_back(work);
+  work();
+  for (std::thread& Worker : Workers)
+    Worker.join();
+  return Rows;
+}
+
+// A number given in hundredths as text: 666 is 6.66, 680 is 6.8.
+static std::string hundredthsText(std::optional<long long> Hundredths) {
+  if (!Hundredths) return "";
+  output::JsonWriter W;
+  output::hundredthsValue(W, *Hundredths);
+  return W.Text;
+}
+
+static const char* verdictKey(analysis::VerdictKind Kind) {
+  switch (Kind) {
+  case analysis::VerdictKind::Plain: return "plain";
+  case analysis::VerdictKind::Polite: return "polite";
+  case analysis::VerdictKind::Mixed: return "mixed";
+  case analysis::VerdictKind::None: return "none";
+  }
+  return "";
+}
+
+static const char* verdictText(analysis::VerdictKind Kind) {
+  switch (Kind) {
+  case analysis::VerdictKind::Plain: return "常体";
+  case analysis::VerdictKind::Polite: return "敬体";
+  case analysis::VerdictKind::Mixed: return "混在";
+  case analysis::VerdictKind::None: return "－";
+  }
+  return "";
+}
+
+namespace {
+// One column of the summary: its key (CSV, TSV, JSON), its heading (table),
+// and its value for a row of figures, a number unless Text.
+struct Column {
+  std::string Key;
+  std::string Heading;
+  bool Text = false;
+};
+} // namespace
+
+// The columns after the file's name, in order.
+static std::vector<Column> summaryColumns(const SummaryRequest& Request) {
+  std::vector<Column> Columns = {
+      {"encoding", "文字コード", true},
+      {"line_ends", "改行", true},
+      {"paragraphs", "段落"},
+      {"unindented", "字下げなし"},
+      {"sentences", "文"},
+      {"characters", "文字"},
+      {"average_sentence", "平均"},
+      {"longest_sentence", "最長"},
+      {"longest_sentence_line", "その行"},
+      {"long_sentences", std::to_string(Request.Options.LongSentence) + "字超"},
+      {"plain", "常体"},
+      {"polite", "敬体"},
+      {"style", "文体", true},
+      {"style_breaks", "乱れ"},
+      {"kanji", "漢字"},
+      {"kanji_rate", "漢字率"},
+  };
+  for (int Code = 0; Code <= 7; ++Code)
+    Columns.push_back({"grade_" + std::to_string(Code),
+                       Code == 0 ? "外" : Code == 7 ? "難" : std::to_string(Code) + "年"});
+  if (Request.Options.Grade) {
+    const std::string Grade = std::to_string(*Request.Options.Grade);
+    Columns.push_back({"grade_kanji_distinct", Grade + "年以上(字)"});
+    Columns.push_back({"grade_kanji", Grade + "年以上(回)"});
+  }
+  for (const std::string& Keyword : Request.KeywordsUtf8)
+    Columns.push_back({"keyword:" + Keyword, "「" + Keyword + "」"});
+  return Columns;
+}
+
+// The values of the columns for a row of figures, numbers as text; "" for
+// a value that does not exist (an average without sentences). The table
+// shows the verdict in Japanese, the other formats by its key.
+static std::vector<std::string> summaryValues(const figures::TextFigures& F, bool Total,
+                                              bool JapaneseVerdict) {
+  auto N = [](auto Number) { return std::to_string(Number); };
+  const analysis::StyleVerdict Verdict = figures::verdictOf(F);
+  std::vector<std::string> Values = {
+      Total ? "" : F.Encoding,
+      Total ? "" : F.LineEnds,
+      N(F.Paragraphs),
+      N(F.Unindented),
+      N(F.Sentences),
+      N(F.Characters),
+      hundredthsText(figures::averageHundredths(F.Characters, F.Sentences)),
+      N(F.Longest.Characters),
+      Total || F.Longest.Characters == 0 ? "" : N(F.Longest.Line),
+      N(F.LongSentences),
+      N(F.Plain),
+      N(F.Polite),
+      JapaneseVerdict ? verdictText(Verdict.Kind) : verdictKey(Verdict.Kind),
+      N(Verdict.Breaks),
+      N(figures::kanjiTotal(F.Kanji)),
+      hundredthsText(figures::kanjiRateHundredths(F.Kanji)),
+  };
+  for (std::uint64_t Count : F.Kanji.GradeTally)
+    Values.push_back(N(Count));
+  return Values;
+}
+
+static std::vector<std::string> optionalValues(const figures::TextFigures& F, const SummaryRequest& Request) {
+  std::vector<std::string> Values;
+  if (Request.Options.Grade) {
+    Values.push_back(std::to_string(F.GradeKanji.count()));
+    Values.push_back(std::to_string(F.GradeOccurrences));
+  }
+  for (std::size_t I = 0; I < Request.Options.Keywords.size(); ++I)
+    Values.push_back(std::to_string(I < F.KeywordCounts.size() ? F.KeywordCounts[I] : 0));
+  return Values;
+}
+
+static std::string tabular(const std::vector<FileRow>& Rows, const figures::TextFigures& Total,
+                           const SummaryRequest& Request) {
+  const std::vector<Column> Columns = summaryColumns(Request);
+  const bool ForPeople = Request.Format == FormatKind::Table;
+  output::Table T;
+  T.Headings.push_back(ForPeople ? "ファイル" : "file");
+  T.RightAligned.push_back(false);
+  for (const Column& C : Columns) {
+    T.Headings.push_back(ForPeople ? C.Heading : C.Key);
+    T.RightAligned.push_back(!C.Text);
+  }
+  if (!ForPeople) T.Headings.push_back("error");
+  auto addRow = [&](const std::string& Name, const figures::TextFigures* F, bool IsTotal,
+                    const std::string& Error) {
+    std::vector<std::string> Row = {Name};
+    if (F) {
+      for (std::string& Value : summaryValues(*F, IsTotal, ForPeople))
+        Row.push_back(std::move(Value));
+      for (std::string& Value : optionalValues(*F, Request))
+        Row.push_back(std::move(Value));
+      if (!ForPeople) Row.push_back("");
+    } else if (ForPeople) {
+      Row.push_back(Error);  // runs on over the columns of the figures
+    } else {
+      Row.resize(Columns.size() + 1);
+      Row.push_back(Error);
+    }
+    T.Rows.push_back(std::move(Row));
+  };
+  for (const FileRow& Row : Rows)
+    addRow(Row.Name, Row.Figures ? &*Row.Figures : nullptr, false, Row.Error);
+  addRow(ForPeople ? "合計" : "(total)", &Total, true, "");
+  if (ForPeople) return output::alignedTable(T);
+  return Request.Format == FormatKind::Csv ? output::csvTable(T) : output::tsvTable(T);
+}
+
+static void jsonFigures(output::JsonWriter& W, const figures::TextFigures& F, bool Total,
+                        const SummaryRequest& Request) {
+  const std::vector<Column> Columns = summaryColumns(Request);
+  const std::vector<std::string> Values = summaryValues(F, Total, false);
+  for (std::size_t I = 0; I < Values.size(); ++I) {
+    const Column& C = Columns[I];
+    if (Total && (C.Key == "encoding" || C.Key == "line_ends" || C.Key == "longest_sentence_line"))
+      continue;
+    output::key(W, C.Key);
+    if (Values[I].empty()) output::nullValue(W);
+    else if (C.Text) output::value(W, Values[I]);
+    else output::rawValue(W, Values[I]);
+  }
+  if (Request.Options.Grade) {
+    output::key(W, "grade_kanji_distinct");
+    output::value(W, static_cast<std::uint64_t>(F.GradeKanji.count()));
+    output::key(W, "grade_kanji");
+    output::value(W, F.GradeOccurrences);
+  }
+  if (!Request.Options.Keywords.empty()) {
+    output::key(W, "keywords");
+    output::beginArray(W);
+    for (std::size_t K = 0; K < Request.KeywordsUtf8.size(); ++K) {
+      output::beginObject(W);
+      output::key(W, "keyword");
+      output::value(W, Request.KeywordsUtf8[K]);
+      output::key(W, "occurrences");
+      output::value(W, K < F.KeywordCounts.size() ? F.KeywordCounts[K] : 0LL);
+      output::endObject(W);
+    }
+    output::endArray(W);
+  }
+}
+
+int runSummary(const Arguments& Args) {
+  const SummaryRequest Request = summaryRequest(Args);
+  const std::vector<FileRow> Rows = readRows(Args.Positional, Request);
+  figures::TextFigures Total;
+  Total.KeywordCounts.resize(Request.Options.Keywords.size());
+  bool Failed = false;
+  for (const FileRow& Row : Rows) {
+    if (Row.Figures) figures::addFigures(Total, *Row.Figures);
+    else Failed = true;
+  }
+  if (Request.Format != FormatKind::Json) {
+    printBytes(tabular(Rows, Total, Request));
+  } else {
+    output::JsonWriter W;
+    output::beginObject(W);
+    output::key(W, "long");
+    output::value(W, Request.Options.LongSentence);
+    if (Request.Options.Grade) {
+      output::key(W, "grade");
+      output::value(W, *Request.Options.Grade);
+    }
+    output::key(W, "files");
+    output::beginArray(W);
+    for (const FileRow& Row : Rows) {
+      output::beginObject(W);
+      output::key(W, "file");
+      output::value(W, Row.Name);
+      if (Row.Figures) jsonFigures(W, *Row.Figures, false, Request);
+      else output::key(W, "error"), output::value(W, Row.Error);
+      output::endObject(W);
+    }
+    output::endArray(W);
+    output::key(W, "total");
+    output::beginObject(W);
+    jsonFigures(W, Total, true, Request);
+    output::endObject(W);
+    output::endObject(W);
+    W.Text += '\n';
+    printBytes(W.Text);
+  }
+  return Failed ? 1 : 0;
+}
+
+} // namespace cli

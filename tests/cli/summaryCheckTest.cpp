@@ -1,0 +1,212 @@
+// verdax summary and verdax check through the real program: every format
+// read back by Python's own csv and json modules, the figures against those
+// of the library, the statuses, the same bytes on one thread and on eight.
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+using testutil::sjis;
+
+struct Outcome {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs a shell command line (verdax is $V) in the directory, standard input
+// closed off.
+Outcome run(const testutil::TempDir& Dir, const std::string& Line) {
+  const std::string Command = "cd " + Dir.Path.string() + " && V=" + testutil::BinaryPath + " && { " +
+                              Line + "; } < /dev/null > out 2> err";
+  int Raw = std::system(Command.c_str());
+  Outcome R;
+  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  R.Out = testutil::readFile(Dir.Path / "out");
+  R.Err = testutil::readFile(Dir.Path / "err");
+  return R;
+}
+
+// A class of three texts and one that is missing.
+struct ClassSet {
+  testutil::TempDir Dir;
+  ClassSet() {
+    testutil::writeFile(Dir.Path / "a.txt", sjis("　今日は晴れです。明日も晴れでしょう。\r\n桜が咲いた。\r\n"));
+    testutil::writeFile(Dir.Path / "b.txt",
+                        testutil::readFile(std::string(testutil::SourceDir) + "/samples/essay.txt"));
+    testutil::writeFile(Dir.Path / "empty.txt", "");
+  }
+};
+
+const char* const Files = "a.txt b.txt empty.txt missing.txt";
+
+TEST(Summary, EveryFormatHoldsTheFiguresAndTheMissingFileItsError) {
+  ClassSet Set;
+  for (const char* Format : {"csv", "tsv", "json", "table"}) {
+    SCOPED_TRACE(Format);
+    Outcome R = run(Set.Dir, std::string("$V summary --grade 3 --keyword 晴れ --format ") + Format + " " + Files);
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Err, "");
+    testutil::writeFile(Set.Dir.Path / Format, R.Out);
+  }
+  // Python reads the CSV, the TSV and the JSON and prints, for every record,
+  // the same line from each; the library's own figures give the first line.
+  const char* const Reader = R"PY(
+import csv, json, sys
+rows = list(csv.DictReader(open('csv', newline='', encoding='utf-8')))
+tsv = list(csv.DictReader(open('tsv', newline='', encoding='utf-8'), delimiter='\t'))
+doc = json.load(open('json', encoding='utf-8'))
+keys = ['paragraphs', 'unindented', 'sentences', 'characters', 'average_sentence', 'longest_sentence',
+        'plain', 'polite', 'style', 'style_breaks', 'kanji', 'kanji_rate', 'grade_0', 'grade_7', 'grade_kanji']
+assert rows == tsv, (rows, tsv)
+records = doc['files'] + [doc['total']]
+assert len(records) == len(rows) == 5
+for row, record in zip(rows, records):
+    if row['error']:
+        print(row['file'], row['error'], record['error'])
+        continue
+    assert isinstance(record['paragraphs'], int) and record['keywords'][0]['keyword'] == '晴れ'
+    print(row['file'], ' '.join(row[k] for k in keys), row['keyword:晴れ'])
+    print(row['file'], ' '.join('' if record[k] is None else str(record[k]) for k in keys),
+          record['keywords'][0]['occurrences'])
+)PY";
+  testutil::writeFile(Set.Dir.Path / "read.py", Reader);
+  Outcome Read = run(Set.Dir, "python3 read.py");
+  ASSERT_EQ(Read.Status, 0) << Read.Err;
+
+  // Checked by hand: a.txt has 18 + 6 characters in three sentences, two
+  // polite and one plain, and eight kanji among 24 counted characters, 咲
+  // (grade code 0) and 桜 (grade 5) at grade 3 or above.
+  const std::string Want = "a.txt 2 1 3 24 8 10 1 2 mixed 1 8 33.33 1 0 2 2";
+  const std::string Lines = Read.Out;
+  EXPECT_NE(Lines.find(Want + "\n" + Want + "\n"), std::string::npos) << Lines;
+  EXPECT_NE(Lines.find("empty.txt 0 0 0 0  0 0 0 none 0 0  0 0 0 0\nempty.txt 0 0 0 0  0 0 0 none 0 0  0 0 0 0\n"),
+            std::string::npos)
+      << Lines;
+  EXPECT_NE(Lines.find("missing.txt ファイルが見つかりません(ERR=53) ファイルが見つかりません(ERR=53)\n"),
+            std::string::npos)
+      << Lines;
+
+  const std::string Table = testutil::readFile(Set.Dir.Path / "table");
+  EXPECT_EQ(Table.substr(0, Table.find(" 段落")), "ファイル     文字コード  改行  ");
+  EXPECT_NE(Table.find("\nmissing.txt  ファイルが見つかりません(ERR=53)\n合計 "), std::string::npos) << Table;
+}
+
+TEST(Summary, OneThreadAndEightGiveTheSameBytes) {
+  ClassSet Set;
+  std::string Many;
+  for (int I = 0; I < 12; ++I)
+    Many += std::string(" ") + Files;
+  Outcome One = run(Set.Dir, "$V summary --format json -j 1" + Many);
+  Outcome Eight = run(Set.Dir, "$V summary --format json -j 8" + Many);
+  EXPECT_EQ(One.Status, 1);
+  EXPECT_EQ(Eight.Status, 1);
+  EXPECT_EQ(One.Out, Eight.Out);
+  EXPECT_GT(One.Out.size(), 10000u);
+}
+
+TEST(Summary, UsageErrors) {
+  ClassSet Set;
+  for (const char* Line : {"$V summary", "$V summary --format xml a.txt", "$V summary -j 0 a.txt",
+                           "$V summary --grade 9 a.txt", "$V summary --long x a.txt", "$V summary --sjis a.txt",
+                           "$V paragraphs --keyword x a.txt", "$V endings --format csv a.txt"}) {
+    SCOPED_TRACE(Line);
+    Outcome R = run(Set.Dir, Line);
+    EXPECT_EQ(R.Status, 2);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_NE(R.Err.find("usage:"), std::string::npos) << R.Err;
+  }
+}
+
+TEST(Check, FindingsStatusesAndJson) {
+  ClassSet Set;
+  testutil::writeFile(Set.Dir.Path / "plain.txt", sjis("今日は晴れだ。\r\n"));
+  Outcome Clean = run(Set.Dir, "$V check plain.txt empty.txt");
+  EXPECT_EQ(Clean.Status, 0);
+  EXPECT_EQ(Clean.Out, "");
+
+  Outcome Found = run(Set.Dir, "$V check --max-grade 1 --style plain plain.txt a.txt");
+  EXPECT_EQ(Found.Status, 1);
+  EXPECT_EQ(Found.Out, "plain.txt:1:1: 「今」は2年の漢字です（上限1年）\n"
+                       "plain.txt:1:4: 「晴」は2年の漢字です（上限1年）\n"
+                       "a.txt:1:2: 「今」は2年の漢字です（上限1年）\n"
+                       "a.txt:1:5: 「晴」は2年の漢字です（上限1年）\n"
+                       "a.txt:1:7: 文体が混じっています（「です」は敬体、指定は常体）\n"
+                       "a.txt:1:10: 「明」は2年の漢字です（上限1年）\n"
+                       "a.txt:1:13: 「晴」は2年の漢字です（上限1年）\n"
+                       "a.txt:1:15: 文体が混じっています（「でしょう」は敬体、指定は常体）\n"
+                       "a.txt:2:1: 「桜」は5年の漢字です（上限1年）\n"
+                       "a.txt:2:3: 「咲」は小学校で習わない漢字です（上限1年）\n");
+
+  Outcome Missing = run(Set.Dir, "$V check a.txt missing.txt");
+  EXPECT_EQ(Missing.Status, 2);
+  EXPECT_EQ(Missing.Err, "verdax check: missing.txt: ファイルが見つかりません(ERR=53)\n");
+
+  Outcome Json = run(Set.Dir, "$V check --format json --max-grade 4 --max-length 5 a.txt > j; python3 -c \""
+                              "import json; d = json.load(open('j')); "
+                              "print([(f['file'], f['line'], f['column'], f['rule']) for f in d]); "
+                              "g = [f for f in d if f['rule'] == 'grade'][-1]; s = d[-1]; "
+                              "print(d[0]['characters'], d[0]['limit'], g['kanji'], g['grade'], s['ending'], s['expected'])\"");
+  EXPECT_EQ(Json.Status, 0) << Json.Err;
+  EXPECT_EQ(Json.Out, "[('a.txt', 1, 2, 'length'), ('a.txt', 1, 10, 'length'), ('a.txt', 2, 1, 'length'), "
+                      "('a.txt', 2, 1, 'grade'), ('a.txt', 2, 3, 'grade'), ('a.txt', 2, 5, 'style')]\n"
+                      "8 5 咲 0 た polite\n");
+
+  for (const char* Line : {"$V check", "$V check --style odd a.txt", "$V check --max-grade 7 a.txt",
+                           "$V check --format csv a.txt", "$V check --grade 3 a.txt"}) {
+    SCOPED_TRACE(Line);
+    EXPECT_EQ(run(Set.Dir, Line).Status, 2);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Each report's JSON read back by Python, against the report's own lines.
+TEST(ReportJson, HoldsTheFiguresOfEachReport) {
+  ClassSet Set;
+  testutil::writeFile(Set.Dir.Path / "k.txt", sjis("晴れ,桜\r\n"));
+  const char* const Reader = R"PY(
+import json, subprocess, sys
+v, f = sys.argv[1], 'a.txt'
+def report(*words): return subprocess.run([v, *words, f], capture_output=True, text=True).stdout.splitlines()
+def record(*words):
+    out = subprocess.run([v, *words, '--format', 'json', f], capture_output=True, text=True).stdout
+    assert out.count('\n') == 1
+    return json.loads(out)
+p = record('paragraphs')
+print(p['paragraph_count'], p['unindented'], [(x['sentences'], x['characters'], x['indented']) for x in p['paragraphs']])
+print(report('paragraphs')[2:])
+l = record('lengths')
+print([x['average'] for x in l['paragraphs']], l['average'], report('lengths')[-1])
+e = record('endings')
+print(e['sentences'], [(x['ending'], x['style'], x['count']) for x in e['endings'] if x['count']])
+print([x for x in report('endings') if not x.endswith('= 0個')])
+k = record('kanji')
+print(k['grade_0'], k['grade_5'], k['kanji'], k['characters'], k['kanji_rate'], report('kanji')[8:])
+c = record('count', '晴れ')
+print(c['keyword'], c['sentences'], c['total'])
+c = record('count', '--keywords', 'k.txt')
+print(c['keyword_file'], [(x['keyword'], x['total']) for x in c['keywords']], c['total'])
+)PY";
+  testutil::writeFile(Set.Dir.Path / "read.py", Reader);
+  Outcome R = run(Set.Dir, "python3 read.py $V");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Out, "2 1 [(2, 18, True), (1, 6, False)]\n"
+                   "[' 1段落  2文     18文字', ' 2段落  1文     6文字', '字下げのない段落が  1 段落ありました。']\n"
+                   "[9, 6] 8 文章全体の平均は、１文あたり 8文字\n"
+                   "3 [('でしょう', 'polite', 1), ('です', 'polite', 1), ('た', 'plain', 1)]\n"
+                   "['文末表現の統計', 'でしょう= 1個', 'です    = 1個', 'た      = 1個']\n"
+                   "1 1 8 24 33.33 ['文字数は全部で 24個で，使われている漢字の数が 8個．', "
+                   "'したがって漢字の使用率は 33.33％です．']\n"
+                   "晴れ [{'sentence': 1, 'count': 1}, {'sentence': 2, 'count': 1}] 2\n"
+                   "k.txt [('晴れ', 2), ('桜', 1)] 3\n");
+}
+
+} // namespace
