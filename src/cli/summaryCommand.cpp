@@ -72,11 +72,16 @@ static std::vector<FileRow> readRows(const std::vector<std::string>& Names, cons
   std::vector<std::string> Targets;
   for (const std::string& Name : Names)
     Targets.push_back(toProgramText(Name, "FILE"));
-  const console::Drives Disk = batchDrives();
+  const console::Drives RunDisk = batchDrives();
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Request.Table);
   std::atomic<std::size_t> Next{0};
   auto work = [&] {
+    // The codes of characters without a Shift-JIS form are given in the
+    // order they are met: each thread keeps a table of its own. The figures
+    // do not depend on the codes.
+    console::Drives Disk = RunDisk;
+    Disk.Foreign = std::make_shared<console::ForeignCharacters>();
     for (std::size_t I; (I = Next++) < Names.size();) {
       FileRow& Row = Rows[I];
       Row.Name = Names[I];
@@ -178,8 +183,8 @@ static std::vector<std::string> summaryValues(const figures::TextFigures& F, boo
   auto N = [](auto Number) { return std::to_string(Number); };
   const analysis::StyleVerdict Verdict = figures::verdictOf(F);
   std::vector<std::string> Values = {
-      Total ? "" : F.Encoding,
-      Total ? "" : F.LineEnds,
+      Total ? "" : figures::encodingName(F.Form),
+      Total ? "" : figures::lineEndsName(F.Form),
       N(F.Paragraphs),
       N(F.Unindented),
       N(F.Sentences),

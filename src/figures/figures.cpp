@@ -18,6 +18,18 @@
 
 namespace figures {
 
+const char* encodingName(const console::TextForm& Form) {
+  switch (Form.Encoding) {
+  case console::TextEncoding::ShiftJis: return "Shift-JIS";
+  case console::TextEncoding::Utf8: return "UTF-8";
+  case console::TextEncoding::Utf16Le: return "UTF-16LE";
+  case console::TextEncoding::Utf16Be: return "UTF-16BE";
+  }
+  return "";
+}
+
+const char* lineEndsName(const console::TextForm& Form) { return Form.LfLines ? "LF" : "CR LF"; }
+
 bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode >= Grade; }
 
 // The paragraphs of the whole text, with their sentences.
@@ -52,6 +64,7 @@ TextFigures textFigures(console::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table) {
   console::NoEcho Echo;
   TextFigures Figures;
+  Figures.Form = Text.Form;
   readAllParagraphs(Text, Options, Figures);
   console::rewind(Text);
   Figures.Endings = analysis::countEndings(Text, Echo);

@@ -5,6 +5,7 @@
 #pragma once
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
+#include "console/textForm.h"
 #include "kanji/usageReport.h"
 
 #include <cstdint>
@@ -30,8 +31,7 @@ struct SummaryOptions {
 /// paragraph limit); the endings those of the sentence-ending report; the
 /// kanji those of the usage-rate report.
 struct TextFigures {
-  std::string Encoding = "Shift-JIS";  // as the text was read
-  std::string LineEnds = "CR LF";
+  console::TextForm Form;  // the encoding and line ends the text was read in
   long long Paragraphs = 0;
   long long Unindented = 0;
   long long Sentences = 0;
@@ -45,6 +45,11 @@ struct TextFigures {
   std::uint64_t GradeOccurrences = 0;  // their occurrences
   std::vector<long long> KeywordCounts;  // in the order of SummaryOptions::Keywords
 };
+
+/// The names of a text's encoding and line ends as the summary gives them:
+/// "Shift-JIS", "UTF-8", "UTF-16LE", "UTF-16BE"; "CR LF" or "LF".
+const char* encodingName(const console::TextForm& Form);
+const char* lineEndsName(const console::TextForm& Form);
 
 /// True when a grade code lies at or above a grade: codes 1 to 6 from that
 /// grade on, and 0 (taught in no grade) and 7 (level 2) above every grade.

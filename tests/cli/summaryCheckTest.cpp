@@ -37,13 +37,14 @@ struct ClassSet {
   testutil::TempDir Dir;
   ClassSet() {
     testutil::writeFile(Dir.Path / "a.txt", sjis("　今日は晴れです。明日も晴れでしょう。\r\n桜が咲いた。\r\n"));
+    testutil::writeFile(Dir.Path / "u.txt", "　今日は晴れです。明日も晴れでしょう。\n桜が咲いた。\n");  // UTF-8, LF
     testutil::writeFile(Dir.Path / "b.txt",
                         testutil::readFile(std::string(testutil::SourceDir) + "/samples/essay.txt"));
     testutil::writeFile(Dir.Path / "empty.txt", "");
   }
 };
 
-const char* const Files = "a.txt b.txt empty.txt missing.txt";
+const char* const Files = "a.txt b.txt u.txt empty.txt missing.txt";
 
 TEST(Summary, EveryFormatHoldsTheFiguresAndTheMissingFileItsError) {
   ClassSet Set;
@@ -65,7 +66,8 @@ keys = ['paragraphs', 'unindented', 'sentences', 'characters', 'average_sentence
         'plain', 'polite', 'style', 'style_breaks', 'kanji', 'kanji_rate', 'grade_0', 'grade_7', 'grade_kanji']
 assert rows == tsv, (rows, tsv)
 records = doc['files'] + [doc['total']]
-assert len(records) == len(rows) == 5
+assert len(records) == len(rows) == 6
+print(' '.join(r['encoding'] + '/' + r['line_ends'] for r in rows))
 for row, record in zip(rows, records):
     if row['error']:
         print(row['file'], row['error'], record['error'])
@@ -85,6 +87,9 @@ for row, record in zip(rows, records):
   const std::string Want = "a.txt 2 1 3 24 8 10 1 2 mixed 1 8 33.33 1 0 2 2";
   const std::string Lines = Read.Out;
   EXPECT_NE(Lines.find(Want + "\n" + Want + "\n"), std::string::npos) << Lines;
+  const std::string WantUtf8 = "u" + Want.substr(1);  // the same text in UTF-8 and LF
+  EXPECT_NE(Lines.find(WantUtf8 + "\n" + WantUtf8 + "\n"), std::string::npos) << Lines;
+  EXPECT_EQ(Lines.substr(0, Lines.find('\n')), "Shift-JIS/CR LF Shift-JIS/CR LF UTF-8/LF Shift-JIS/CR LF / /");
   EXPECT_NE(Lines.find("empty.txt 0 0 0 0  0 0 0 none 0 0  0 0 0 0\nempty.txt 0 0 0 0  0 0 0 none 0 0  0 0 0 0\n"),
             std::string::npos)
       << Lines;
