@@ -48,16 +48,30 @@ static std::optional<std::string> convert(iconv_t Cd, std::string_view In, bool 
   return Out;
 }
 
+namespace {
+// Each direction's converter is opened once and kept: opening one costs far
+// more than converting a line with it. A converter holds the state of its
+// conversion, so every thread (the summary reads several texts at once) has
+// converters of its own.
+struct Converter {
+  iconv_t Cd;
+  Converter(const char* To, const char* From) : Cd(::iconv_open(To, From)) {}
+  ~Converter() {
+    if (Cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+};
+} // namespace
+
 std::string sjisToUtf8(std::string_view Sjis) {
-  // Each direction's converter is opened once and kept: opening one costs
-  // far more than converting a line with it.
-  static const iconv_t Cd = ::iconv_open("UTF-8", "CP932");
-  return convert(Cd, Sjis, true).value_or(std::string());
+  static thread_local const Converter ToUtf8("UTF-8", "CP932");
+  return convert(ToUtf8.Cd, Sjis, true).value_or(std::string());
 }
 
 std::optional<std::string> utf8ToSjis(std::string_view Utf8) {
-  static const iconv_t Cd = ::iconv_open("CP932", "UTF-8");
-  return convert(Cd, Utf8, false);
+  static thread_local const Converter ToSjis("CP932", "UTF-8");
+  return convert(ToSjis.Cd, Utf8, false);
 }
 
 std::string sjisText(std::string_view Utf8) { return utf8ToSjis(Utf8).value(); }

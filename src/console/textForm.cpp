@@ -84,11 +84,17 @@ char32_t cp932Character(unsigned Code) { return Code < 0x10000 ? cp932Characters
 // each character is asked once (the encoder's own choice among duplicates,
 // and its one-way mappings such as U+301C to 0x8160, hold so).
 static std::uint16_t cp932Code(char32_t Character) {
+  // The answers fill in as characters are asked, through a converter that
+  // holds the state of its conversion: each thread has a table of its own
+  // (the summary reads several texts at once).
   struct Codes {
     std::array<std::uint16_t, 0x10000> ByCharacter;
     iconv_t Cd;
+    ~Codes() {
+      if (Cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Cd);
+    }
   };
-  static const std::unique_ptr<Codes> Table = [] {
+  static thread_local const std::unique_ptr<Codes> Table = [] {
     auto T = std::make_unique<Codes>();
     T->ByCharacter.fill(Unknown);
     T->Cd = ::iconv_open("CP932", "UTF-32LE");
