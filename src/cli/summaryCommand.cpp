@@ -1,20 +1,22 @@
 // cli/summaryCommand.cpp: `verdax summary`, one row of figures per file and
 // a row of totals, as an aligned table, CSV, TSV or JSON. The files are read
-// on several threads at once; each row waits for its place, so the output
-// does not depend on the number of threads.
+// on several threads at once, each into its own row, and written out in the
+// order given once all are read, so the output does not depend on the
+// number of threads.
 #include "cli/cli.h"
 
-#include "console/files.h"
-#include "kanji/gradeTable.h"
 #include "console/encoding.h"
+#include "console/files.h"
 #include "console/prompts.h"
 #include "console/runTimeError.h"
 #include "figures/figures.h"
+#include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "output/table.h"
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <thread>
 
 #include <unistd.h>
@@ -91,6 +93,8 @@ static std::vector<FileRow> readRows(const std::vector<std::string>& Names, cons
         console::closeFile(Text);
       } catch (const console::RunTimeError& Error) {
         Row.Error = console::sjisToUtf8(console::errorText(Error.Number));
+      } catch (const std::bad_alloc&) {
+        Row.Error = console::sjisToUtf8(console::errorText(text::OutOfMemory));
       }
     }
   };
@@ -133,8 +137,8 @@ static const char* verdictText(analysis::VerdictKind Kind) {
 }
 
 namespace {
-// One column of the summary: its key (CSV, TSV, JSON), its heading (table),
-// and its value for a row of figures, a number unless Text.
+// One column of the summary: its key (CSV, TSV, JSON) and its heading
+// (table); its values are numbers unless Text.
 struct Column {
   std::string Key;
   std::string Heading;
