@@ -69,7 +69,7 @@ int runCheck(const Arguments& Args) {
     Found = Found || !Findings.empty();
     std::string Lines;
     for (const figures::Finding& F : Findings) {
-      const std::string Message = figures::findingMessage(F);
+      const std::string Message = figures::findingMessage(F, Disk.Foreign.get());
       if (!Json) {
         Lines += Name + ":" + std::to_string(F.Line) + ":" + std::to_string(F.Column) + ": " + Message + "\n";
         continue;
@@ -102,7 +102,7 @@ int runCheck(const Arguments& Args) {
         break;
       case figures::RuleKind::Grade:
         output::key(W, "kanji");
-        output::value(W, console::sjisToUtf8(F.Kanji));
+        output::value(W, figures::findingKanji(F, Disk.Foreign.get()));
         output::key(W, "grade");
         output::value(W, F.GradeCode);
         output::key(W, "limit");

@@ -239,7 +239,16 @@ static const char* styleName(analysis::Style S) {
   return S == analysis::Style::Plain ? "常体" : S == analysis::Style::Polite ? "敬体" : "その他";
 }
 
-std::string findingMessage(const Finding& Found) {
+std::string findingKanji(const Finding& Found, const console::ForeignCharacters* Foreign) {
+  console::TextEncoder Encoder;
+  Encoder.Form.Encoding = console::TextEncoding::Utf8;
+  Encoder.Foreign = Foreign;
+  std::string Kanji;
+  console::encodeText(Encoder, Found.Kanji, Kanji);
+  return Kanji;
+}
+
+std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign) {
   switch (Found.Rule) {
   case RuleKind::Length:
     return "文が長すぎます（" + std::to_string(Found.Characters) + "文字、上限" +
@@ -250,7 +259,7 @@ std::string findingMessage(const Finding& Found) {
            styleName(analysis::endingStyle(Found.Ending)) + "、" +
            (Found.StyleGiven ? "指定は" : "本文は") + styleName(Found.Expected) + "）";
   case RuleKind::Grade: {
-    std::string Kanji = "「" + console::sjisToUtf8(Found.Kanji) + "」は";
+    std::string Kanji = "「" + findingKanji(Found, Foreign) + "」は";
     std::string Limit = "（上限" + std::to_string(Found.Limit) + "年）";
     if (Found.GradeCode == 0) return Kanji + "小学校で習わない漢字です" + Limit;
     if (Found.GradeCode == 7) return Kanji + "とても難しい漢字です" + Limit;

@@ -112,8 +112,11 @@ std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Opt
                                const kanji::GradeTable& Table);
 
 /// The finding as the checker words it, in UTF-8:
-/// 文が長すぎます（134文字、上限100文字）.
-std::string findingMessage(const Finding& Found);
+/// 文が長すぎます（134文字、上限100文字）. A kanji without a Shift-JIS form
+/// is shown as itself through the table of the run that read it.
+std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign = nullptr);
+/// The kanji of a Grade finding in UTF-8, as findingMessage shows it.
+std::string findingKanji(const Finding& Found, const console::ForeignCharacters* Foreign = nullptr);
 /// The name of a finding's rule: "length", "style" or "grade".
 const char* ruleName(RuleKind Rule);
 

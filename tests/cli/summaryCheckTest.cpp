@@ -148,6 +148,11 @@ TEST(Check, FindingsStatusesAndJson) {
                        "a.txt:2:1: 「桜」は5年の漢字です（上限1年）\n"
                        "a.txt:2:3: 「咲」は小学校で習わない漢字です（上限1年）\n");
 
+  // A UTF-8 text: its columns count characters, one without a Shift-JIS form too.
+  testutil::writeFile(Set.Dir.Path / "y.txt", "ab𠮷野家で食べた。\n");
+  Outcome Foreign = run(Set.Dir, "$V check --max-grade 6 y.txt");
+  EXPECT_EQ(Foreign.Out, "y.txt:1:3: 「𠮷」はとても難しい漢字です（上限6年）\n");
+
   Outcome Missing = run(Set.Dir, "$V check a.txt missing.txt");
   EXPECT_EQ(Missing.Status, 2);
   EXPECT_EQ(Missing.Err, "verdax check: missing.txt: ファイルが見つかりません(ERR=53)\n");
