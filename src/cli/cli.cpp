@@ -38,6 +38,8 @@ static constexpr const char UsageText[] =
     "       verdax check FILE... [--max-length N|none] [--style auto|plain|polite|none]\n"
     "                      [--max-grade N] [--format text|json]\n"
     "                                                      findings as FILE:LINE:COLUMN: message\n"
+    "       verdax report FILE... [--grade N] [--long N] [--keyword K]... [-o OUT|DIR]\n"
+    "                                                      a page to look at and print (HTML)\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
     "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n"
@@ -58,7 +60,12 @@ static constexpr const char UsageText[] =
     "check finds sentences longer than N characters (100), sentences whose ending\n"
     "breaks the style (auto: the style of most sentences) and, with --max-grade N,\n"
     "kanji above grade N. Status 0: nothing found, 1: findings, 2: usage error or\n"
-    "a file that could not be read.\n";
+    "a file that could not be read.\n"
+    "report writes one HTML page, all in one file: the figures of summary, charts,\n"
+    "the text with each kanji coloured by its grade (bold from grade N on), the\n"
+    "long sentences (over N characters, 100) and style breaks marked, and each\n"
+    "keyword in context. It goes to standard output or OUT; with several files,\n"
+    "or a directory DIR, DIR gets a page for each and index.html, a row for each.\n";
 
 // The usage lines of one command, with "usage:" before the first.
 static std::string commandUsage(std::string_view Name) {
@@ -82,7 +89,7 @@ static constexpr Command Commands[] = {
     {"paragraphs", runParagraphs}, {"endings", runEndings},       {"lengths", runLengths},
     {"kanji", runKanji},           {"kanji-list", runKanjiList},  {"kanji-text", runKanjiText},
     {"count", runCount},           {"examples", runExamples},     {"summary", runSummary},
-    {"check", runCheck},
+    {"check", runCheck},           {"report", runReport},
 };
 
 // The options that only some commands take, with the commands that take them.
@@ -92,8 +99,8 @@ struct OptionUse {
 };
 static constexpr OptionUse LimitedOptions[] = {
     {"--format", " paragraphs endings lengths kanji count summary check "},
-    {"--keyword", " summary "},
-    {"--long", " summary "},
+    {"--keyword", " summary report "},
+    {"--long", " summary report "},
     {"-j", " summary "},
     {"--max-length", " check "},
     {"--style", " check "},

@@ -94,5 +94,6 @@ int runCount(const Arguments& Args);
 int runExamples(const Arguments& Args);
 int runSummary(const Arguments& Args);
 int runCheck(const Arguments& Args);
+int runReport(const Arguments& Args);
 
 } // namespace cli

@@ -123,7 +123,7 @@ done
 mkdir essays
 cp essay.txt essays/a.txt
 cp hostile.txt "essays/b #2.txt"
-cp essay.txt essays/c.txt
+{ iconv -f CP932 -t UTF-8 essay.txt | tr -d '\r'; echo '𠮷野家で🍚を食べた。'; } >essays/c.txt
 set +e
 "$VERDAX" report essays/a.txt "essays/b #2.txt" essays/missing.txt essays/c.txt -o class \
   2>class.err
@@ -143,4 +143,13 @@ browse --dump-dom "file://$tmp/class/index.html" >index.dom || fail "the browser
 dom=$($CHECK dom index.dom)
 [ "$(field "$dom" "j['foreign_elements']")" = "[]" ] || fail "unexpected elements in the index"
 grep -q 'missing.txt' index.dom || fail "the index does not list the missing file"
+# A UTF-8 text keeps the characters that Shift-JIS lacks, the ideograph as a kanji.
+browse --dump-dom "file://$tmp/class/c.txt.html" >c.dom || fail "the browser did not open c.txt.html"
+dom=$($CHECK dom c.dom)
+[[ $(field "$dom" "j['text']") == *'𠮷野家で🍚を食べた。'* ]] || fail "the UTF-8 text lost a character"
+level2=$("$VERDAX" summary essays/c.txt --format json)
+level2=$(field "$level2" "j['files'][0]['grade_7']")
+[ "$(field "$dom" "j['kanji'].get('第2水準', 0)")" = "$level2" ] && [ "$level2" = 4 ] ||
+  fail "c.txt: $(field "$dom" "j['kanji'].get('第2水準', 0)") kanji marked as level 2, summary counts $level2, not 4"
+grep -q 'UTF-8、改行 LF' c.dom || fail "c.txt's page does not say it was read as UTF-8 with LF lines"
 echo "browser test passed: $runs browser runs"

@@ -1,0 +1,150 @@
+// cli/reportCommand.cpp: `verdax report`, the HTML page of a text, to
+// standard output or to a file; for several texts (or an output directory)
+// a folder with one page per text and an index of them all.
+#include "cli/cli.h"
+
+#include "console/clock.h"
+#include "console/encoding.h"
+#include "console/files.h"
+#include "console/prompts.h"
+#include "console/runTimeError.h"
+#include "page/html.h"
+#include "page/page.h"
+
+#include <cstdio>
+#include <set>
+
+namespace cli {
+
+static page::PageOptions pageOptions(const Arguments& Args) {
+  if (Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Format)
+    throw UsageError{"takes no --keywords, --half-width, --sjis or --format"};
+  if (Args.Positional.empty())
+    throw UsageError{"needs at least one FILE"};
+  page::PageOptions Options;
+  if (Args.Long)
+    Options.LongSentence = wholeNumber(*Args.Long, "--long", 0, 1LL << 40);
+  if (Args.Grade)
+    Options.Grade = static_cast<int>(wholeNumber(*Args.Grade, "--grade", 1, 7));
+  for (const std::string& Keyword : Args.Keywords) {
+    Options.Keywords.push_back(keywordItem(Keyword));
+    if (Options.Keywords.back().empty())
+      throw UsageError{"--keyword needs a word: an empty one is found everywhere"};
+  }
+  Options.Date = console::dateText() + " " + console::timeText();
+  return Options;
+}
+
+// The error of a file as the command line words it: the file and the message.
+static std::string fileError(const std::string& Name, int Number) {
+  return Name + ": " + console::sjisToUtf8(console::errorText(Number));
+}
+
+// The last part of a name, for the name of its page.
+static std::string baseName(const std::string& Name) {
+  std::size_t Slash = Name.find_last_of("/\\:");
+  std::string Base = Slash == std::string::npos ? Name : Name.substr(Slash + 1);
+  return Base.empty() || Base == "-" ? "stdin" : Base;
+}
+
+// The name of each text's page: its own name and .html, told apart by a
+// number where two texts share a name, never the index's.
+static std::vector<std::string> pageNames(const std::vector<std::string>& Names) {
+  std::set<std::string> Taken = {"index.html"};
+  std::vector<std::string> Pages;
+  for (const std::string& Name : Names) {
+    const std::string Base = baseName(Name);
+    std::string Page = Base + ".html";
+    for (int N = 2; Taken.count(Page); ++N)
+      Page = Base + "-" + std::to_string(N) + ".html";
+    Taken.insert(Page);
+    Pages.push_back(Page);
+  }
+  return Pages;
+}
+
+// One page, to standard output or to the file OUT. The text is read before
+// OUT is made, so a text that cannot be read leaves OUT as it was.
+static int singlePage(const Arguments& Args, const page::PageOptions& Options,
+                      const kanji::GradeTable& Table) {
+  const console::Drives Disk = batchDrives();
+  const std::string& Name = Args.Positional.front();
+  const std::string Target = toProgramText(Name, "FILE");
+  std::optional<std::string> OutName;
+  if (Args.Output) {
+    OutName = toProgramText(*Args.Output, "OUT");
+    if (console::isSameFile(Disk, *OutName, Target))
+      throw UsageError{"OUT is the text itself: " + *Args.Output};
+  }
+  try {
+    console::InputFile Text = console::openInput(Disk, Target);
+    const page::TextPage Page = page::readTextPage(Text, Options, Table);
+    console::OutputFile Out =
+        OutName ? console::openOutput(Disk, *OutName) : console::standardOutput(Disk);
+    page::writeTextPage(Out, Text, Name, Page, Options, Table);
+    console::closeFile(Out);
+    console::closeFile(Text);
+  } catch (const console::RunTimeError& Error) {
+    std::fprintf(stderr, "verdax report: %s\n", fileError(Name, Error.Number).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// A folder for a class: a page for each text that can be read, then the
+// index of them all, the ones that failed with their error.
+static int classFolder(const Arguments& Args, page::PageOptions Options,
+                       const kanji::GradeTable& Table) {
+  const console::Drives Disk = batchDrives();
+  const std::string Folder = toProgramText(*Args.Output, "DIR");
+  std::vector<std::string> Targets;
+  for (const std::string& Name : Args.Positional)
+    Targets.push_back(toProgramText(Name, "FILE"));
+  const std::vector<std::string> Pages = pageNames(Args.Positional);
+  console::makeDirectory(Disk, Folder);
+  Options.IndexLink = "index.html";
+
+  std::vector<page::ClassEntry> Entries;
+  bool Failed = false;
+  for (std::size_t I = 0; I < Targets.size(); ++I) {
+    page::ClassEntry Entry;
+    Entry.Name = Args.Positional[I];
+    const std::string PageFile = Folder + "/" + toProgramText(Pages[I], "FILE");
+    try {
+      console::InputFile Text = console::openInput(Disk, Targets[I]);
+      page::TextPage Page = page::readTextPage(Text, Options, Table);
+      for (const std::string& Target : Targets)
+        if (console::isSameFile(Disk, PageFile, Target))
+          console::raiseError(64);  // the page would replace a text
+      console::OutputFile Out = console::openOutput(Disk, PageFile);
+      page::writeTextPage(Out, Text, Entry.Name, Page, Options, Table);
+      console::closeFile(Out);
+      console::closeFile(Text);
+      Entry.Page = page::urlSegment(Pages[I]);
+      Entry.Figures = std::move(Page.Figures);
+    } catch (const console::RunTimeError& Error) {
+      Entry.Error = console::sjisToUtf8(console::errorText(Error.Number));
+      std::fprintf(stderr, "verdax report: %s\n", fileError(Entry.Name, Error.Number).c_str());
+      Failed = true;
+    }
+    Entries.push_back(std::move(Entry));
+  }
+  console::OutputFile Index = console::openOutput(Disk, Folder + "/index.html");
+  console::writeText(Index, page::classIndex(Entries, Options));
+  console::closeFile(Index);
+  return Failed ? 1 : 0;
+}
+
+int runReport(const Arguments& Args) {
+  const page::PageOptions Options = pageOptions(Args);
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, chosenGradeTable(Args));
+  if (Args.Positional.size() > 1 && !Args.Output)
+    throw UsageError{"several FILEs need -o DIR, the folder for their pages"};
+  const bool Folder =
+      Args.Output && (Args.Positional.size() > 1 || Args.Output->ends_with("/") ||
+                      console::isDirectory(batchDrives(), toProgramText(*Args.Output, "OUT")));
+  return Folder ? classFolder(Args, Options, Table) : singlePage(Args, Options, Table);
+}
+
+} // namespace cli

@@ -1,0 +1,86 @@
+// page/page.h: the report page of a text and the index of a class, as
+// self-contained HTML (style and charts inline, no script, nothing fetched).
+// The figures and findings shown are those of the summary and the checker,
+// taken from the same code; the text is shown line by line with its kanji
+// coloured by grade, its long sentences and style breaks marked.
+#pragma once
+#include "analysis/paragraphs.h"
+#include "figures/figures.h"
+#include "kanji/gradeTable.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace console {
+struct InputFile;
+struct OutputFile;
+}
+
+namespace page {
+
+struct PageOptions {
+  std::optional<int> Grade;            // kanji of this grade and above in bold
+  long long LongSentence = 100;        // sentences longer than this are marked
+  std::vector<std::string> Keywords;   // each one gets a table in context (Shift-JIS)
+  std::string Date;                    // the date and time the header shows
+  std::string IndexLink;               // "" or the index of the class, for a link back
+};
+
+/// Paragraphs in order, taken together in bands of a like number so that a
+/// text of any length gives at most 2 x MaxBands of them: each band holds
+/// PerBand paragraphs (the last one as many or fewer).
+struct ParagraphBands {
+  static constexpr std::size_t MaxBands = 200;
+  struct Band {
+    long long Sentences = 0;
+    long long Characters = 0;
+    long long Paragraphs = 0;
+  };
+  long long PerBand = 1;
+  std::vector<Band> Bands;
+};
+
+/// Adds the next paragraph; when the bands are too many, each two become one.
+void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragraph);
+
+/// What the page of a text shows, gathered before anything is written: the
+/// summary's figures, the checker's long sentences and style breaks, the
+/// paragraphs' counts and how many sentences have each length.
+struct TextPage {
+  figures::TextFigures Figures;
+  std::vector<figures::Finding> Findings;
+  ParagraphBands Paragraphs;
+  std::vector<long long> Lengths;  // sentences by their characters
+};
+
+/// Reads the text for its page, from its start each time, the kanji by the
+/// table given; the errors of reading it and those of malformed text are
+/// thrown on.
+TextPage readTextPage(console::InputFile& Text, const PageOptions& Options,
+                      const kanji::GradeTable& Table);
+
+/// Writes the page of one text to Out: the header (Name, UTF-8, as the user
+/// gave it), its figures, the charts, the text read once more line by line,
+/// a table per keyword. Errors of reading and writing are thrown on.
+void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std::string& Name,
+                   const TextPage& Page, const PageOptions& Options,
+                   const kanji::GradeTable& Table);
+
+/// One text of a class as the index lists it.
+struct ClassEntry {
+  std::string Name;                          // as given (UTF-8)
+  std::string Page;                          // its page, relative to the index; "" when it failed
+  std::optional<figures::TextFigures> Figures;
+  std::string Error;                         // why it failed (UTF-8)
+};
+
+/// The index of a class: one row per text in the order given, with small
+/// bars for the kanji rate, the average sentence length and the share of
+/// polite sentences, each name linking to its page.
+std::string classIndex(const std::vector<ClassEntry>& Entries, const PageOptions& Options);
+
+/// The style sheet every page shares, print form included.
+extern const char* const PageStyle;
+
+} // namespace page
