@@ -86,7 +86,7 @@ done
 [ "$(field "$dom" "j['foreign_elements']")" = "[]" ] || fail "unexpected elements"
 
 # --- Its screenshot and its first printed page are drawn, in colour.
-browse --screenshot="$tmp/essay.png" --window-size=1100,1700 --hide-scrollbars \
+browse --screenshot="$tmp/essay.png" --window-size=1100,2150 --hide-scrollbars \
   "file://$tmp/essay.html" >/dev/null || fail "no screenshot"
 picture=$($CHECK png essay.png)
 [ "$(field "$picture" "j['inked'] > 0.03 and j['coloured'] > 0.005 and j['colours'] > 50")" = True ] ||
