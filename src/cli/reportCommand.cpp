@@ -35,9 +35,14 @@ static page::PageOptions pageOptions(const Arguments& Args) {
   return Options;
 }
 
-// The error of a file as the command line words it: the file and the message.
-static std::string fileError(const std::string& Name, int Number) {
-  return Name + ": " + console::sjisToUtf8(console::errorText(Number));
+// The message of a run-time error, in UTF-8.
+static std::string errorMessage(int Number) {
+  return console::sjisToUtf8(console::errorText(Number));
+}
+
+// An error of a file on standard error, naming the file as the user gave it.
+static void reportError(const std::string& Name, int Number) {
+  std::fprintf(stderr, "verdax report: %s: %s\n", Name.c_str(), errorMessage(Number).c_str());
 }
 
 // The last part of a name, for the name of its page.
@@ -79,13 +84,20 @@ static int singlePage(const Arguments& Args, const page::PageOptions& Options,
   try {
     console::InputFile Text = console::openInput(Disk, Target);
     const page::TextPage Page = page::readTextPage(Text, Options, Table);
-    console::OutputFile Out =
-        OutName ? console::openOutput(Disk, *OutName) : console::standardOutput(Disk);
-    page::writeTextPage(Out, Text, Name, Page, Options, Table);
-    console::closeFile(Out);
+    try {
+      console::OutputFile Out =
+          OutName ? console::openOutput(Disk, *OutName) : console::standardOutput(Disk);
+      page::writeTextPage(Out, Text, Name, Page, Options, Table);
+      console::closeFile(Out);
+    } catch (const console::RunTimeError& Error) {
+      // Writing fails for the page's sake, unless it is the text's second reading.
+      const bool Reading = !Error.File.empty() && Error.File == Target;
+      reportError(Reading ? Name : Args.Output.value_or("-"), Error.Number);
+      return 1;
+    }
     console::closeFile(Text);
   } catch (const console::RunTimeError& Error) {
-    std::fprintf(stderr, "verdax report: %s\n", fileError(Name, Error.Number).c_str());
+    reportError(Name, Error.Number);
     return 1;
   }
   return 0;
@@ -101,7 +113,12 @@ static int classFolder(const Arguments& Args, page::PageOptions Options,
   for (const std::string& Name : Args.Positional)
     Targets.push_back(toProgramText(Name, "FILE"));
   const std::vector<std::string> Pages = pageNames(Args.Positional);
-  console::makeDirectory(Disk, Folder);
+  try {
+    console::makeDirectory(Disk, Folder);
+  } catch (const console::RunTimeError& Error) {
+    reportError(*Args.Output, Error.Number);
+    return 1;
+  }
   Options.IndexLink = "index.html";
 
   std::vector<page::ClassEntry> Entries;
@@ -123,15 +140,21 @@ static int classFolder(const Arguments& Args, page::PageOptions Options,
       Entry.Page = page::urlSegment(Pages[I]);
       Entry.Figures = std::move(Page.Figures);
     } catch (const console::RunTimeError& Error) {
-      Entry.Error = console::sjisToUtf8(console::errorText(Error.Number));
-      std::fprintf(stderr, "verdax report: %s\n", fileError(Entry.Name, Error.Number).c_str());
+      const bool Page = !Error.File.empty() && Error.File == PageFile;
+      Entry.Error = (Page ? Pages[I] + ": " : std::string()) + errorMessage(Error.Number);
+      reportError(Page ? *Args.Output + "/" + Pages[I] : Entry.Name, Error.Number);
       Failed = true;
     }
     Entries.push_back(std::move(Entry));
   }
-  console::OutputFile Index = console::openOutput(Disk, Folder + "/index.html");
-  console::writeText(Index, page::classIndex(Entries, Options));
-  console::closeFile(Index);
+  try {
+    console::OutputFile Index = console::openOutput(Disk, Folder + "/index.html");
+    console::writeBytes(Index, page::classIndex(Entries, Options));
+    console::closeFile(Index);
+  } catch (const console::RunTimeError& Error) {
+    reportError(*Args.Output + "/index.html", Error.Number);
+    return 1;
+  }
   return Failed ? 1 : 0;
 }
 

@@ -573,6 +573,7 @@ const char* const PageStyle =
     ".kwic td.keyword{text-align:center;font-weight:bold;background:#e3f2fd}\n"
     "table.class{border-collapse:collapse;width:100%}"
     ".class th,.class td{border-bottom:1px solid #e0e0e0;padding:.3em .5em;text-align:left}"
+    ".class th{white-space:nowrap}"
     ".class td.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}"
     ".class td.error{color:#b71c1c}"
     ".class svg{vertical-align:middle;margin-left:.4em}"
