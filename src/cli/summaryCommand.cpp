@@ -307,6 +307,8 @@ int runSummary(const Arguments& Args) {
     output::beginObject(W);
     output::key(W, "long");
     output::value(W, Request.Options.LongSentence);
+    output::key(W, "grade_table");
+    output::value(W, kanji::gradeTableName(Request.Table));
     if (Request.Options.Grade) {
       output::key(W, "grade");
       output::value(W, *Request.Options.Grade);
