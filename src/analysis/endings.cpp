@@ -218,11 +218,7 @@ EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
     Echo.pollBreak();
   }
   // A lead byte that ends the text has no trail byte to take.
-  if (Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
-      (Blocks.Masks[(Blocks.End - 1) / text::ScanBlockBytes].Leads >>
-       ((Blocks.End - 1) % text::ScanBlockBytes)) &
-          1)
-    console::raiseError(62);
+  if (endsInLead(Blocks)) console::raiseError(62);
   return Counts;
 }
 

@@ -62,4 +62,12 @@ inline bool startsCharacter(const TextBlocks& Blocks, std::size_t Pos) {
   return (Blocks.Masks[Pos / text::ScanBlockBytes].Starts >> (Pos % text::ScanBlockBytes)) & 1;
 }
 
+/// True when the text has ended and its last byte is a lead byte that begins
+/// a character: a character reading ends there with error 62.
+inline bool endsInLead(const TextBlocks& Blocks) {
+  const std::size_t Last = Blocks.End - 1;
+  return Blocks.Ended && Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
+         (Blocks.Masks[Last / text::ScanBlockBytes].Leads >> (Last % text::ScanBlockBytes)) & 1;
+}
+
 }  // namespace analysis

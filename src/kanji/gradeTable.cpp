@@ -3,6 +3,8 @@
 // of the lookup table and the classification of a character.
 #include "kanji/gradeTable.h"
 
+#include "analysis/textBlocks.h"
+
 #include "console/runTimeError.h"
 #include "text/sjis.h"
 
@@ -200,6 +202,28 @@ void buildPairGrades(PairGrades& Pairs, const GradeTable& Table) {
                                                                           : pairGrade(Table, Lead, Trail);
       Pairs.Grades[static_cast<std::size_t>(Lead << 8 | Trail)] = static_cast<signed char>(Grade);
     }
+}
+
+bool lowLeadsHoldNoKanji(const PairGrades& Pairs) {
+  for (int Lead = 0x81; Lead < 0x88; ++Lead)
+    for (int Trail = 0; Trail < 256; ++Trail)
+      if (Pairs.Grades[static_cast<std::size_t>(Lead << 8 | Trail)] !=
+          (text::isTrailByte(static_cast<unsigned char>(Trail)) ? NotKanji : InvalidTrail))
+        return false;
+  return true;
+}
+
+std::uint64_t leadsToLookUp(const analysis::TextBlocks& Blocks, std::size_t Block,
+                            std::uint64_t Leads, bool LowKanjiFree) {
+  if (!LowKanjiFree)
+    return Leads;
+  const text::BlockMasks& Masks = Blocks.Masks[Block];
+  const std::uint64_t Low = Leads & ~Masks.HighLeads;
+  // A trail byte stands one place after its lead byte, the last in the next block.
+  std::uint64_t BadNext = Masks.BadTrails >> 1;
+  if (Low >> 63)
+    BadNext |= Blocks.Masks[Block + 1].BadTrails << 63;
+  return (Leads & Masks.HighLeads) | (Low & BadNext);
 }
 
 int kanjiGrade(const GradeTable& Table, std::string_view Character) {

@@ -1,10 +1,11 @@
-// kanji/usageReport.cpp: the usage-rate report. The scan takes the text
-// character by character from the input buffer: one-byte characters are told
-// apart by their value, two-byte ones are classified with one lookup, so
-// nothing is allocated per character.
+// kanji/usageReport.cpp: the usage-rate report. The scan walks the text
+// through the block scanner: one-byte characters are counted from the masks
+// (only controls and spaces are looked at), two-byte ones are classified
+// with one lookup each.
 #include "kanji/usageReport.h"
 
 #include "analysis/reading.h"
+#include "analysis/textBlocks.h"
 #include "console/console.h"
 #include "console/echo.h"
 #include "console/encoding.h"
@@ -12,6 +13,7 @@
 #include "output/report.h"
 #include "text/sjis.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -100,39 +102,94 @@ UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const
   std::uint64_t Page = 1;
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  unsigned SincePoll = 0;
-  for (int Code; (Code = analysis::readCharacter(File)) >= 0;) {
-    if (++SincePoll == analysis::BreakPollInterval) {
-      SincePoll = 0;
-      Echo.pollBreak();
-    }
-    if (Code < 256) {
-      // One-byte characters are never kanji; the bytes 0-10, form feed,
-      // carriage return and the space are not counted.
-      if (Code == 12) {
-        showPageHeading(Echo, Texts, ++Page);
-        Line = 1;
-      } else if (Code == 13) {
-        showLineHeading(Echo, Texts, ++Line);
-      } else if (Code > 10 && Code != ' ') {
-        ++Counts.Characters;
+  const signed char* const Grades = Pairs->Grades.data();
+  const bool LowKanjiFree = lowLeadsHoldNoKanji(*Pairs);
+  // Characters by grade code, offset by two: InvalidTrail, NotKanji, 0 ... 7;
+  // four tallies taken in turn, so that the counting of one character does
+  // not wait for that of the one before.
+  std::uint64_t ByGrade[4][10] = {};
+  // A lead byte's trail byte is always in the buffer: a block is held back.
+  analysis::TextBlocks Blocks = analysis::openBlocks(
+      File, text::ScanControls | text::ScanBlanks | text::ScanFullSpaces | text::ScanKanji,
+      text::ScanBlockBytes,
+      text::ScanBlockBytes);
+  const unsigned char* Bytes = nullptr;
+  auto codeAt = [&](std::size_t Pos) { return Bytes[Pos] << 8 | Bytes[Pos + 1]; };
+  while (analysis::nextChunk(Blocks)) {
+    Bytes = Blocks.Bytes.get();
+    const std::size_t First = Blocks.From / text::ScanBlockBytes;
+    const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+    for (std::size_t B = First; B < Last; ++B) {
+      const text::BlockMasks& Masks = Blocks.Masks[B];
+      const std::uint64_t Given = analysis::givenBits(Blocks, B);
+      std::uint64_t Leads = Masks.Leads & Given;
+      // A lead byte that ends the text is no character; error 62 below.
+      if (Blocks.Ended && B * text::ScanBlockBytes + text::ScanBlockBytes >= Blocks.End &&
+          analysis::endsInLead(Blocks))
+        Leads &= ~(std::uint64_t{1} << ((Blocks.End - 1) % text::ScanBlockBytes));
+      const std::uint64_t Singles = Masks.Starts & ~Masks.Leads & Given;
+      // The bytes 0-10, form feed, carriage return and the space are not
+      // counted; they are among the controls and spaces.
+      const std::uint64_t Special = Singles & (Masks.Controls | Masks.Spaces);
+      Counts.Characters += text::countBits(Singles & ~Special);
+      const std::size_t Base = B * text::ScanBlockBytes;
+      if (!Shows) {
+        for (std::uint64_t Bits = Special; Bits; Bits &= Bits - 1) {
+          const unsigned char Byte = Bytes[Base + std::countr_zero(Bits)];
+          Counts.Characters += Byte > 10 && Byte != 12 && Byte != 13 && Byte != ' ';
+        }
+        // Full-width spaces are not counted; they are marked at their trail.
+        Counts.Characters += text::countBits(Leads);
+        Counts.Characters -= text::countBits(Masks.FullSpaces & Given);
+        unsigned Turn = 0;
+        for (std::uint64_t Bits = leadsToLookUp(Blocks, B, Leads, LowKanjiFree); Bits;
+             Bits &= Bits - 1, Turn = (Turn + 1) & 3) {
+          const int Code = codeAt(Base + static_cast<std::size_t>(std::countr_zero(Bits)));
+          const int Grade = Grades[Code];
+          ++ByGrade[Turn][Grade + 2];
+          if (Seen && Grade >= 0)
+            Seen->set(static_cast<std::size_t>(Code));
+        }
+        if (ByGrade[0][0] | ByGrade[1][0] | ByGrade[2][0] | ByGrade[3][0]) console::raiseError(5);
+        continue;
       }
-      continue;
+      // On the screen every heading and mark stands in the order of the text.
+      for (std::uint64_t Bits = Leads | Special; Bits; Bits &= Bits - 1) {
+        const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
+        if (!(Leads & (Bits & -Bits))) {
+          const unsigned char Byte = Bytes[Pos];
+          if (Byte == 12) {
+            showPageHeading(Echo, Texts, ++Page);
+            Line = 1;
+          } else if (Byte == 13) {
+            showLineHeading(Echo, Texts, ++Line);
+          } else if (Byte > 10 && Byte != ' ') {
+            ++Counts.Characters;
+          }
+          continue;
+        }
+        const int Code = codeAt(Pos);
+        const int Grade = Grades[Code];
+        if (Grade == InvalidTrail)
+          console::raiseError(5);
+        if (Code == FullWidthSpace)
+          continue;
+        ++Counts.Characters;
+        if (Grade != NotKanji) {
+          ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
+          if (Seen)
+            Seen->set(static_cast<std::size_t>(Code));
+          showKanji(Echo, Texts, Code, Grade);
+        }
+      }
     }
-    int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
-    if (Grade == InvalidTrail)
-      console::raiseError(5);
-    if (Code == FullWidthSpace)
-      continue;
-    ++Counts.Characters;
-    if (Grade != NotKanji) {
-      ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
-      if (Seen)
-        Seen->set(static_cast<std::size_t>(Code));
-      if (Shows)  // the command line shows nothing: skip making the mark
-        showKanji(Echo, Texts, Code, Grade);
-    }
+    Echo.pollBreak();
   }
+  if (analysis::endsInLead(Blocks))
+    console::raiseError(62);
+  for (int Grade = 0; Grade <= 7; ++Grade)
+    for (const auto& Tally : ByGrade)
+      Counts.GradeTally[static_cast<std::size_t>(Grade)] += Tally[Grade + 2];
   return Counts;
 }
 

@@ -192,7 +192,7 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
         AnyFound |= Found[K];
       }
       if (!AnyFound && !ShowEverySentence) {
-        Sentence += std::popcount(Ends);
+        Sentence += text::countBits(Ends);
         continue;
       }
       // Sentence ends and occurrences in the order of the text.
@@ -221,10 +221,7 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
     Echo.pollBreak();
   }
   // A lead byte that ends the text has no trail byte to take.
-  if (Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
-      (Blocks.Masks[(Blocks.End - 1) / text::ScanBlockBytes].Leads >>
-       ((Blocks.End - 1) % text::ScanBlockBytes)) & 1)
-    console::raiseError(62);
+  if (analysis::endsInLead(Blocks)) console::raiseError(62);
   for (SentenceTally& Tally : Tallies)
     finishPair(Tally);
 }

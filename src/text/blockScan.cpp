@@ -23,6 +23,8 @@ struct ByteClasses {
   std::uint64_t TerminatorTrail = 0;  // 0x42, 0x44, 0x48, 0x49
   std::uint64_t Is40 = 0;
   std::uint64_t Returns = 0, Feeds = 0, Controls = 0, Spaces = 0, Voicing = 0, Nuls = 0;
+  std::uint64_t HighLeadRange = 0;  // 0x88-0x9F, 0xE0-0xFC
+  std::uint64_t BadTrails = 0;
 };
 
 constexpr std::uint64_t EvenBits = 0x5555555555555555ULL;
@@ -61,6 +63,8 @@ constexpr std::uint64_t findTrails(std::uint64_t LeadRange, std::uint64_t FirstI
   Masks.Spaces = Classes.Spaces;
   Masks.Voicing = Classes.Voicing;
   Masks.Nuls = Classes.Nuls;
+  Masks.HighLeads = Classes.HighLeadRange & ~Trails;
+  Masks.BadTrails = Classes.BadTrails;
   Carry.Trail = Masks.Leads >> 63;
   Carry.Lead81 = Lead81 >> 63;
   return Masks;
@@ -78,6 +82,8 @@ enum : std::uint16_t {
   ClassSpace = 128,
   ClassVoicing = 256,
   ClassNul = 512,
+  ClassHighLead = 1024,
+  ClassBadTrail = 2048,
 };
 constexpr std::array<std::uint16_t, 256> makeClassTable() {
   std::array<std::uint16_t, 256> Table{};
@@ -103,6 +109,10 @@ constexpr std::array<std::uint16_t, 256> makeClassTable() {
       C |= ClassVoicing;
     if (B == 0)
       C |= ClassNul;
+    if ((B >= 0x88 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC))
+      C |= ClassHighLead;
+    if (B < 0x40 || B == 0x7F || B >= 0xFD)
+      C |= ClassBadTrail;
     Table[static_cast<std::size_t>(B)] = C;
   }
   return Table;
@@ -126,6 +136,8 @@ ByteClasses classifyScalar(const unsigned char* Block, unsigned Wanted) {
     Asked |= ClassSpace | ClassVoicing;
   if (Wanted & ScanNuls)
     Asked |= ClassNul;
+  if (Wanted & ScanKanji)
+    Asked |= ClassHighLead | ClassBadTrail;
   ByteClasses Classes;
   for (unsigned I = 0; I < ScanBlockBytes; ++I) {
     const std::uint64_t C = ClassTable[Block[I]] & Asked;
@@ -142,6 +154,8 @@ ByteClasses classifyScalar(const unsigned char* Block, unsigned Wanted) {
     Classes.Spaces |= (C & ClassSpace) ? Bit : 0;
     Classes.Voicing |= (C & ClassVoicing) ? Bit : 0;
     Classes.Nuls |= (C & ClassNul) ? Bit : 0;
+    Classes.HighLeadRange |= (C & ClassHighLead) ? Bit : 0;
+    Classes.BadTrails |= (C & ClassBadTrail) ? Bit : 0;
   }
   return Classes;
 }
@@ -219,6 +233,12 @@ using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, Blo
       Classes.Nuls |=                                                                              \
           (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(EQ(Bytes, SET1(0)))))         \
            << (Shift));                                                                            \
+    if constexpr ((Wanted & ScanKanji) != 0) { \
+      const auto High = SUB(Bytes, SET1(static_cast<char>(0x88))); \
+      Classes.HighLeadRange |= (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(OR(EQ(MIN(High, SET1(static_cast<char>(0x17))), High), EQ(MIN(Lead2, SET1(static_cast<char>(0x1C))), Lead2))))) << (Shift)); \
+      const auto Top = SUB(Bytes, SET1(static_cast<char>(0xFD))); \
+      Classes.BadTrails |= (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(OR(OR(EQ(MIN(Bytes, SET1(static_cast<char>(0x3F))), Bytes), EQ(Bytes, SET1(0x7F))), EQ(MIN(Top, SET1(static_cast<char>(2))), Top))))) << (Shift)); \
+    } \
   } while (0)
 
 static __m128i loadSse2(const unsigned char* At) {

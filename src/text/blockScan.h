@@ -25,6 +25,8 @@ struct BlockMasks {
   std::uint64_t Spaces;       // 0x20
   std::uint64_t Voicing;      // the half-width voicing marks 0xDE and 0xDF
   std::uint64_t Nuls;         // NUL
+  std::uint64_t HighLeads;    // a lead byte of 0x88 or more (where the kanji are) that begins a character
+  std::uint64_t BadTrails;    // a byte that cannot follow a lead byte: below 0x40, 0x7F, 0xFD-0xFF
 };
 
 /// The masks a scan asks for besides Starts and Leads, which it always gets;
@@ -36,7 +38,8 @@ enum ScanWants : unsigned {
   ScanControls = 8,     // Controls
   ScanBlanks = 16,      // Spaces and Voicing
   ScanNuls = 32,        // Nuls
-  ScanEverything = 63,
+  ScanKanji = 64,       // HighLeads and BadTrails
+  ScanEverything = 127,
 };
 
 /// What one block tells the next: whether its first byte is a trail byte,
@@ -45,6 +48,17 @@ struct ScanCarry {
   std::uint64_t Trail = 0;   // 0 or 1
   std::uint64_t Lead81 = 0;  // 0 or 1
 };
+
+/// The number of bits set: inline, where std::popcount would call out of
+/// the loop on a processor without a popcount instruction (the build's
+/// baseline).
+constexpr int countBits(std::uint64_t Bits) {
+  Bits -= (Bits >> 1) & 0x5555555555555555ULL;
+  Bits = (Bits & 0x3333333333333333ULL) + ((Bits >> 2) & 0x3333333333333333ULL);
+  Bits = (Bits + (Bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((Bits * 0x0101010101010101ULL) >> 56);
+}
+static_assert(countBits(0) == 0 && countBits(~0ULL) == 64 && countBits(0x8000000000000001ULL) == 2);
 
 enum class ScanKind { Scalar, Sse2, Avx2 };
 

@@ -16,7 +16,7 @@ using text::ScanKind;
 // The masks of a whole text as a character-at-a-time reading finds them, one
 // bool per byte, as the reference for every form.
 struct ByteFacts {
-  std::vector<bool> Starts, Leads, Terminators, FullSpaces;
+  std::vector<bool> Starts, Leads, HighLeads, Terminators, FullSpaces;
 };
 
 ByteFacts readByCharacter(const std::string& Text) {
@@ -24,6 +24,7 @@ ByteFacts readByCharacter(const std::string& Text) {
   const std::size_t N = Text.size();
   Facts.Starts.assign(N, false);
   Facts.Leads.assign(N, false);
+  Facts.HighLeads.assign(N, false);
   Facts.Terminators.assign(N, false);
   Facts.FullSpaces.assign(N, false);
   for (std::size_t I = 0; I < N;) {
@@ -34,6 +35,7 @@ ByteFacts readByCharacter(const std::string& Text) {
       continue;
     }
     Facts.Leads[I] = true;
+    Facts.HighLeads[I] = Byte >= 0x88;
     if (I + 1 < N && Byte == 0x81) {
       auto Trail = static_cast<unsigned char>(Text[I + 1]);
       Facts.Terminators[I + 1] = Trail == 0x42 || Trail == 0x44 || Trail == 0x48 || Trail == 0x49;
@@ -81,6 +83,7 @@ void expectLikeCharacterReading(const std::string& Text, const std::string& Name
       SCOPED_TRACE(Name + ", " + kindName(Kind) + ", byte " + std::to_string(I));
       ASSERT_EQ(bit(Masks, &BlockMasks::Starts, I), Facts.Starts[I]);
       ASSERT_EQ(bit(Masks, &BlockMasks::Leads, I), Facts.Leads[I]);
+      ASSERT_EQ(bit(Masks, &BlockMasks::HighLeads, I), Facts.HighLeads[I]);
       ASSERT_EQ(bit(Masks, &BlockMasks::Terminators, I), Facts.Terminators[I]);
       ASSERT_EQ(bit(Masks, &BlockMasks::FullSpaces, I), Facts.FullSpaces[I]);
       const auto Byte = static_cast<unsigned char>(Text[I]);
@@ -90,6 +93,7 @@ void expectLikeCharacterReading(const std::string& Text, const std::string& Name
       ASSERT_EQ(bit(Masks, &BlockMasks::Spaces, I), Byte == 0x20);
       ASSERT_EQ(bit(Masks, &BlockMasks::Voicing, I), Byte == 0xDE || Byte == 0xDF);
       ASSERT_EQ(bit(Masks, &BlockMasks::Nuls, I), Byte == 0);
+      ASSERT_EQ(bit(Masks, &BlockMasks::BadTrails, I), !text::isTrailByte(Byte));
     }
   }
 }
@@ -131,7 +135,7 @@ TEST(BlockScanTest, RandomTextsMatchACharacterAtATimeReading) {
   std::mt19937 Random(13);
   // Bytes drawn mostly from the ones that matter: leads, terminator trails,
   // CR, LF, Ctrl-Z, NUL, blanks and voicing marks.
-  const unsigned char Pool[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x42, 0x44, 0x48, 0x49, 0x40,
+  const unsigned char Pool[] = {0x81, 0x82, 0x87, 0x88, 0x9F, 0xE0, 0xFC, 0x42, 0x3F, 0x7F, 0x44, 0x48, 0x49, 0x40,
                                 '\r', '\n', 0x1A, 0,    ' ',  0xDE, 0xDF, 'a',  0xA0, 0xFD};
   for (int Round = 0; Round < 300; ++Round) {
     std::string Text(std::uniform_int_distribution<std::size_t>(1, 700)(Random), '\0');
