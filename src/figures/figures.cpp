@@ -133,11 +133,13 @@ analysis::StyleVerdict verdictOf(const TextFigures& Figures) {
   return analysis::styleVerdict(Figures.Plain, Figures.Polite, analysis::Style::Plain);
 }
 
+namespace {
 // A sentence of one style, where its ending begins.
 struct StyledSentence {
   long long Line, Column;
   int Ending;
 };
+} // namespace
 
 std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Options,
                                const kanji::GradeTable& Table) {
