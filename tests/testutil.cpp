@@ -16,18 +16,40 @@
 #include <sstream>
 
 // The smallest allocation that fails while an AllocationLimit lives; none
-// fails otherwise. Every test program gets this operator new, which behaves
-// as the library's until a test sets a limit (and whose blocks the library's
-// operator delete frees, as it frees its own).
+// fails otherwise. Every test program gets these operators new and delete,
+// which behave as the library's until a test sets a limit; all of them are
+// given, so that a sanitizer sees every block allocated and freed alike.
 static std::atomic<std::size_t> FailingAllocation{SIZE_MAX};
 
-void* operator new(std::size_t Bytes) {
+static void* allocate(std::size_t Bytes) {
   if (Bytes >= FailingAllocation.load(std::memory_order_relaxed))
     throw std::bad_alloc();
   if (void* Memory = std::malloc(Bytes == 0 ? 1 : Bytes))
     return Memory;
   throw std::bad_alloc();
 }
+
+static void* allocate(std::size_t Bytes, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(Bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void* operator new(std::size_t Bytes) { return allocate(Bytes); }
+void* operator new[](std::size_t Bytes) { return allocate(Bytes); }
+void* operator new(std::size_t Bytes, const std::nothrow_t& Tag) noexcept { return allocate(Bytes, Tag); }
+void* operator new[](std::size_t Bytes, const std::nothrow_t& Tag) noexcept { return allocate(Bytes, Tag); }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // allocate gives malloc's blocks
+void operator delete(void* Memory) noexcept { std::free(Memory); }
+void operator delete[](void* Memory) noexcept { std::free(Memory); }
+void operator delete(void* Memory, std::size_t) noexcept { std::free(Memory); }
+void operator delete[](void* Memory, std::size_t) noexcept { std::free(Memory); }
+void operator delete(void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
+void operator delete[](void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
+#pragma GCC diagnostic pop
 
 namespace testutil {
 

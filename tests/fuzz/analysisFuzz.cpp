@@ -1,0 +1,86 @@
+// Every analysis on any text, as the menus run it on the headless console:
+// each ends with a report, its file, or one of the errors a malformed text
+// raises (5, 62, and the encoding errors), never anything else.
+#include "fuzzInput.h"
+
+#include "analysis/analyses.h"
+#include "console/console.h"
+#include "console/echo.h"
+#include "console/files.h"
+#include "console/runTimeError.h"
+#include "kanji/gradeTable.h"
+#include "kanji/gradedFiles.h"
+#include "kanji/usageReport.h"
+#include "keyword/counting.h"
+#include "keyword/examples.h"
+#include "output/report.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+void writeFile(const std::string& Path, std::string_view Bytes) {
+  std::FILE* File = std::fopen(Path.c_str(), "wb");
+  FUZZ_CHECK(File != nullptr);
+  std::fwrite(Bytes.data(), 1, Bytes.size(), File);
+  std::fclose(File);
+}
+
+const kanji::GradeTable& gradeTable() {
+  static const std::unique_ptr<kanji::GradeTable> Table = [] {
+    auto Built = std::make_unique<kanji::GradeTable>();
+    kanji::buildGradeTable(*Built, kanji::GradeTableKind::Year1989);
+    return Built;
+  }();
+  return *Table;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  fuzz::Input In{Data, Size};
+  const std::uint8_t Which = In.byte();
+  const double Grade = In.byte() % 9 - 1.5;  // -1.5 to 6.5: every grade marks something
+  // The keyword: up to 8 bytes from the front; the text: the rest.
+  const std::size_t KeywordLength = std::min<std::size_t>(In.byte() % 9, In.Size);
+  const std::string Keyword(reinterpret_cast<const char*>(In.Data), KeywordLength);
+  In.Data += KeywordLength;
+  In.Size -= KeywordLength;
+  const std::string Target = fuzz::workDirectory() + "/text.txt";
+  const std::string Keys = fuzz::workDirectory() + "/keys.txt";
+  const std::string Output = fuzz::workDirectory() + "/out.txt";
+  writeFile(Target, In.rest());
+  writeFile(Keys, Keyword + "\r\n" + Keyword.substr(0, KeywordLength / 2));
+
+  auto C = std::make_unique<console::Console>();
+  C->ScriptedKeys.push_back("x");  // for the notice of a text of 300 lines and more
+  output::ReportBuffer Report;
+  std::string TargetFile = Target;
+  try {
+    switch (Which % 9) {
+    case 0: analysis::paragraphStatistics(*C, Report, TargetFile); break;
+    case 1: analysis::sentenceEndingStatistics(*C, Report, TargetFile); break;
+    case 2: analysis::sentenceLengthStatistics(*C, Report, TargetFile); break;
+    case 3: kanji::kanjiUsageReport(*C, Report, Target, gradeTable()); break;
+    case 4: kanji::writeKanjiListFile(*C, Target, gradeTable(), Grade, Output); break;
+    case 5: kanji::writeFullTextFile(*C, Target, gradeTable(), Grade, Output); break;
+    case 6: keyword::writeTypedKeywordExamples(*C, Target, Keyword, Output, Which & 16); break;
+    case 7: keyword::writeKeywordFileExamples(*C, Target, Keys, Output, Which & 16); break;
+    default: {  // keyword-menu item 1
+      console::InputFile File = console::openInput(C->Disk, Target);
+      console::ScreenEcho Echo(*C);
+      keyword::reportTypedKeyword(Echo, Report, File, Keyword);
+      break;
+    }
+    }
+  } catch (const console::RunTimeError& Error) {
+    FUZZ_CHECK(Error.Number == 5 || Error.Number == 62 || Error.Number == text::MalformedUtf8 ||
+               Error.Number == text::MalformedUtf16);
+  }
+  FUZZ_CHECK(Report.ReportLineCount >= 0 &&
+             static_cast<std::size_t>(Report.ReportLineCount) <= Report.ReportLines.size());
+  return 0;
+}
