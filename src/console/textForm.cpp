@@ -4,6 +4,7 @@
 #include "console/textForm.h"
 
 #include "text/sjis.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -659,24 +660,6 @@ std::string utf8ToProgramText(ForeignCharacters& Foreign, std::string_view Utf8)
 // ---------------------------------------------------------------------------
 // Out of the internal form.
 
-static void putUtf8(char32_t C, std::string& Out) {
-  if (C < 0x80) {
-    Out += static_cast<char>(C);
-  } else if (C < 0x800) {
-    Out += static_cast<char>(0xC0 | C >> 6);
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    Out += static_cast<char>(0xE0 | C >> 12);
-    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | C >> 18);
-    Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
-    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  }
-}
-
 static void putUnit(TextEncoding Encoding, unsigned Unit, std::string& Out) {
   char Lo = static_cast<char>(Unit), Hi = static_cast<char>(Unit >> 8);
   if (Encoding == TextEncoding::Utf16Le) {
@@ -700,7 +683,7 @@ static void putEncoded(const TextEncoder& Encoder, char32_t C, std::string& Out)
     }
     return;
   default:
-    putUtf8(C, Out);
+    text::appendUtf8(Out, C);
   }
 }
 

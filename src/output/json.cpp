@@ -1,26 +1,17 @@
 #include "output/json.h"
 
+#include "text/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace output {
 
-// The length of the valid UTF-8 sequence at Pos, 0 when none starts there
-// (overlong forms, surrogates and code points past U+10FFFF are not valid).
+// The length of the valid UTF-8 sequence at Pos, 0 when none starts there.
 static std::size_t utf8Length(std::string_view Text, std::size_t Pos) {
-  auto At = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
-  unsigned char Lead = At(Pos);
-  std::size_t Length = Lead < 0x80 ? 1 : Lead >= 0xC2 && Lead <= 0xDF ? 2 : Lead >= 0xE0 && Lead <= 0xEF ? 3
-                                     : Lead >= 0xF0 && Lead <= 0xF4 ? 4 : 0;
-  if (Length == 0 || Pos + Length > Text.size()) return 0;
-  for (std::size_t I = 1; I < Length; ++I)
-    if ((At(Pos + I) & 0xC0) != 0x80) return 0;
-  unsigned char Second = Length > 1 ? At(Pos + 1) : 0;
-  if ((Lead == 0xE0 && Second < 0xA0) || (Lead == 0xED && Second > 0x9F) ||
-      (Lead == 0xF0 && Second < 0x90) || (Lead == 0xF4 && Second > 0x8F))
-    return 0;
-  return Length;
+  char32_t Character;
+  return text::utf8Sequence(Text, Pos, Character);
 }
 
 static void appendString(std::string& Out, std::string_view Utf8) {

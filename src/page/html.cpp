@@ -1,55 +1,8 @@
 #include "page/html.h"
 
-#include <cstdint>
+#include "text/utf8.h"
 
 namespace page {
-
-// The length of the UTF-8 sequence at Pos and its character, or 0 when the
-// bytes there are no well-formed sequence (overlong forms, surrogates and
-// codes past U+10FFFF included).
-static std::size_t decodeUtf8(std::string_view Text, std::size_t Pos, char32_t& Character) {
-  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[Pos + I]); };
-  const unsigned char Lead = Byte(0);
-  std::size_t Length = Lead < 0x80 ? 1 : Lead >= 0xC2 && Lead <= 0xDF ? 2
-                                       : Lead >= 0xE0 && Lead <= 0xEF ? 3
-                                       : Lead >= 0xF0 && Lead <= 0xF4 ? 4
-                                                                      : 0;
-  if (Length == 0 || Pos + Length > Text.size())
-    return 0;
-  if (Length == 1) {
-    Character = Lead;
-    return 1;
-  }
-  char32_t Code = Lead & (0x7F >> Length);
-  for (std::size_t I = 1; I < Length; ++I) {
-    if ((Byte(I) & 0xC0) != 0x80)
-      return 0;
-    Code = Code << 6 | (Byte(I) & 0x3F);
-  }
-  static constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
-    return 0;
-  Character = Code;
-  return Length;
-}
-
-static void appendUtf8(std::string& Out, char32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | Code >> 6);
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | Code >> 12);
-    Out += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | Code >> 18);
-    Out += static_cast<char>(0x80 | (Code >> 12 & 0x3F));
-    Out += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
 
 static constexpr char32_t Replacement = 0xFFFD;
 
@@ -75,7 +28,7 @@ void appendEscaped(std::string& Out, std::string_view Utf8) {
         ++Pos;
         continue;
       }
-      Length = decodeUtf8(Utf8, Pos, Code);
+      Length = text::utf8Sequence(Utf8, Pos, Code);
       bool Shown = Length > 0 && Code != 0x7F && !(Code >= 0x80 && Code <= 0x9F) &&
                    (Code >= 0x20 || Code == '\t');
       if (Shown) {
@@ -97,7 +50,7 @@ void appendEscaped(std::string& Out, std::string_view Utf8) {
     if (Reference)
       Out += Reference;
     else
-      appendUtf8(Out, Code);
+      text::appendUtf8(Out, Code);
     Pos += Length;
     Plain = Pos;
   }
