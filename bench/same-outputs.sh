@@ -36,6 +36,7 @@ sjis() { iconv -f UTF-8 -t CP932; }
 printf '　主人は。\n主人です？\n\r主人\n' | sjis > "$Texts/lf.txt"
 { printf '主人が来た。主人' | sjis; printf '\x81'; } > "$Texts/lonelead.txt"
 tr -d '\r\n' < "$Corpus/kokoro.txt" > "$Texts/oneline.txt"
+{ cat "$Corpus/kokoro.txt"; printf '\x81'; } > "$Texts/longlead.txt"  # a lead byte past the first chunk
 printf '主人\r\n吾輩\r\n"主人,吾輩"\r\n鼻毛, 細君\r\n\r\n' | sjis > "$Work/keys.txt"
 
 # run SIDE NAME PROGRAM ARGS...: runs one command with its outputs in
@@ -59,7 +60,7 @@ check() {
   fi
 }
 
-for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt lonelead.txt oneline.txt; do
+for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt lonelead.txt oneline.txt longlead.txt; do
   T=${Text%.txt}
   for Report in paragraphs endings lengths kanji; do
     check "$T-$Report" "$Report" "$Text"

@@ -66,7 +66,7 @@ inline bool startsCharacter(const TextBlocks& Blocks, std::size_t Pos) {
 /// a character: a character reading ends there with error 62.
 inline bool endsInLead(const TextBlocks& Blocks) {
   const std::size_t Last = Blocks.End - 1;
-  return Blocks.Ended && Blocks.End > static_cast<std::size_t>(Blocks.TextStart) &&
+  return Blocks.Ended && static_cast<std::ptrdiff_t>(Blocks.End) > Blocks.TextStart &&
          (Blocks.Masks[Last / text::ScanBlockBytes].Leads >> (Last % text::ScanBlockBytes)) & 1;
 }
 
