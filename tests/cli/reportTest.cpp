@@ -1,0 +1,88 @@
+// verdax report through the real program: what it writes where, and what it
+// leaves alone when a text cannot be read. What the page shows is checked
+// in a browser by tests/page/browser.sh.
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs a shell command line (verdax is $V) in the directory, standard input
+// closed off.
+Outcome run(const testutil::TempDir& Dir, const std::string& Line) {
+  const std::string Command = "cd " + Dir.Path.string() + " && V=" + testutil::BinaryPath +
+                              " && { " + Line + "; } < /dev/null > out 2> err";
+  int Raw = std::system(Command.c_str());
+  Outcome R;
+  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  R.Out = testutil::readFile(Dir.Path / "out");
+  R.Err = testutil::readFile(Dir.Path / "err");
+  return R;
+}
+
+struct Essays {
+  testutil::TempDir Dir;
+  Essays() {
+    testutil::writeFile(Dir.Path / "a.txt", testutil::sjis("雨です。晴れだ。\r\n"));
+    testutil::writeFile(Dir.Path / "keep.html", "precious");
+  }
+};
+
+TEST(Report, OnePageGoesToStandardOutputOrToOut) {
+  Essays E;
+  Outcome R = run(E.Dir, "$V report a.txt");
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_EQ(R.Out.substr(R.Out.size() - 8), "</html>\n");
+  R = run(E.Dir, "$V report a.txt -o page.html");
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, "");
+  EXPECT_EQ(testutil::readFile(E.Dir.Path / "page.html").rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+TEST(Report, ATextThatCannotBeReadLeavesOutAsItWas) {
+  Essays E;
+  Outcome R = run(E.Dir, "$V report missing.txt -o keep.html");
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_NE(R.Err.find("missing.txt"), std::string::npos);
+  EXPECT_EQ(testutil::readFile(E.Dir.Path / "keep.html"), "precious");
+  R = run(E.Dir, "$V report a.txt -o a.txt");  // never the text itself
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_EQ(testutil::readFile(E.Dir.Path / "a.txt"), testutil::sjis("雨です。晴れだ。\r\n"));
+}
+
+TEST(Report, AClassGetsAFolderWithAnIndexAndAPageForEachText) {
+  Essays E;
+  std::filesystem::copy_file(E.Dir.Path / "a.txt", E.Dir.Path / "b.txt");
+  std::filesystem::create_directory(E.Dir.Path / "sub");
+  std::filesystem::copy_file(E.Dir.Path / "a.txt", E.Dir.Path / "sub" / "a.txt");
+  Outcome R = run(E.Dir, "$V report a.txt missing.txt sub/a.txt b.txt -o class");
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_NE(R.Err.find("missing.txt"), std::string::npos);
+  for (const char* Page : {"index.html", "a.txt.html", "a.txt-2.html", "b.txt.html"})
+    EXPECT_TRUE(std::filesystem::exists(E.Dir.Path / "class" / Page)) << Page;
+  EXPECT_FALSE(std::filesystem::exists(E.Dir.Path / "class" / "missing.txt.html"));
+  const std::string Index = testutil::readFile(E.Dir.Path / "class" / "index.html");
+  const std::size_t A = Index.find("href=\"a.txt.html\""), Missing = Index.find("missing.txt<td"),
+                    Sub = Index.find("href=\"a.txt-2.html\""), B = Index.find("href=\"b.txt.html\"");
+  EXPECT_TRUE(A < Missing && Missing < Sub && Sub < B) << Index;  // the order given
+  // One text and a folder named with a slash: the folder form too.
+  R = run(E.Dir, "$V report a.txt -o one/");
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_TRUE(std::filesystem::exists(E.Dir.Path / "one" / "a.txt.html"));
+  // Several texts want a folder.
+  EXPECT_EQ(run(E.Dir, "$V report a.txt b.txt").Status, 2);
+}
+
+} // namespace
