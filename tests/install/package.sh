@@ -17,7 +17,8 @@ for f in ./usr/bin/verdax ./usr/share/man/man1/verdax.1 \
   grep -qxF "$f" "$TMP/files.txt" || fail "the package lacks $f"
 done
 Depends=$(dpkg-deb -f "$Deb" Depends)
-[[ $Depends == *libc6* && $Depends == *libstdc++6* ]] || fail "the package depends on: $Depends"
+# The C++ runtime is linked into the program; the C library is shared.
+[[ $Depends == *libc6* && $Depends != *libstdc++* ]] || fail "the package depends on: $Depends"
 dpkg-deb -f "$Deb" Description | grep -q 'Japanese prose' || fail "the package has no description"
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
