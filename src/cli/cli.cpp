@@ -203,9 +203,13 @@ static void writeAll(int Fd, std::string_view Bytes) {
   }
 }
 
-// A run-time error ends the command with its message and status 1.
-static int reportRunTimeError(const char* Command, int Number) {
-  std::string Message = console::sjisToUtf8(console::errorText(Number));
+// A run-time error ends the command with its message and status 1. The
+// words of error 70 speak only of writing: the host's own reason follows
+// them, for a text that cannot be read as for a file that cannot be written.
+static int reportRunTimeError(const char* Command, const console::RunTimeError& Error) {
+  std::string Message = console::sjisToUtf8(console::errorText(Error.Number));
+  if (Error.Number == 70 && Error.HostError != 0)
+    Message += std::string(": ") + std::strerror(Error.HostError);
   std::fprintf(stderr, "verdax %s: %s\n", Command, Message.c_str());
   return 1;
 }
@@ -248,9 +252,9 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
                  Error.Message.c_str(), commandUsage(Found->Name).c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
-    return reportRunTimeError(Argv[1], Error.Number);
+    return reportRunTimeError(Argv[1], Error);
   } catch (const std::bad_alloc&) {
-    return reportRunTimeError(Argv[1], text::OutOfMemory);
+    return reportRunTimeError(Argv[1], console::RunTimeError{text::OutOfMemory});
   }
 }
 

@@ -56,11 +56,14 @@ static bool parentExists(const std::string& Path) {
   return ::stat(Parent.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
+// The run-time error for what the host reported, with the host's number.
+[[noreturn]] static void raiseHostError(int Errno) { throw RunTimeError{errnoNumber(Errno), {}, 0, Errno}; }
+
 // The error for a failed open of Path.
 [[noreturn]] static void raiseOpenError(const std::string& Path, int Errno) {
   if (Errno == ENOENT && !parentExists(Path))
-    raiseError(76);
-  raiseError(errnoNumber(Errno));
+    throw RunTimeError{76, {}, 0, Errno};
+  raiseHostError(Errno);
 }
 
 namespace {
@@ -78,12 +81,12 @@ public:
       if (N >= 0)
         return static_cast<std::size_t>(N);
       if (errno != EINTR)
-        raiseError(errnoNumber(errno));
+        raiseHostError(errno);
     }
   }
   void rewind() override {
     if (::lseek(Fd, 0, SEEK_SET) < 0)
-      raiseError(errnoNumber(errno));
+      raiseHostError(errno);
   }
 
 private:
@@ -423,7 +426,7 @@ static std::string linkTarget(std::string Path) {
     std::string To(Text, static_cast<std::size_t>(N));
     Path = To.front() == '/' ? To : directoryOf(Path) + "/" + To;
   }
-  raiseError(errnoNumber(ELOOP));
+  raiseHostError(ELOOP);
 }
 
 // Opens Path itself for writing, emptied, as the file is written in place.
@@ -519,7 +522,7 @@ OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const In
 [[noreturn]] static void failOutput(OutputFile& File, int Errno) {
   std::string Name = File.Name;
   abandon(File);
-  throw RunTimeError{errnoNumber(Errno), std::move(Name)};
+  throw RunTimeError{errnoNumber(Errno), std::move(Name), 0, Errno};
 }
 
 // Writes out what is pending; on an error the file is given up and the error raised.
@@ -559,7 +562,7 @@ OutputFile standardOutput(const Drives& Disk) {
   File.Name = "-";
   File.Fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (File.Fd < 0)
-    throw RunTimeError{errnoNumber(errno), File.Name};
+    throw RunTimeError{errnoNumber(errno), File.Name, 0, errno};
   File.Encoder.Foreign = Disk.Foreign.get();
   File.Pending.reserve(BufferSize);
   return File;
@@ -622,7 +625,7 @@ void makeDirectory(const Drives& Disk, std::string_view DosName) {
         raiseError(64);
       return;
     }
-    raiseError(Errno == ENOENT ? 76 : errnoNumber(Errno));  // the directory it goes in is missing
+    throw RunTimeError{Errno == ENOENT ? 76 : errnoNumber(Errno), {}, 0, Errno};  // 76: the directory it goes in is missing
   });
 }
 

@@ -11,11 +11,14 @@ namespace text {
 
 /// A numbered run-time error (5 invalid argument, 53 file not found, ...).
 /// The file services add the name of the file it concerns, as it was opened,
-/// and a text that cannot be read in its encoding the line where it fails.
+/// a text that cannot be read in its encoding the line where it fails, and an
+/// error of the host the host's own number (errno), whose reason the command
+/// line shows where the error's words say less (70 for a file not readable).
 struct RunTimeError {
   int Number;
   std::string File = {};
   std::uint64_t Line = 0;
+  int HostError = 0;  // errno, 0 when the host reported nothing
 };
 
 /// Running out of memory (std::bad_alloc anywhere) ends the program as this

@@ -1,10 +1,12 @@
 // The command line's dispatcher, through the real program: help, version,
 // usage errors, run-time errors and the two forms of report output.
 #include "cli/cli.h"
+#include "console/hostCalls.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -81,6 +83,32 @@ TEST(Dispatcher, RunningOutOfMemoryIsRunTimeErrorSevenWithStatusOne) {
   std::string Said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Status, 1);
   EXPECT_EQ(Said, "verdax paragraphs: 回復不可能のエラーです．ERR=7\n");
+}
+
+TEST(Dispatcher, AFileRefusedGivesTheHostsReasonAfterErrorSeventy) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", testutil::sjis("はい。\r\n"));
+  std::string Path = (Dir.Path / "essay.txt").string();
+  char* Argv[] = {const_cast<char*>("verdax"), const_cast<char*>("endings"), Path.data(), nullptr};
+  struct Case {
+    int Errno;
+    const char* Says;
+  };
+  const Case Cases[] = {
+      {EACCES, "ファイル･ディスクが書き込み禁止です(ERR=70): Permission denied\n"},
+      {EROFS, "ファイル･ディスクが書き込み禁止です(ERR=70): Read-only file system\n"},
+      {ENOSPC, "ディスクに書き込むスペースがありません(ERR=61)\n"},  // its words say it all
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Says);
+    console::host::failCall(console::host::Call::Open, C.Errno);
+    testing::internal::CaptureStderr();
+    std::optional<int> Status = cli::runCommandLine(3, Argv);
+    console::host::failCall(console::host::Call::Open, 0);
+    std::string Said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Status, 1);
+    EXPECT_TRUE(Said.ends_with(C.Says)) << Said;
+  }
 }
 
 TEST(Dispatcher, ReportsInUtf8OrAsTheReportFileBytes) {

@@ -261,6 +261,18 @@ TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
          console::closeFile(F);
        },
        61},
+      {"refused its name", true,
+       [&](console::OutputFile& F) {
+         console::writeText(F, "new");
+         console::host::failCall(console::host::Call::Rename, EXDEV);
+         try {
+           console::closeFile(F);
+         } catch (...) {
+           console::host::failCall(console::host::Call::Rename, 0);
+           throw;
+         }
+       },
+       71},
       {"given up (a malformed text, the break key)", true,
        [&](console::OutputFile& F) {
          console::writeText(F, std::string(console::BufferSize + 1, 'x'));  // on the disk
