@@ -4,6 +4,8 @@
 #include "cli/cli.h"
 
 #include "console/encoding.h"
+#include "console/files.h"
+#include "console/hostCalls.h"
 #include "console/installation.h"
 #include "console/runTimeError.h"
 #include "console/prompts.h"
@@ -193,14 +195,8 @@ bool reportAsJson(const Arguments& Args) {
 }
 
 static void writeAll(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    ssize_t N = ::write(Fd, Bytes.data(), Bytes.size());
-    if (N < 0 && errno == EINTR)
-      continue;
-    if (N < 0)
-      console::raiseError(errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? 61 : 71);
-    Bytes.remove_prefix(static_cast<std::size_t>(N));
-  }
+  if (!console::host::writeAll(Fd, Bytes))
+    console::raiseError(console::errnoNumber(errno));
 }
 
 // A run-time error ends the command with its message and status 1. The

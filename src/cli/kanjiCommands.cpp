@@ -102,12 +102,10 @@ static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
   const console::Drives Disk = batchDrives();
   AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
   auto Table = builtTable(Args);  // a table that does not exist is a usage error: no file yet
-  console::InputFile Text = console::openInput(Disk, Files.Target);
-  console::OutputFile Out = console::openCopyOutput(Disk, Files.Output, Text);
   console::NoEcho Echo;
-  Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
-  console::closeFile(Text);
-  console::closeFile(Out);
+  console::copyText(Disk, Files.Target, Files.Output, [&](auto& Text, auto& Out) {
+    Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
+  });
   return 0;
 }
 

@@ -88,18 +88,14 @@ int runExamples(const Arguments& Args) {
     if (console::isSameFile(Disk, ExampleFile, Words.KeywordFile))
       throw UsageError{"OUT is the keyword file"};
     console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
-    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    console::OutputFile Out = console::openCopyOutput(Disk, ExampleFile, Target);
-    keyword::listKeywordFile(Echo, Target, Keys, Out, Words.TargetFile, Args.HalfWidth);
+    console::copyText(Disk, Words.TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+      keyword::listKeywordFile(Echo, Target, Keys, Out, Words.TargetFile, Args.HalfWidth);
+    });
     console::closeFile(Keys);
-    console::closeFile(Target);
-    console::closeFile(Out);
   } else {
-    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    console::OutputFile Out = console::openCopyOutput(Disk, ExampleFile, Target);
-    keyword::listTypedKeyword(Echo, Target, Out, Words.TargetFile, Words.Keyword, Args.HalfWidth);
-    console::closeFile(Target);
-    console::closeFile(Out);
+    console::copyText(Disk, Words.TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+      keyword::listTypedKeyword(Echo, Target, Out, Words.TargetFile, Words.Keyword, Args.HalfWidth);
+    });
   }
   return 0;
 }

@@ -38,8 +38,7 @@ static constexpr struct {
     {ESTALE, 71},       {ENOTCONN, 71}, {EHOSTDOWN, 71},
 };
 
-// Anything the table does not know is a device that failed.
-static int errnoNumber(int Errno) {
+int errnoNumber(int Errno) {
   for (const auto& Entry : ErrnoNumbers)
     if (Entry.Errno == Errno)
       return Entry.Number;
@@ -344,31 +343,12 @@ void closeFile(InputFile& File) {
   File.Ended = true;
 }
 
-// Writes all of Bytes; false with errno set when the host refuses.
-static bool writeAll(int Fd, const char* Bytes, std::size_t Size) {
-  while (Size > 0) {
-    ssize_t N = host::write(Fd, Bytes, Size);
-    if (N < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    if (N == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    Bytes += N;
-    Size -= static_cast<std::size_t>(N);
-  }
-  return true;
-}
-
 // Gives up a file that was not completed: a temporary file goes, and the
 // name keeps what it had; a file written in place keeps what was written.
 static void abandon(OutputFile& File) {
   if (File.Fd >= 0) {
     if (File.Temporary.empty())
-      writeAll(File.Fd, File.Pending.data(), File.Pending.size());
+      host::writeAll(File.Fd, File.Pending);
     ::close(File.Fd);
   }
   if (!File.Temporary.empty())
@@ -531,7 +511,7 @@ static void writePending(OutputFile& File) {
     File.Pending.clear();
     return;
   }
-  bool Written = writeAll(File.Fd, File.Pending.data(), File.Pending.size());
+  bool Written = host::writeAll(File.Fd, File.Pending);
   int Errno = errno;
   File.Pending.clear();
   if (!Written)

@@ -73,6 +73,11 @@ struct OutputFile {
   ~OutputFile();  // gives the file up unless closeFile completed it
 };
 
+/// The run-time error of a host errno: 53 missing file, 76 missing
+/// directory, 70 no permission or read-only, 61 disk full, 64 bad name, 71
+/// for a device that failed and anything else.
+int errnoNumber(int Errno);
+
 /// Opens a text file for input and decides its form (Disk.Encoding says how).
 /// Error 53 when it does not exist (also for a directory or a device), 76
 /// when its directory does not exist; MalformedUtf8 or MalformedUtf16, with
@@ -136,6 +141,18 @@ OutputFile standardOutput(const Drives& Disk);
 /// Writes what is pending, closes, and puts the file under its name; errors
 /// 61, 70, 71 as they arise, and then the name is as it was before.
 void closeFile(OutputFile& File);
+
+/// Opens the text and an output file in its form, lets Write(Text, Out) fill
+/// the output, and closes both.
+template <typename Writer>
+void copyText(const Drives& Disk, std::string_view TextName, std::string_view OutputName,
+              Writer Write) {
+  InputFile Text = openInput(Disk, TextName);
+  OutputFile Out = openCopyOutput(Disk, OutputName, Text);
+  Write(Text, Out);
+  closeFile(Text);
+  closeFile(Out);
+}
 
 /// Makes a write past the file-size limit (ulimit -f) fail as a full disk,
 /// error 61, instead of ending the program with SIGXFSZ. Called once at start.

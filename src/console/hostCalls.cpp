@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace console::host {
@@ -32,6 +33,24 @@ ssize_t read(int Fd, void* Buffer, std::size_t Size) {
 
 ssize_t write(int Fd, const void* Bytes, std::size_t Size) {
   return failing(Call::Write) ? -1 : ::write(Fd, Bytes, Size);
+}
+
+bool writeAll(int Fd, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    ssize_t N = write(Fd, Bytes.data(), Bytes.size());
+    if (N > 0) {
+      Bytes.remove_prefix(static_cast<std::size_t>(N));
+    } else if (N == 0) {
+      errno = ENOSPC;
+      return false;
+    } else if (errno == EAGAIN) {
+      pollfd Out{Fd, POLLOUT, 0};
+      ::poll(&Out, 1, -1);
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int close(int Fd) {

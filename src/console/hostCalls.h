@@ -4,6 +4,7 @@
 // root too, where permissions never refuse.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 #include <dirent.h>
 #include <sys/types.h>
@@ -19,6 +20,9 @@ void failCall(Call Which, int Errno);
 int open(const char* Path, int Flags, mode_t Mode = 0);
 ssize_t read(int Fd, void* Buffer, std::size_t Size);
 ssize_t write(int Fd, const void* Bytes, std::size_t Size);
+/// Writes all of Bytes, waiting where the descriptor would block; false with
+/// errno set when the host refuses (ENOSPC for a write that takes nothing).
+bool writeAll(int Fd, std::string_view Bytes);
 int close(int Fd);
 int rename(const char* From, const char* To);
 int access(const char* Path, int Mode);

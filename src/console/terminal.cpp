@@ -6,6 +6,7 @@
 // handlers only set a flag and wake that wait through a pipe, and the flags
 // are acted on at the next poll.
 #include "console/console.h"
+#include "console/hostCalls.h"
 
 #include "console/render.h"
 #include "console/runTimeError.h"
@@ -162,18 +163,8 @@ static termios rawMode(termios T) {
 }
 
 static void writeAll(Terminal& T, std::string_view Bytes) {
-  while (!Bytes.empty() && T.OutFd >= 0) {
-    ssize_t N = ::write(T.OutFd, Bytes.data(), Bytes.size());
-    if (N > 0) {
-      Bytes.remove_prefix(static_cast<std::size_t>(N));
-    } else if (N < 0 && errno == EAGAIN) {
-      pollfd Out{T.OutFd, POLLOUT, 0};
-      ::poll(&Out, 1, -1);
-    } else if (N < 0 && errno != EINTR) {
-      T.Gone = true;  // hung up: nothing more can be shown
-      return;
-    }
-  }
+  if (T.OutFd >= 0 && !host::writeAll(T.OutFd, Bytes))
+    T.Gone = true;  // hung up: nothing more can be shown
 }
 
 // Enters raw mode and draws the screen whole at the next flush.

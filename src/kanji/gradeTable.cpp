@@ -185,10 +185,7 @@ static int pairGrade(const GradeTable& Table, int Lead, int Trail) {
     int Code = Lead << 8 | Trail;
     return Code >= 0xFA5C && Code <= 0xFC4B ? 7 : NotKanji;
   }
-  int LeadIndex = Lead <= 0x9F ? Lead - 0x81 : Lead - 0xC1;
-  int TrailIndex = Trail <= 0x7E ? Trail - 0x40 : Trail - 0x41;
-  int Serial = 188 * LeadIndex + TrailIndex;
-  int Jis = (Serial / 94 + 0x21) << 8 | (Serial % 94 + 0x21);
+  const int Jis = text::jisCode(static_cast<unsigned char>(Lead), static_cast<unsigned char>(Trail));
   if (Jis >= FirstLevel1 && Jis <= LastLevel1)
     return Table.Grades[static_cast<std::size_t>(Jis - GradeTableBase)];
   return Jis >= FirstLevel2 ? 7 : NotKanji;

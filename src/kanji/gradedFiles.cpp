@@ -9,6 +9,7 @@
 #include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
+#include "kanji/headings.h"
 #include "selection/selection.h"
 #include "text/sjis.h"
 
@@ -74,32 +75,17 @@ double askMinimumGrade(console::Console& C) {
   return Grade;
 }
 
-std::string askOutputFile(console::Console& C, const std::string& TargetFile) {
-  console::clearScreen(C);
-  console::moveCursor(C, 13, 20);
-  console::printLine(C, sjisText("　結果を書き出すファイルを指定して下さい．"));
-  console::moveCursor(C, 23, 25);
-  console::printLine(C, sjisText("　しばらく時間がかかりますが，その間絶対にディスクを"));
-  console::moveCursor(C, 24, 25);
-  console::printLine(C, sjisText("ぬかないで下さい．"));
-  for (;;) {
-    std::string Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
-    if (selection::namesOtherFile(C, Name, TargetFile))
-      return Name;
-  }
-}
-
 void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
                           const GradeTable& Table) {
   double MinimumGrade = askMinimumGrade(C);
-  std::string OutputFile = askOutputFile(C, TargetFile);
+  std::string OutputFile = selection::askOutputFile(C, TargetFile);
   writeKanjiListFile(C, TargetFile, Table, MinimumGrade, OutputFile);
 }
 
 void writeGradedFullText(console::Console& C, const std::string& TargetFile,
                          const GradeTable& Table) {
   double MinimumGrade = askMinimumGrade(C);
-  std::string OutputFile = askOutputFile(C, TargetFile);
+  std::string OutputFile = selection::askOutputFile(C, TargetFile);
   writeFullTextFile(C, TargetFile, Table, MinimumGrade, OutputFile);
 }
 
@@ -111,36 +97,29 @@ static std::string gradeLegend() {
 void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const GradeTable& Table, double MinimumGrade,
                         const std::string& OutputFile) {
-  console::InputFile In = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openCopyOutput(C.Disk, OutputFile, In);
   console::ScreenEcho Echo(C);
-  writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
-  console::closeFile(In);
-  console::closeFile(Out);
+  console::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
+    writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
+  });
 }
 
 void writeFullTextFile(console::Console& C, const std::string& TargetFile,
                        const GradeTable& Table, double MinimumGrade,
                        const std::string& OutputFile) {
-  console::InputFile In = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openCopyOutput(C.Disk, OutputFile, In);
   console::ScreenEcho Echo(C);
-  writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
-  console::closeFile(In);
-  console::closeFile(Out);
+  console::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
+    writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
+  });
 }
 
 void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,
                     const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
-  const std::string LineSuffix = sjisText("行目");
-  const std::string PageOpen = sjisText("【");
-  const std::string PageClose = sjisText("ﾍﾟｰｼﾞ】");
   console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
                               sjisText("学年以上の配当漢字　 対象FILE ") + TargetFile);
   console::writeLine(Out, sjisText(" [ ]中の数字が，その漢字の配当学年です。"));
   console::writeLine(Out, gradeLegend());
-  console::writeLine(Out, PageOpen + printed(1) + PageClose);
-  console::writeText(Out, printed(1) + LineSuffix);
+  console::writeLine(Out, pageHeading(1));
+  console::writeText(Out, lineHeading(1));
   Echo.clear();
 
   auto Pairs = std::make_unique<PairGrades>();
@@ -169,15 +148,14 @@ void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::Output
         if (!(Leads & (Events & -Events))) {
           if (Bytes[Pos] == 13) {
             Line += 1;
-            console::writeText(Out, "\r\n" + printed(static_cast<double>(Line)) + LineSuffix);
-            Echo.number(static_cast<double>(Line));
-            Echo.text(LineSuffix);
+            const std::string Heading = lineHeading(Line);
+            console::writeText(Out, "\r\n" + Heading);
+            Echo.text(Heading);
           } else if (Bytes[Pos] == 12) {
             Page += 1;
-            console::writeText(Out, "\r\n" + PageOpen + printed(static_cast<double>(Page)) +
-                                        PageClose + "\r\n");
+            console::writeText(Out, "\r\n" + pageHeading(Page) + "\r\n");
             Line = 1;
-            console::writeText(Out, printed(1) + LineSuffix);
+            console::writeText(Out, lineHeading(1));
           }
           continue;
         }

@@ -22,11 +22,6 @@ namespace kanji {
 /// is neither 0 nor above 7; negative and fractional values are taken as typed.
 double askMinimumGrade(console::Console& C);
 
-/// Shows where the result goes and asks for the output file until the name
-/// has a drive letter and is not the target file in any form; a refused name
-/// is asked again without a message.
-std::string askOutputFile(console::Console& C, const std::string& TargetFile);
-
 /// Item 2: the prompts, then writeKanjiListFile.
 void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
                           const GradeTable& Table);

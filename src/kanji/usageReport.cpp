@@ -10,6 +10,7 @@
 #include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
+#include "kanji/headings.h"
 #include "output/report.h"
 #include "text/sjis.h"
 
@@ -28,10 +29,8 @@ static constexpr int FullWidthSpace = 0x8140;
 namespace {
 // The texts of the scan display, converted once per report.
 struct ScanTexts {
-  std::string PageOpen = sjisText("【");
-  std::string PageClose = sjisText("ﾍﾟｰｼﾞ】");
   std::string LineSuffix = sjisText("行目 ");
-  std::string FirstLineOfPage = sjisText(" 1 行目 ");
+  std::string FirstLineOfPage = lineHeading(1) + " ";
   std::string GradeSuffix = sjisText("年]");
   std::string Difficult = sjisText(":難しい]");
 };
@@ -41,9 +40,7 @@ struct ScanTexts {
 static void showPageHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Page) {
   Echo.line("");
   Echo.colour(6);
-  Echo.text(Texts.PageOpen);
-  Echo.number(static_cast<double>(Page));
-  Echo.line(Texts.PageClose);
+  Echo.line(pageHeading(Page));
   Echo.colour(2);
   Echo.line("");
   Echo.text(Texts.FirstLineOfPage);
@@ -87,7 +84,7 @@ static void showKanji(console::Echo& Echo, const ScanTexts& Texts, int Code, int
 // The heading that the echo of the scan starts with, on a cleared screen.
 static void showScanHeading(console::Echo& Echo) {
   Echo.colour(6);
-  Echo.line(sjisText("【 1 ﾍﾟｰｼﾞ】"));
+  Echo.line(pageHeading(1));
   Echo.colour(2);
   Echo.text(sjisText("  1行目"));
   Echo.colour(7);

@@ -187,12 +187,10 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
   console::clearScreen(C);
   console::printText(C, Keyword);
   console::printLine(C, searchingSuffix());
-  console::InputFile Target = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openCopyOutput(C.Disk, ExampleFile, Target);
   console::ScreenEcho Echo(C);
-  listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
-  console::closeFile(Target);
-  console::closeFile(Out);
+  console::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+    listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
+  });
 }
 
 void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,
@@ -212,13 +210,11 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
                               bool HalfWidth) {
   console::clearScreen(C);
   console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
-  console::InputFile Target = console::openInput(C.Disk, TargetFile);
-  console::OutputFile Out = console::openCopyOutput(C.Disk, ExampleFile, Target);
   console::ScreenEcho Echo(C);
-  listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
+  console::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+    listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
+  });
   console::closeFile(Keys);
-  console::closeFile(Target);
-  console::closeFile(Out);
 }
 
 void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,

@@ -40,30 +40,10 @@ static void drawKeywordMenu(console::Console& C) {
                         });
 }
 
-// The request to leave the disk in its drive while a file is written.
-static void showDiskHint(console::Console& C) {
-  printAt(C, 23, 25, sjisText("　しばらく時間がかかりますが，その間絶対にディスクを"));
-  printAt(C, 24, 25, sjisText("ぬかないで下さい．"));
-}
-
 static std::string askKeywordFile(console::Console& C, const std::string& TargetFile) {
   for (;;) {
     std::string Name = selection::askFileName(C, selection::FileNameMode::existingFile);
     if (selection::namesOtherFile(C, Name, TargetFile))
-      return Name;
-  }
-}
-
-// The output-file choice; KeywordFile is "" when no keyword file is read.
-static std::string askOutputFile(console::Console& C, const std::string& TargetFile,
-                                 const std::string& KeywordFile) {
-  console::clearScreen(C);
-  printAt(C, 13, 20, sjisText("　結果を書き出すファイルを指定して下さい．"));
-  showDiskHint(C);
-  for (;;) {
-    std::string Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
-    if (selection::namesOtherFile(C, Name, TargetFile) &&
-        (KeywordFile.empty() || selection::namesOtherFile(C, Name, KeywordFile)))
       return Name;
   }
 }
@@ -89,7 +69,7 @@ void countTypedKeyword(console::Console& C, output::ReportBuffer& Report, std::s
 void countKeywordFile(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
   console::clearScreen(C);
   printAt(C, 12, 20, sjisText("　キーワードの書き込まれたファイルを指定して下さい．"));
-  showDiskHint(C);
+  selection::showDiskHint(C);
   const std::string KeywordFile = askKeywordFile(C, TargetFile);
   console::clearScreen(C);
   console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
@@ -108,7 +88,7 @@ void listTypedKeywordExamples(console::Console& C, std::string& TargetFile) {
   console::clearScreen(C);
   console::moveCursor(C, 10, 10);
   const std::string Keyword = console::readLine(C, keywordPrompt());
-  const std::string ExampleFile = askOutputFile(C, TargetFile, "");
+  const std::string ExampleFile = selection::askOutputFile(C, TargetFile);
   writeTypedKeywordExamples(C, TargetFile, Keyword, ExampleFile, HalfWidth);
 }
 
@@ -117,7 +97,7 @@ void listKeywordFileExamples(console::Console& C, std::string& TargetFile) {
   printAt(C, 10, 20, sjisText("　キーワードの書き込まれたファイル名を指定して下さい．"));
   const std::string KeywordFile = askKeywordFile(C, TargetFile);
   const bool HalfWidth = askHalfWidth(C, sjisText("半角句読点も文の区切りとしますか[Y or N]"));
-  const std::string ExampleFile = askOutputFile(C, TargetFile, KeywordFile);
+  const std::string ExampleFile = selection::askOutputFile(C, TargetFile, KeywordFile);
   writeKeywordFileExamples(C, TargetFile, KeywordFile, ExampleFile, HalfWidth);
 }
 

@@ -73,6 +73,27 @@ bool namesOtherFile(const console::Console& C, const std::string& Name, const st
          !console::isSameFile(C.Disk, Name, Other);
 }
 
+void showDiskHint(console::Console& C) {
+  console::moveCursor(C, 23, 25);
+  console::printText(C, sjisText("　しばらく時間がかかりますが，その間絶対にディスクを"));
+  console::moveCursor(C, 24, 25);
+  console::printText(C, sjisText("ぬかないで下さい．"));
+}
+
+std::string askOutputFile(console::Console& C, const std::string& TargetFile,
+                          const std::string& KeywordFile) {
+  console::clearScreen(C);
+  console::moveCursor(C, 13, 20);
+  console::printText(C, sjisText("　結果を書き出すファイルを指定して下さい．"));
+  showDiskHint(C);
+  for (;;) {
+    std::string Name = askFileName(C, FileNameMode::newOrExistingFile);
+    if (namesOtherFile(C, Name, TargetFile) &&
+        (KeywordFile.empty() || namesOtherFile(C, Name, KeywordFile)))
+      return Name;
+  }
+}
+
 void ensureTargetFile(console::Console& C, std::string& Target) {
   console::clearScreen(C);
   if (Target.empty()) {

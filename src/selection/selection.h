@@ -49,6 +49,17 @@ std::string askFileName(console::Console& C, FileNameMode Mode);
 /// Every output file and keyword file is checked so against the target.
 bool namesOtherFile(const console::Console& C, const std::string& Name, const std::string& Other);
 
+/// The request to leave the disk in its drive while a file is written, at
+/// rows 23 and 24.
+void showDiskHint(console::Console& C);
+
+/// On a cleared screen, shows where the result goes and asks for the output
+/// file until the name has a drive letter and is neither the target file nor
+/// the keyword file being read (KeywordFile "" when none is), in any form of
+/// their names; a refused name is asked again without a message.
+std::string askOutputFile(console::Console& C, const std::string& TargetFile,
+                          const std::string& KeywordFile = "");
+
 /// Clears the screen; when Target is "" asks for it (existingFile) and reads
 /// its preview; clears the screen again.
 void ensureTargetFile(console::Console& C, std::string& Target);

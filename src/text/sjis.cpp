@@ -17,7 +17,6 @@ static constexpr int FirstSerial = 256;
 static constexpr int LastSerial = 11535;
 static constexpr int TrailsPerLead = 188;
 static constexpr int LastJisSerial = 9091; // the last character of lead byte 0xEF
-static constexpr int CellsPerRow = 94;
 
 static unsigned char byteAt(std::string_view Text, std::size_t Pos) {
   return static_cast<unsigned char>(Text[Pos]);
@@ -109,12 +108,14 @@ std::string jisCodeText(std::string_view Text) {
   if (Code > LastJisSerial)
     raiseError(5);
   static constexpr char Hex[] = "0123456789ABCDEF";
-  int Row = (Code - FirstSerial) / CellsPerRow + 0x21;
-  int Cell = (Code - FirstSerial) % CellsPerRow + 0x21;
-  return {Hex[Row >> 4], Hex[Row & 15], Hex[Cell >> 4], Hex[Cell & 15]};
+  const int Jis = jisCode(byteAt(Text, 0), byteAt(Text, 1));
+  return {Hex[Jis >> 12], Hex[(Jis >> 8) & 15], Hex[(Jis >> 4) & 15], Hex[Jis & 15]};
 }
 
 int jisCodeValue(std::string_view Text) {
+  const int Code = charCode(Text);
+  if (Code >= FirstSerial && Code <= LastJisSerial)
+    return jisCode(byteAt(Text, 0), byteAt(Text, 1));
   return static_cast<int>(textNumber("&H" + jisCodeText(Text)));
 }
 

@@ -22,6 +22,18 @@ constexpr bool isTrailByte(unsigned char Byte) {
   return (Byte >= 0x40 && Byte <= 0x7E) || (Byte >= 0x80 && Byte <= 0xFC);
 }
 
+/// The JIS code of a two-byte character, a lead byte 0x81-0xEF with a valid
+/// trail byte: row and cell, each counted from 0x21, in the high and the low
+/// byte (0x8140 "　" gives 0x2121).
+constexpr int jisCode(unsigned char Lead, unsigned char Trail) {
+  const int LeadIndex = Lead <= 0x9F ? Lead - 0x81 : Lead - 0xC1;
+  const int TrailIndex = Trail <= 0x7E ? Trail - 0x40 : Trail - 0x41;
+  const int Serial = 188 * LeadIndex + TrailIndex;
+  return (Serial / 94 + 0x21) << 8 | (Serial % 94 + 0x21);
+}
+static_assert(jisCode(0x81, 0x40) == 0x2121 && jisCode(0x88, 0x9F) == 0x3021 &&
+              jisCode(0xEA, 0xA4) == 0x7426);
+
 /// Bytes of the character at Pos: 2 at a lead byte, whatever follows it (a
 /// malformed pair is still one character), 1 otherwise; a lead byte that ends
 /// the text is a character of its own.

@@ -147,20 +147,6 @@ TEST(AnnotatedFiles, MalformedTextLeavesTheOutputAsItWas) {
   }
 }
 
-TEST(AskOutputFile, TheInstructionStaysWhileTheNameIsAsked) {
-  // Asked again after Esc in the drive window, and after a window that
-  // said on the same row that it found too many files.
-  testutil::DriveB B;
-  for (int I = 1; I <= 100; ++I)
-    testutil::writeFile(B.Dir.Path / ("F" + std::to_string(I) + ".TXT"), "x");
-  testutil::typeLine(*B.C, "b:");
-  testutil::pressKeys(*B.C, {console::KeyEsc});
-  EXPECT_THROW(kanji::askOutputFile(*B.C, "B:\\TEXT.TXT"), console::ScriptEnded);
-  EXPECT_EQ(B.row(13).substr(0, 19), std::string(19, ' '));
-  EXPECT_EQ(B.row(13).substr(19), "　結果を書き出すファイルを指定して下さい．");
-  EXPECT_EQ(B.row(23), std::string(24, ' ') + "　しばらく時間がかかりますが，その間絶対にディスクを");
-}
-
 TEST(AskMinimumGrade, ZeroAndAboveSevenAreAskedAgain) {
   struct Case {
     std::vector<const char*> Typed;
