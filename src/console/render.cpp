@@ -6,6 +6,7 @@
 
 #include "console/encoding.h"
 #include "console/textForm.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -384,19 +385,6 @@ static std::vector<Look> looksOf(const Screen& S) {
   return Looks;
 }
 
-static void appendUtf8(std::string& Out, char32_t G) {
-  if (G < 0x80) {
-    Out += static_cast<char>(G);
-  } else if (G < 0x800) {
-    Out += static_cast<char>(0xC0 | G >> 6);
-    Out += static_cast<char>(0x80 | (G & 0x3F));
-  } else {
-    Out += static_cast<char>(0xE0 | G >> 12);
-    Out += static_cast<char>(0x80 | (G >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (G & 0x3F));
-  }
-}
-
 static void appendNumber(std::string& Out, unsigned N) { Out += std::to_string(N); }
 
 static void appendMove(std::string& Out, int Row, int Column) {
@@ -491,7 +479,7 @@ static std::string renderCells(const std::vector<Look>* Shown, const std::vector
         Out.append(static_cast<std::size_t>(Width), ' ');
         appendMove(Out, Row, Column);
       }
-      appendUtf8(Out, Want.Glyph);
+      text::appendUtf8(Out, Want.Glyph);
       CursorKnown = !Uncertain && Column + Width < Columns;
       CursorRow = Row;
       CursorColumn = Column + Width;
