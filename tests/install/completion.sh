@@ -48,4 +48,17 @@ expect "examples --h" --half-width --help
 for command in $(help_commands); do
   completions verdax "$command" | grep -qx -- "$command" || fail "Tab does not offer the command $command"
 done
+
+# Every option that Tab offers after a command is in that command's synopsis
+# in the man page (--output being the long form of -o).
+MANWIDTH=1000 man -l "$SOURCE_DIR/docs/verdax.1" 2>/dev/null | col -b |
+  sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' >"$TMP/synopsis.txt"
+for command in $(help_commands); do
+  synopsis=$(grep -E "^ +verdax $command( |$)" "$TMP/synopsis.txt")
+  for option in $(completions verdax "$command" -); do
+    [[ $option == --help || $option == --output ]] && continue
+    grep -qE -- "(^|[[| ])$option($|[]| ])" <<<"$synopsis" ||
+      fail "the man page's synopsis of $command lacks $option"
+  done
+done
 echo "completion: ok"
