@@ -121,7 +121,7 @@ static void takeOver(int Sig, void (*Handler)(int), int Flags, bool BlockAll) {
 // Installs the handlers: the noted signals set a flag that the next poll acts
 // on; every other signal that would end the program restores the terminal
 // first and then ends it as it would have. A signal that the program was
-// started with ignored (nohup, a shell's trap '' ) stays ignored.
+// started with ignored (by nohup, or a shell's trap '' SIGNAL) stays ignored.
 static void takeOverSignals() {
   for (int Sig : NotedSignals)
     takeOver(Sig, noteSignal, SA_RESTART, false);  // file reads and writes elsewhere are not cut short
