@@ -1,14 +1,15 @@
 // cli/checkCommand.cpp: `verdax check`, the findings of the checker as
 // editors and CI jobs read them, `file:line:column: message`, or as JSON;
-// status 0 when nothing was found, 1 when something was.
+// status 0 when nothing was found, 1 when something was, 2 when a file could
+// not be read.
 #include "cli/cli.h"
 
-#include "console/files.h"
-#include "kanji/gradeTable.h"
 #include "console/encoding.h"
+#include "console/files.h"
 #include "console/prompts.h"
 #include "console/runTimeError.h"
 #include "figures/figures.h"
+#include "kanji/gradeTable.h"
 #include "output/json.h"
 
 #include <cstdio>
