@@ -21,17 +21,6 @@ std::optional<ScreenFonts> loadScreenFonts(const std::string& Dir, std::string& 
   return ScreenFonts{std::move(*Ascii), std::move(*Kana), std::move(*Wide)};
 }
 
-// The JIS X 0208 row and cell of a two-byte character, as the wide font is
-// encoded; {0, 0} for a pair outside JIS X 0208's 94 rows.
-static std::pair<int, int> jisRowAndCell(unsigned char Lead, unsigned char Trail) {
-  if (!text::isLeadByte(Lead) || !text::isTrailByte(Trail))
-    return {0, 0};
-  const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
-  constexpr int FirstSerial = 256, CellsPerRow = 94, FirstRow = 0x21;
-  const int Serial = text::charCode(std::string_view(Pair, 2)) - FirstSerial;
-  return {Serial / CellsPerRow + FirstRow, Serial % CellsPerRow + FirstRow};
-}
-
 // Draws one glyph into the cell whose top left pixel is (Left, Top) and which
 // is Width pixels wide, clipped to the cell.
 static void drawGlyph(Image& Picture, const BitmapFont& Font, const Glyph& G, int Left, int Top,
@@ -72,8 +61,13 @@ Image drawScreen(const console::Screen& S, const ScreenFonts& Fonts) {
       const BitmapFont& Font = Pair ? Fonts.Wide : C.Byte < 0x80 ? Fonts.Ascii : Fonts.Kana;
       const Glyph* G = nullptr;
       if (Pair) {
-        auto [JisRow, JisCell] = jisRowAndCell(C.Byte, console::cellAt(S, Row, Column + 1).Byte);
-        G = findGlyph(Font, JisRow, JisCell);
+        // The wide font is encoded by JIS row and cell; a pair past row 94
+        // (the extensions of CP932) finds no glyph.
+        const unsigned char Trail = console::cellAt(S, Row, Column + 1).Byte;
+        if (text::isLeadByte(C.Byte) && text::isTrailByte(Trail)) {
+          const int Jis = text::jisCode(C.Byte, Trail);
+          G = findGlyph(Font, Jis >> 8, Jis & 0xFF);
+        }
       } else {
         G = findGlyph(Font, 0, C.Byte);
       }
