@@ -386,10 +386,11 @@ OutputFile& OutputFile::operator=(OutputFile&& Other) noexcept {
 
 OutputFile::~OutputFile() { abandon(*this); }
 
-// The directory part of Path ("." when it has none).
+// The directory part of Path, to be followed by "/" and a name: "" for a
+// file in the root, "." for a name without a directory.
 static std::string directoryOf(const std::string& Path) {
   std::size_t Slash = Path.find_last_of('/');
-  return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+  return Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash);
 }
 
 // The file that writing to Path writes: Path itself, or the end of the chain
@@ -429,11 +430,10 @@ static int openInPlace(const std::string& Path) {
 // permissions that a new file gets (0666 less the umask); -1 with errno set
 // when it cannot be.
 static int createTemporary(const std::string& Target, std::string& Temporary) {
-  std::size_t Slash = Target.find_last_of('/');
-  std::string Directory = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
+  const std::string Directory = directoryOf(Target);
   static unsigned Serial = 0;
   for (int Tries = 0; Tries < 100; ++Tries) {
-    Temporary = Directory + ".verdax-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) + ".tmp";
+    Temporary = Directory + "/.verdax-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) + ".tmp";
     int Fd = host::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Fd >= 0 || errno != EEXIST)
       return Fd;
