@@ -274,7 +274,12 @@ void ReportOutput::putLine(std::string_view Line) {
     Pending += Line;
     Pending += "\r\n";
   } else {
-    Pending += console::sjisToUtf8(Line);
+    // A long report goes through the program's own table of CP932, which
+    // takes a few milliseconds to make: a short one, through the converter.
+    if (++Lines > TableLines)
+      console::appendUtf8(Pending, Line);
+    else
+      Pending += console::sjisToUtf8(Line);
     Pending += '\n';
   }
   // Held back until the report is done or outgrows HeldBytes, then written

@@ -60,7 +60,9 @@ struct ReportOutput final : output::LineSink {
   static constexpr std::size_t HeldBytes = 4 << 20;
   static constexpr std::size_t WriteBytes = 64 << 10;
   bool Sjis;
+  static constexpr long TableLines = 1000;
   bool Started = false;  // something has been written
+  long Lines = 0;
   std::string Pending;
   explicit ReportOutput(bool Sjis);
   void putLine(std::string_view Line) override;

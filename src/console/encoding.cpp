@@ -1,5 +1,6 @@
 #include "console/encoding.h"
 
+#include "console/textForm.h"
 #include "text/sjis.h"
 
 #include <cerrno>
@@ -67,6 +68,37 @@ struct Converter {
 std::string sjisToUtf8(std::string_view Sjis) {
   static thread_local const Converter ToUtf8("UTF-8", "CP932");
   return convert(ToUtf8.Cd, Sjis, true).value_or(std::string());
+}
+
+void appendUtf8(std::string& Out, std::string_view Sjis) {
+  auto put = [&Out](char32_t C) {
+    if (C < 0x800) {
+      Out += static_cast<char>(0xC0 | C >> 6);
+    } else {
+      if (C < 0x10000) {
+        Out += static_cast<char>(0xE0 | C >> 12);
+      } else {
+        Out += static_cast<char>(0xF0 | C >> 18);
+        Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
+      }
+      Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    }
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  };
+  for (std::size_t I = 0; I < Sjis.size();) {
+    const auto Byte = static_cast<unsigned char>(Sjis[I]);
+    if (Byte < 0x80) {  // CP932 keeps ASCII as it is
+      Out += static_cast<char>(Byte);
+      ++I;
+      continue;
+    }
+    const bool Pair = text::isLeadByte(Byte) && I + 1 < Sjis.size();
+    const unsigned Code = Pair ? Byte << 8 | static_cast<unsigned char>(Sjis[I + 1]) : Byte;
+    const char32_t C = cp932Character(Code);
+    // No character: U+FFFD for the whole pair, as the converter skips it.
+    put(C == 0 ? U'\uFFFD' : C);
+    I += Pair ? 2 : 1;
+  }
 }
 
 std::optional<std::string> utf8ToSjis(std::string_view Utf8) {

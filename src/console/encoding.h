@@ -12,6 +12,11 @@ namespace console {
 /// becomes U+FFFD, so the result is always valid UTF-8.
 std::string sjisToUtf8(std::string_view Sjis);
 
+/// Appends the UTF-8 form of a Shift-JIS text, the same bytes as
+/// sjisToUtf8 gives, through the program's own table of CP932 (made once, at
+/// the first call): for the many lines of a long report.
+void appendUtf8(std::string& Out, std::string_view Sjis);
+
 /// Shift-JIS form of a UTF-8 text; nullopt when some character has no
 /// Shift-JIS form or the text is not valid UTF-8.
 std::optional<std::string> utf8ToSjis(std::string_view Utf8);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Memory on the command line: counting reads a long text in flat memory and
+# writes a long report as it goes, so both fit under a small limit of the
+# address space; what cannot fit (the tallies of many keywords that occur in
+# every one of five million sentences) ends with run-time error 7 and status
+# 1, not an abort.
+source "$(dirname "$0")/lib.bash" "$@"
+cd "$E2E_TMP" || exit 1
+
+yes '主人。' | head -n 5000000 | iconv -f UTF-8 -t CP932 >big.txt  # 35 MB
+printf '主人\r\n人\r\n。\r\n' | iconv -f UTF-8 -t CP932 >keys.txt
+Limit=24000  # KiB of address space: about twice what the program needs to start
+
+(ulimit -v $Limit; exec "$VERDAX" count 主人 big.txt) </dev/null >report.txt 2>err.txt
+Status=$?
+[ $Status -eq 0 ] || fail "count of a long text under the limit ended with $Status: $(cat err.txt)"
+[ "$(wc -l <report.txt)" -eq 5000002 ] || fail "the long report has $(wc -l <report.txt) lines"
+[ "$(tail -n 1 report.txt)" = "    全部で 5000000個ありました．" ] || fail "the report ends: $(tail -n 1 report.txt)"
+
+(ulimit -v $Limit; exec "$VERDAX" count --keywords keys.txt big.txt) </dev/null >report.txt 2>err.txt
+Status=$?
+[ $Status -eq 1 ] || fail "count of too many tallies ended with $Status, wanted 1"
+grep -qF "ERR=7" err.txt || fail "count of too many tallies said: $(cat err.txt)"
+echo "ok"
