@@ -120,6 +120,15 @@ static int classFolder(const Arguments& Args, page::PageOptions Options,
     return 1;
   }
   Options.IndexLink = "index.html";
+  // Nothing is written when the index or a page would replace a text.
+  for (std::size_t I = 0; I < Targets.size(); ++I) {
+    if (console::isSameFile(Disk, Folder + "/index.html", Targets[I]))
+      throw UsageError{"the index would replace a text: " + Args.Positional[I]};
+    for (std::size_t P = 0; P < Pages.size(); ++P)
+      if (console::isSameFile(Disk, Folder + "/" + toProgramText(Pages[P], "FILE"), Targets[I]))
+        throw UsageError{"the page of " + Args.Positional[P] + " would replace a text: " +
+                         Args.Positional[I]};
+  }
 
   std::vector<page::ClassEntry> Entries;
   bool Failed = false;
@@ -130,9 +139,6 @@ static int classFolder(const Arguments& Args, page::PageOptions Options,
     try {
       console::InputFile Text = console::openInput(Disk, Targets[I]);
       page::TextPage Page = page::readTextPage(Text, Options, Table);
-      for (const std::string& Target : Targets)
-        if (console::isSameFile(Disk, PageFile, Target))
-          console::raiseError(64);  // the page would replace a text
       console::OutputFile Out = console::openOutput(Disk, PageFile);
       page::writeTextPage(Out, Text, Entry.Name, Page, Options, Table);
       console::closeFile(Out);

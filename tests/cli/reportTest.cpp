@@ -85,4 +85,24 @@ TEST(Report, AClassGetsAFolderWithAnIndexAndAPageForEachText) {
   EXPECT_EQ(run(E.Dir, "$V report a.txt b.txt").Status, 2);
 }
 
+TEST(Report, TheIndexOfAClassNeverReplacesOneOfItsTexts) {
+  Essays E;
+  std::filesystem::create_directory(E.Dir.Path / "class");
+  std::filesystem::copy_file(E.Dir.Path / "a.txt", E.Dir.Path / "class" / "index.html");
+  Outcome R = run(E.Dir, "$V report a.txt class/index.html -o class");
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_NE(R.Err.find("class/index.html"), std::string::npos) << R.Err;
+  EXPECT_EQ(testutil::readFile(E.Dir.Path / "class" / "index.html"),
+            testutil::sjis("雨です。晴れだ。\r\n"));
+  EXPECT_FALSE(std::filesystem::exists(E.Dir.Path / "class" / "a.txt.html"));
+  // Nor does the page of a text.
+  std::filesystem::rename(E.Dir.Path / "class" / "index.html", E.Dir.Path / "class" / "a.txt.html");
+  R = run(E.Dir, "$V report a.txt class/a.txt.html -o class");
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_NE(R.Err.find("class/a.txt.html"), std::string::npos) << R.Err;
+  EXPECT_EQ(testutil::readFile(E.Dir.Path / "class" / "a.txt.html"),
+            testutil::sjis("雨です。晴れだ。\r\n"));
+  EXPECT_FALSE(std::filesystem::exists(E.Dir.Path / "class" / "index.html"));
+}
+
 } // namespace
