@@ -112,6 +112,8 @@ void flush(Console& C);
 /// Starts the terminal back end on standard input and output (raw mode,
 /// cursor hidden, signal handlers). Returns false when either is not a terminal.
 bool openTerminal(Console& C);
+/// The same on the terminal of the given descriptors (a pseudo-terminal in tests).
+bool openTerminal(Console& C, int InFd, int OutFd);
 /// Sends what is still to be shown, then restores the terminal: cooked mode,
 /// cursor shown below the drawn screen, colours reset. Safe to call twice.
 void closeTerminal(Console& C);

@@ -72,12 +72,16 @@ static void noteSignal(int Sig) {
   errno = SavedErrno;
 }
 
+// The terminal's descriptors, for the emergency way out.
+static volatile sig_atomic_t RestoreInFd = STDIN_FILENO;
+static volatile sig_atomic_t RestoreOutFd = STDOUT_FILENO;
+
 // The emergency way out: async-signal-safe calls only.
 static void restoreTerminalNow() {
   if (!RawModeOn)
     return;
-  [[maybe_unused]] ssize_t N = ::write(STDOUT_FILENO, RestoreBytes.data(), RestoreBytes.size());
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
+  [[maybe_unused]] ssize_t N = ::write(RestoreOutFd, RestoreBytes.data(), RestoreBytes.size());
+  ::tcsetattr(RestoreInFd, TCSANOW, &SavedTermios);
   RawModeOn = 0;
 }
 
@@ -384,16 +388,20 @@ void flush(Console& C) {
   T.CursorColumn = C.CursorColumn;
 }
 
-bool openTerminal(Console& C) {
+bool openTerminal(Console& C) { return openTerminal(C, STDIN_FILENO, STDOUT_FILENO); }
+
+bool openTerminal(Console& C, int InFd, int OutFd) {
   Terminal& T = C.Term;
   if (T.Open)
     return true;
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO) || ::tcgetattr(STDIN_FILENO, &SavedTermios) != 0)
+  if (!::isatty(InFd) || !::isatty(OutFd) || ::tcgetattr(InFd, &SavedTermios) != 0)
     return false;
   if (WakeFds[0] < 0 && ::pipe2(WakeFds, O_NONBLOCK | O_CLOEXEC) != 0)
     return false;
-  T.InFd = STDIN_FILENO;
-  T.OutFd = STDOUT_FILENO;
+  T.InFd = InFd;
+  T.OutFd = OutFd;
+  RestoreInFd = InFd;
+  RestoreOutFd = OutFd;
   const char* ColourTerm = std::getenv("COLORTERM");
   T.TrueColour = ColourTerm && (std::strcmp(ColourTerm, "truecolor") == 0 || std::strcmp(ColourTerm, "24bit") == 0);
   static bool AtExitSet = false;

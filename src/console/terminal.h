@@ -7,8 +7,8 @@
 namespace console {
 
 struct Terminal {
-  int InFd = -1;             // standard input, while the terminal back end is open
-  int OutFd = -1;            // standard output
+  int InFd = -1;             // the terminal's input, while the back end is open
+  int OutFd = -1;            // its output
   bool Open = false;         // raw mode is on and the handlers are installed
   bool TrueColour = false;   // the terminal declares 24-bit colour (COLORTERM)
   Screen Shown;              // what the terminal shows
