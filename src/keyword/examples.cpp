@@ -127,9 +127,55 @@ ExampleScan startExampleScan(std::string_view Keyword, bool HalfWidth) {
   return Scan;
 }
 
+// True when the keyword could begin in the line and end in the margin of
+// blanks after it: it ends in a full-width blank and its bytes before the
+// blanks could end the line.
+static bool mayRunIntoMargin(std::string_view Keyword, std::string_view Line) {
+  std::size_t Own = Keyword.size();
+  while (Own >= 2 && Keyword.substr(Own - 2, 2) == FullWidthBlank)
+    Own -= 2;
+  return Own < Keyword.size() && (Own == 0 || Line.find(Keyword.substr(0, Own)) != std::string_view::npos);
+}
+
+// The full-width terminators that begin a character within a line, through
+// the block scanner (the line's characters are read from its first byte).
+static long long terminatorsIn(ExampleScan& Scan, std::string_view Line) {
+  const std::size_t Blocks = (Line.size() + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  // Whole blocks are read: the line is copied into a padded buffer.
+  Scan.Padded.assign(Line);
+  Scan.Padded.resize(Blocks * text::ScanBlockBytes, '\0');
+  Scan.Masks.resize(Blocks);
+  text::ScanCarry Carry;
+  text::scanBlocks(text::activeScanKind(), reinterpret_cast<const unsigned char*>(Scan.Padded.data()),
+                   Blocks, text::ScanTerminators, Carry, Scan.Masks.data());
+  long long Count = 0;
+  for (std::size_t B = 0; B < Blocks; ++B) {
+    std::uint64_t Ends = Scan.Masks[B].Terminators;
+    const std::size_t Left = Line.size() - B * text::ScanBlockBytes;
+    if (Left < text::ScanBlockBytes)
+      Ends &= (std::uint64_t{1} << Left) - 1;  // a trail byte past the line's end is the margin's
+    Count += text::countBits(Ends);
+  }
+  return Count;
+}
+
 void scanExampleLine(console::Echo& Echo, ExampleScan& Scan, std::string_view Line,
                      std::vector<Example>& Found) {
   ++Scan.Record;
+  // A line that does not hold the keyword's bytes anywhere holds no
+  // occurrence: only its sentence ends are counted, a block at a time.
+  const bool MayHold = Scan.Whole && (Line.find(Scan.Keyword) != std::string_view::npos ||
+                                      mayRunIntoMargin(Scan.Keyword, Line));
+  if (Scan.KeywordChars > 0 && !Scan.HalfWidth && !MayHold) {
+    Scan.Sentence += terminatorsIn(Scan, Line);
+    if (Scan.UntilPoll <= Line.size()) {
+      Scan.UntilPoll = analysis::BreakPollInterval;
+      Echo.pollBreak();
+    } else {
+      Scan.UntilPoll -= static_cast<unsigned>(Line.size());
+    }
+    return;
+  }
   Scan.Widened.assign(ContextMargin);
   Scan.Widened += Line;
   Scan.Widened += ContextMargin;

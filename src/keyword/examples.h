@@ -4,6 +4,8 @@
 // (line) number, its sentence number and fifteen characters on either side,
 // the line being widened by fifteen full-width blanks at both ends.
 #pragma once
+#include "text/blockScan.h"
+
 #include "analysis/reading.h"
 
 #include <string>
@@ -36,6 +38,8 @@ struct ExampleScan {
   unsigned UntilPoll = analysis::BreakPollInterval;
   std::string Widened;     // the margin, the line, the margin
   std::string Example;     // the example line being built
+  std::string Padded;      // a line without the keyword, in whole blocks
+  std::vector<text::BlockMasks> Masks;  // its blocks
 };
 
 /// One occurrence: the record and sentence it stands in, and the fifteen
