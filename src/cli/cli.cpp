@@ -215,15 +215,23 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   if (Argc < 2)
     return std::nullopt;
   std::string_view First = Argv[1];
+  // The status of what --help and --version wrote: 1, with the host's
+  // reason, when it could not all be written (a full disk).
+  auto Written = [] {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+      return 0;
+    std::fprintf(stderr, "verdax: standard output: %s\n", std::strerror(errno));
+    return 1;
+  };
   if (First == "--help" || First == "-h") {
     std::fputs(UsageText, stdout);
     if (std::optional<std::string> Sample = console::installedSample())
       std::printf("\nA sample essay to try it on: %s\n", Sample->c_str());
-    return 0;
+    return Written();
   }
   if (First == "--version") {
     std::printf("verdax %s\n", VERDAX_VERSION);
-    return 0;
+    return Written();
   }
   const Command* Found = nullptr;
   for (const Command& Cmd : Commands)

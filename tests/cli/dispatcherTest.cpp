@@ -58,6 +58,15 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
   }
 }
 
+TEST(Dispatcher, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const char* Arguments : {"--help", "--version"}) {
+    SCOPED_TRACE(Arguments);
+    Outcome R = runVerdax(Arguments, "2>&1 >/dev/full");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_NE(R.Out.find("standard output"), std::string::npos) << R.Out;
+  }
+}
+
 TEST(Dispatcher, ARunTimeErrorGivesItsMessageAndStatusOne) {
   Outcome R = runVerdax("endings /nonexistent-verdax-dir/essay.txt", "2>&1");
   EXPECT_EQ(R.Status, 1);
