@@ -73,11 +73,18 @@ static constexpr const char UsageText[] =
 static std::string commandUsage(std::string_view Name) {
   const std::string Wanted = "verdax " + std::string(Name) + " ";
   std::string Lines;
+  bool Continued = false;  // the indented lines under a synopsis go on with it
   std::string_view Text = UsageText;
   for (std::size_t End; (End = Text.find('\n')) != std::string_view::npos; Text.remove_prefix(End + 1)) {
     std::string_view Line = Text.substr(0, End);
-    if (std::size_t At = Line.find(Wanted); At != std::string_view::npos)
+    if (std::size_t At = Line.find(Wanted); At != std::string_view::npos) {
       Lines += (Lines.empty() ? "usage: " : "       ") + std::string(Line.substr(At)) + "\n";
+      Continued = true;
+    } else if (Continued && Line.starts_with("  ") && Line.find("verdax ") == std::string_view::npos) {
+      Lines += std::string(Line) + "\n";
+    } else {
+      Continued = false;
+    }
   }
   return Lines;
 }
