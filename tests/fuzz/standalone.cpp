@@ -21,7 +21,8 @@ int main(int Argc, char** Argv) {
       Inputs.emplace_back(Argv[I]);
     }
   }
-  LLVMFuzzerTestOneInput(nullptr, 0);  // the empty input, which every target must take
+  static const std::uint8_t Empty = 0;
+  LLVMFuzzerTestOneInput(&Empty, 0);  // the empty input, which every target must take
   for (const std::filesystem::path& Path : Inputs) {
     std::ifstream In(Path, std::ios::binary);
     if (!In) {
