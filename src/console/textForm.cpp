@@ -84,25 +84,39 @@ char32_t cp932Character(unsigned Code) { return Code < 0x10000 ? cp932Characters
 // The CP932 code of a character of the Basic Multilingual Plane, or NoCode;
 // each character is asked once (the encoder's own choice among duplicates,
 // and its one-way mappings such as U+301C to 0x8160, hold so).
+namespace {
+struct Cp932Codes {
+  std::array<std::uint16_t, 0x10000> ByCharacter;
+  iconv_t Cd;
+  ~Cp932Codes() {
+    if (Cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Cd);
+  }
+};
+} // namespace
+
+// The answers fill in as characters are asked, through a converter that
+// holds the state of its conversion: each thread has a table of its own
+// (the summary reads several texts at once). The table is reached through a
+// plain pointer, which costs nothing to reach, unlike the table's owner,
+// whose every use goes through the check that it was made.
+static Cp932Codes& cp932Codes() {
+  static thread_local Cp932Codes* Ready = nullptr;
+  if (!Ready) {
+    static thread_local const std::unique_ptr<Cp932Codes> Table = [] {
+      auto T = std::make_unique<Cp932Codes>();
+      T->ByCharacter.fill(Unknown);
+      T->Cd = ::iconv_open("CP932", "UTF-32LE");
+      return T;
+    }();
+    Ready = Table.get();
+  }
+  return *Ready;
+}
+
 static std::uint16_t cp932Code(char32_t Character) {
-  // The answers fill in as characters are asked, through a converter that
-  // holds the state of its conversion: each thread has a table of its own
-  // (the summary reads several texts at once).
-  struct Codes {
-    std::array<std::uint16_t, 0x10000> ByCharacter;
-    iconv_t Cd;
-    ~Codes() {
-      if (Cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Cd);
-    }
-  };
-  static thread_local const std::unique_ptr<Codes> Table = [] {
-    auto T = std::make_unique<Codes>();
-    T->ByCharacter.fill(Unknown);
-    T->Cd = ::iconv_open("CP932", "UTF-32LE");
-    return T;
-  }();
   if (Character >= 0x10000 || (Character >= 0xD800 && Character <= 0xDFFF))
     return NoCode;
+  Cp932Codes* const Table = &cp932Codes();
   std::uint16_t& Code = Table->ByCharacter[Character];
   if (Code != Unknown)
     return Code;
@@ -217,6 +231,15 @@ static long utf8Character(const unsigned char* S, std::size_t Length) {
   default:
     return -1;
   }
+}
+
+// utf8Character of a sequence of three bytes (most of a Japanese text),
+// inline in the loops that read a text.
+static inline long threeByteCharacter(const unsigned char* S) {
+  if (((S[1] & 0xC0) ^ 0x80) | ((S[2] & 0xC0) ^ 0x80))
+    return -1;
+  const long C = (S[0] & 0x0F) << 12 | (S[1] & 0x3F) << 6 | (S[2] & 0x3F);
+  return C < 0x800 || (C >= 0xD800 && C <= 0xDFFF) ? -1 : C;
 }
 
 static unsigned unitAt(TextEncoding Encoding, const unsigned char* S) {
@@ -337,7 +360,7 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
       Scan.PendingLength = Size - I;
       return;
     }
-    if (utf8Character(Bytes + I, Length) < 0) {
+    if ((Length == 3 ? threeByteCharacter(Bytes + I) : utf8Character(Bytes + I, Length)) < 0) {
       noteFault(Scan);
       continue;
     }
@@ -530,7 +553,7 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
       ++I;
       continue;
     }
-    long C = utf8Character(In + I, Length);
+    long C = Length == 3 ? threeByteCharacter(In + I) : utf8Character(In + I, Length);
     if (C < 0) {
       Out = std::copy(GetaMark, GetaMark + 2, Out);
       ++I;
