@@ -756,7 +756,7 @@ void encodeText(TextEncoder& Encoder, std::string_view Text, std::string& Out) {
       Encoder.PendingLead = static_cast<int>(B);
       continue;
     }
-    if (Native || B < 0x80)
+    if (Native || (B < 0x80 && Encoder.Form.Encoding == TextEncoding::Utf8))
       Out += static_cast<char>(B);
     else
       putEncoded(Encoder, characterOf(Encoder, B), Out);

@@ -187,6 +187,25 @@ TEST(TextForm, GivesForeignCharactersCodesOfTheirOwn) {
   EXPECT_EQ(Out, sjis("〓と〓と〓と〓\n"));
 }
 
+TEST(TextForm, EncodesAUtf16CopyInTwoBytesForEveryCharacter) {
+  // Half-width letters, digits and line ends too: a UTF-16 file has no
+  // one-byte characters.
+  console::ForeignCharacters Foreign;
+  std::uint64_t BadLine;
+  for (bool Big : {false, true}) {
+    SCOPED_TRACE(Big);
+    const std::string File = utf16(u"FILE a.txt 4 今日ｶﾅ\n𠮷\n", Big);
+    const TextForm Form = formOf(File, BadLine);
+    console::TextEncoder Encoder;
+    Encoder.Form = Form;
+    Encoder.Foreign = &Foreign;
+    std::string Out(console::markBytes(Form));
+    console::encodeText(Encoder, decoded(File, Form, Foreign), Out);
+    console::finishEncoding(Encoder, Out);
+    EXPECT_EQ(Out, File);
+  }
+}
+
 TEST(TextForm, ForeignRowsRunOutIntoTheirLastCode) {
   console::ForeignCharacters Foreign;
   std::uint16_t Last = 0;
