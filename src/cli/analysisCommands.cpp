@@ -1,6 +1,6 @@
 // cli/analysisCommands.cpp: the paragraph, sentence-ending and
 // sentence-length reports on the command line: the readers and report
-// builders of the menu items, with no echo.
+// builders of the menu items, with no echo, one report for each FILE.
 #include "cli/cli.h"
 
 #include "cli/jsonReports.h"
@@ -14,19 +14,17 @@
 
 namespace cli {
 
-// The one FILE of these commands, in Shift-JIS, taken as written.
-static std::string targetFile(const Arguments& Args) {
+// The FILEs of these commands, as the program names them.
+static std::vector<std::string> targetFiles(const Arguments& Args, console::Drives& Disk) {
   if (Args.Output || Args.Grade || Args.GradeTable || Args.KeywordFile || Args.HalfWidth)
-    throw UsageError{"takes no option but --sjis or --format"};
-  if (Args.Positional.size() != 1)
-    throw UsageError{"needs exactly one FILE"};
-  return toProgramText(Args.Positional[0], "FILE");
+    throw UsageError{"takes no option but --sjis, --format and --encoding"};
+  return givenFiles(Disk, Args.Positional);
 }
 
 // The line-by-line reading; the notice of the paragraph limit goes to
 // standard error, and nothing waits for a key.
-static analysis::ParagraphScan readParagraphs(const std::string& Target) {
-  console::InputFile Text = console::openInput(batchDrives(), Target);
+static analysis::ParagraphScan readParagraphs(console::Drives& Disk, const std::string& Target) {
+  console::InputFile Text = console::openInput(Disk, Target);
   console::NoEcho Echo;
   analysis::ParagraphScan Scan = analysis::readParagraphs(Text, Echo);
   console::closeFile(Text);
@@ -36,49 +34,46 @@ static analysis::ParagraphScan readParagraphs(const std::string& Target) {
   return Scan;
 }
 
-int runParagraphs(const Arguments& Args) {
+int runParagraphs(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  std::string Target = targetFile(Args);
-  const analysis::ParagraphScan Scan = readParagraphs(Target);
-  if (Json) {
-    printBytes(paragraphsJson(Args.Positional[0], Scan));
-    return 0;
-  }
-  output::ReportBuffer Report;
-  analysis::paragraphReport(Scan, Report);
-  printReportLines(Report, Args.Sjis);
-  return 0;
+  return reportEachFile(Disk, Args, targetFiles(Args, Disk),
+                        [&](const std::string& Target, ReportOutput& Out) {
+                          const analysis::ParagraphScan Scan = readParagraphs(Disk, Target);
+                          if (Json)
+                            return printBytes(paragraphsJson(userName(Disk, Target), Scan));
+                          output::ReportBuffer Report;
+                          analysis::paragraphReport(Scan, Report);
+                          putReportLines(Out, Report);
+                        });
 }
 
-int runEndings(const Arguments& Args) {
+int runEndings(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  std::string Target = targetFile(Args);
-  console::InputFile Text = console::openInput(batchDrives(), Target);
-  console::NoEcho Echo;
-  analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
-  console::closeFile(Text);
-  if (Json) {
-    printBytes(endingsJson(Args.Positional[0], Counts));
-    return 0;
-  }
-  output::ReportBuffer Report;
-  analysis::sentenceEndingReport(Counts, Report);
-  printReportLines(Report, Args.Sjis);
-  return 0;
+  return reportEachFile(Disk, Args, targetFiles(Args, Disk),
+                        [&](const std::string& Target, ReportOutput& Out) {
+                          console::InputFile Text = console::openInput(Disk, Target);
+                          console::NoEcho Echo;
+                          analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
+                          console::closeFile(Text);
+                          if (Json)
+                            return printBytes(endingsJson(userName(Disk, Target), Counts));
+                          output::ReportBuffer Report;
+                          analysis::sentenceEndingReport(Counts, Report);
+                          putReportLines(Out, Report);
+                        });
 }
 
-int runLengths(const Arguments& Args) {
+int runLengths(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  std::string Target = targetFile(Args);
-  const analysis::ParagraphScan Scan = readParagraphs(Target);
-  if (Json) {
-    printBytes(lengthsJson(Args.Positional[0], Scan));
-    return 0;
-  }
-  output::ReportBuffer Report;
-  analysis::sentenceLengthReport(Scan, Report);
-  printReportLines(Report, Args.Sjis);
-  return 0;
+  return reportEachFile(Disk, Args, targetFiles(Args, Disk),
+                        [&](const std::string& Target, ReportOutput& Out) {
+                          const analysis::ParagraphScan Scan = readParagraphs(Disk, Target);
+                          if (Json)
+                            return printBytes(lengthsJson(userName(Disk, Target), Scan));
+                          output::ReportBuffer Report;
+                          analysis::sentenceLengthReport(Scan, Report);
+                          putReportLines(Out, Report);
+                        });
 }
 
 } // namespace cli

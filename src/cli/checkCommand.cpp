@@ -38,7 +38,7 @@ static figures::CheckOptions checkOptions(const Arguments& Args) {
   return Options;
 }
 
-int runCheck(const Arguments& Args) {
+int runCheck(const Arguments& Args, console::Drives& Disk) {
   const figures::CheckOptions Options = checkOptions(Args);
   const std::string Format = Args.Format.value_or("text");
   if (Format != "text" && Format != "json")
@@ -47,8 +47,7 @@ int runCheck(const Arguments& Args) {
 
   std::vector<std::string> Targets;
   for (const std::string& Name : Args.Positional)
-    Targets.push_back(toProgramText(Name, "FILE"));
-  const console::Drives Disk = batchDrives();
+    Targets.push_back(givenFile(Disk, Name));
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
   output::JsonWriter W;
@@ -63,7 +62,7 @@ int runCheck(const Arguments& Args) {
       console::closeFile(Text);
     } catch (const console::RunTimeError& Error) {
       std::fprintf(stderr, "verdax check: %s: %s\n", Name.c_str(),
-                   console::sjisToUtf8(console::errorText(Error.Number)).c_str());
+                   console::sjisToUtf8(console::errorMessage(Error)).c_str());
       Failed = true;
       continue;
     }

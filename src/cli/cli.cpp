@@ -9,29 +9,37 @@
 #include "console/installation.h"
 #include "console/runTimeError.h"
 #include "console/prompts.h"
+#include "console/textForm.h"
+#include "text/sjis.h"
 #include "keyword/counting.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <new>
+#include <optional>
+#include <vector>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
 
 static constexpr const char UsageText[] =
     "usage: verdax [FILE]                                  the full-screen checker\n"
-    "       verdax paragraphs FILE [--sjis]                paragraph report\n"
-    "       verdax endings FILE [--sjis]                   sentence-ending report\n"
-    "       verdax lengths FILE [--sjis]                   sentence-length report\n"
-    "       verdax kanji FILE [--sjis]                     kanji usage-rate report\n"
+    "       verdax paragraphs FILE... [--sjis]             paragraph report\n"
+    "       verdax endings FILE... [--sjis]                sentence-ending report\n"
+    "       verdax lengths FILE... [--sjis]                sentence-length report\n"
+    "       verdax kanji FILE... [--sjis]                  kanji usage-rate report\n"
     "       verdax kanji-list --grade N FILE -o OUT        kanji of grade N and above\n"
     "       verdax kanji-text --grade N FILE -o OUT        the whole text, those kanji marked\n"
-    "       verdax count KEYWORD FILE [--sjis]             occurrences per sentence\n"
-    "       verdax count --keywords KEYFILE FILE [--sjis]  the same for every keyword\n"
+    "       verdax count KEYWORD FILE... [--sjis]          occurrences per sentence\n"
+    "       verdax count --keywords KEYFILE FILE... [--sjis]\n"
+    "                                                      the same for every keyword\n"
     "       verdax examples KEYWORD FILE -o OUT [--half-width]\n"
     "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
     "       verdax summary FILE... [--grade N] [--keyword K]... [--long N]\n"
@@ -44,7 +52,12 @@ static constexpr const char UsageText[] =
     "                                                      a page to look at and print (HTML)\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
-    "file instead (Shift-JIS, CR LF). FILE is a host path or a DOS name (B:\\ESSAY.TXT).\n"
+    "file instead (Shift-JIS, CR LF). FILE, KEYFILE and OUT are paths, or DOS names\n"
+    "when they start with a drive letter and a colon (b:essay.txt); \"-\" is standard\n"
+    "input. The report commands take several FILEs, each report after its name.\n"
+    "Texts are read as UTF-8, UTF-16 (with a byte-order mark) or Shift-JIS, with CR LF\n"
+    "or LF lines, as each file shows; --encoding auto|sjis|utf-8 (or\n"
+    "VERDAX_ENCODING) sets the encoding instead.\n"
     "A KEYWORD is read as one typed at the prompt: blanks around it are dropped, and\n"
     "double quotes keep commas and blanks (\"天気,雨\"). The kanji commands, summary\n"
     "and check take --grade-table 1989|2020, the grade allocation of 1989 (the\n"
@@ -91,7 +104,7 @@ static std::string commandUsage(std::string_view Name) {
 
 struct Command {
   std::string_view Name;
-  int (*Run)(const Arguments&);
+  int (*Run)(const Arguments&, console::Drives&);
 };
 
 static constexpr Command Commands[] = {
@@ -153,6 +166,8 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.KeywordFile = value("--keywords");
     else if (Word == "--grade-table")
       Args.GradeTable = value("--grade-table");
+    else if (Word == "--encoding")
+      Args.Encoding = value("--encoding");
     else if (Word == "--format")
       Args.Format = value("--format");
     else if (Word == "--keyword")
@@ -203,19 +218,91 @@ bool reportAsJson(const Arguments& Args) {
 
 static void writeAll(int Fd, std::string_view Bytes) {
   if (!console::host::writeAll(Fd, Bytes))
-    console::raiseError(console::errnoNumber(errno));
+    throw console::RunTimeError{console::errnoNumber(errno), "standard output", 0, errno};
 }
 
-// A run-time error ends the command with its message and status 1. The
-// words of error 70 speak only of writing: the host's own reason follows
-// them, for a text that cannot be read as for a file that cannot be written.
-static int reportRunTimeError(const char* Command, const console::RunTimeError& Error) {
-  std::string Message = console::sjisToUtf8(console::errorText(Error.Number));
+// Whether standard output and standard error are terminals, where a control
+// byte from a file must not go raw.
+static bool isTerminal(int Fd) { return ::isatty(Fd) == 1; }
+
+// A UTF-8 text made harmless for a terminal: control characters other than
+// the line end show in caret form (ESC as ^[), as cat -v shows them.
+static std::string harmless(std::string_view Utf8) {
+  std::string Out;
+  for (std::size_t I = 0; I < Utf8.size(); ++I) {
+    unsigned char B = static_cast<unsigned char>(Utf8[I]);
+    if (B == 0x7F) {
+      Out += "^?";
+    } else if (B < 0x20 && B != '\n') {
+      Out += '^';
+      Out += static_cast<char>(B + 0x40);
+    } else if (B == 0xC2 && I + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[I + 1]) < 0xA0) {
+      Out += "M-^";  // a C1 control, U+0080-U+009F
+      Out += static_cast<char>((static_cast<unsigned char>(Utf8[++I]) & 0x7F) + 0x40);
+    } else {
+      Out += static_cast<char>(B);
+    }
+  }
+  return Out;
+}
+
+// Shift-JIS bytes made harmless for a terminal: control bytes other than CR
+// and LF in caret form; every other byte stays.
+static std::string harmlessSjis(std::string_view Sjis) {
+  std::string Out;
+  for (std::size_t I = 0; I < Sjis.size(); ++I) {
+    unsigned char B = static_cast<unsigned char>(Sjis[I]);
+    if (text::isLeadByte(B) && I + 1 < Sjis.size()) {
+      Out += Sjis.substr(I++, 2);
+    } else if ((B < 0x20 && B != '\r' && B != '\n') || B == 0x7F) {
+      Out += '^';
+      Out += static_cast<char>(B == 0x7F ? '?' : B + 0x40);
+    } else {
+      Out += static_cast<char>(B);
+    }
+  }
+  return Out;
+}
+
+// A text of the program's in UTF-8, each foreign code as its character.
+static std::string userText(const console::Drives& Disk, std::string_view Text, bool LfLines) {
+  if (Disk.Foreign->Codes.empty() && !LfLines)
+    return console::sjisToUtf8(Text);  // no table needed
+  console::TextEncoder Encoder;
+  Encoder.Form = {console::TextEncoding::Utf8, LfLines, 0};
+  Encoder.Foreign = Disk.Foreign.get();
+  std::string Out;
+  console::encodeText(Encoder, Text, Out);
+  console::finishEncoding(Encoder, Out);
+  return Out;
+}
+
+std::string userName(const console::Drives& Disk, std::string_view Name) {
+  return userText(Disk, Name, false);
+}
+
+void printRunTimeError(const console::Drives& Disk, std::string_view Command,
+                       const text::RunTimeError& Error, std::string_view File) {
+  std::string Message = Command.empty() ? "verdax: " : "verdax " + std::string(Command) + ": ";
+  std::string_view Name = Error.File.empty() ? File : Error.File;
+  if (!Name.empty())
+    Message += userText(Disk, Name, false) + ": ";
+  Message += userText(Disk, console::errorMessage(Error), false);
+  // The words of error 70 speak only of writing: the host's own reason
+  // follows them, for a text that cannot be read as for a file that cannot
+  // be written.
   if (Error.Number == 70 && Error.HostError != 0)
     Message += std::string(": ") + std::strerror(Error.HostError);
-  std::fprintf(stderr, "verdax %s: %s\n", Command, Message.c_str());
-  return 1;
+  if (isTerminal(STDERR_FILENO))
+    Message = harmless(Message);
+  std::fprintf(stderr, "%s\n", Message.c_str());
 }
+
+// The nearest command to a word, by the edits that turn one into the other
+// (a letter added, dropped, changed, or two swapped); none beyond two edits.
+static std::optional<std::string_view> nearestCommand(std::string_view Word);
+static bool namesExistingFile(int Argc, char** Argv);
+
 void printBytes(std::string_view Bytes) { writeAll(STDOUT_FILENO, Bytes); }
 
 std::optional<int> runCommandLine(int Argc, char** Argv) {
@@ -249,6 +336,14 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
       std::fprintf(stderr, "verdax: unknown option %s\n%s", Argv[1], UsageText);
       return 2;
     }
+    if (Argc > 2 && !namesExistingFile(Argc, Argv)) {
+      // Words after an unknown one: a command mistyped, not a file name.
+      std::string Said = "verdax: unknown command " + harmless(First);
+      if (std::optional<std::string_view> Nearest = nearestCommand(First))
+        Said += " (did you mean " + std::string(*Nearest) + "?)";
+      std::fprintf(stderr, "%s\n(verdax --help tells more)\n", Said.c_str());
+      return 2;
+    }
     return std::nullopt;  // a file name for the full-screen program
   }
   for (int I = 2; I < Argc && std::string_view(Argv[I]) != "--"; ++I)
@@ -256,23 +351,129 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
       std::fputs(UsageText, stdout);
       return 0;
     }
+  console::Drives Disk;
+  console::initDrives(Disk);
   try {
-    return Found->Run(parseArguments(Found->Name, Argc, Argv));
+    Arguments Args = parseArguments(Found->Name, Argc, Argv);
+    Disk = batchDrives(Args);
+    return Found->Run(Args, Disk);
   } catch (const UsageError& Error) {
     std::fprintf(stderr, "verdax %s: %s\n%s(verdax --help tells more)\n", Argv[1],
                  Error.Message.c_str(), commandUsage(Found->Name).c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
-    return reportRunTimeError(Argv[1], Error);
+    printRunTimeError(Disk, Found->Name, Error);
+    return 1;
   } catch (const std::bad_alloc&) {
-    return reportRunTimeError(Argv[1], console::RunTimeError{text::OutOfMemory});
+    printRunTimeError(Disk, Found->Name, console::RunTimeError{text::OutOfMemory});
+    return 1;
   }
 }
 
-console::Drives batchDrives() {
+// The number of edits (a letter added, dropped, changed, or two neighbours
+// swapped) that turn A into B.
+static std::size_t editDistance(std::string_view A, std::string_view B) {
+  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+  for (std::size_t I = 0; I <= A.size(); ++I)
+    D[I][0] = I;
+  for (std::size_t J = 0; J <= B.size(); ++J)
+    D[0][J] = J;
+  for (std::size_t I = 1; I <= A.size(); ++I)
+    for (std::size_t J = 1; J <= B.size(); ++J) {
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (A[I - 1] != B[J - 1])});
+      if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1])
+        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  return D[A.size()][B.size()];
+}
+
+static std::optional<std::string_view> nearestCommand(std::string_view Word) {
+  std::optional<std::string_view> Best;
+  std::size_t BestDistance = 3;
+  for (const Command& Cmd : Commands) {
+    std::size_t Distance = editDistance(Word, Cmd.Name);
+    if (Distance < BestDistance || (Cmd.Name.starts_with(Word) && Word.size() >= 3 && !Best)) {
+      Best = Cmd.Name;
+      BestDistance = std::min(Distance, BestDistance);
+    }
+  }
+  return Best;
+}
+
+// Whether the words after the program's name, joined by blanks as a DOS
+// command tail, name a file: then they are the full-screen program's file.
+static bool namesExistingFile(int Argc, char** Argv) {
+  std::string Tail;
+  for (int I = 1; I < Argc; ++I)
+    Tail += (I > 1 ? " " : "") + std::string(Argv[I]);
+  struct stat Info;
+  return ::stat(Tail.c_str(), &Info) == 0;
+}
+
+console::Drives batchDrives(const Arguments& Args) {
   console::Drives Disk;
   console::initDrives(Disk);
+  if (Args.Encoding) {
+    if (!console::parseEncodingChoice(*Args.Encoding, Disk.Encoding))
+      throw UsageError{"--encoding takes auto, sjis or utf-8, not " + *Args.Encoding};
+  } else if (const char* Setting = std::getenv("VERDAX_ENCODING"); Setting && *Setting) {
+    if (!console::parseEncodingChoice(Setting, Disk.Encoding))
+      throw UsageError{"VERDAX_ENCODING takes auto, sjis or utf-8, not " + std::string(Setting)};
+  }
   return Disk;
+}
+
+// Whether a relative host path names a file, or a directory to create one in.
+static bool hostPathLeadsSomewhere(const std::string& Path) {
+  struct stat Info;
+  if (::stat(Path.c_str(), &Info) == 0)
+    return true;
+  std::size_t Slash = Path.find_last_of('/');
+  return Slash != std::string::npos && ::stat(Path.substr(0, Slash + 1).c_str(), &Info) == 0 &&
+         S_ISDIR(Info.st_mode) && ::stat(Path.substr(0, Slash).c_str(), &Info) == 0;
+}
+
+static bool isDosName(std::string_view Word) {
+  return Word.size() >= 2 && Word[1] == ':' &&
+         ((Word[0] >= 'A' && Word[0] <= 'Z') || (Word[0] >= 'a' && Word[0] <= 'z'));
+}
+
+std::string givenFile(console::Drives& Disk, const std::string& Word) {
+  if (Word.empty())
+    throw UsageError{"an empty name names no file"};
+  if (isDosName(Word))
+    return toProgramText(Word, "a DOS name");
+  std::string Name = console::utf8ToProgramText(*Disk.Foreign, Word);
+  if (Word == "-")
+    console::nameStandardInput(Disk, Name);
+  else if (Word[0] == '/' || hostPathLeadsSomewhere(Word))
+    console::nameHostPath(Disk, Name, Word);
+  // Else a name that the host does not know as it is: the DOS rules look it
+  // up on B:, without regard to case, as they always have (and report the
+  // missing file or directory as DOS would).
+  return Name;
+}
+
+std::string givenOutput(console::Drives& Disk, const std::string& Word) {
+  if (Word == "-")
+    throw UsageError{"OUT names a file to write; - is standard input"};
+  return givenFile(Disk, Word);
+}
+
+std::vector<std::string> givenFiles(console::Drives& Disk, const std::vector<std::string>& Words) {
+  std::vector<std::string> Files;
+  for (const std::string& Word : Words)
+    Files.push_back(givenFile(Disk, Word));
+  if (Files.empty()) {
+    if (isTerminal(STDIN_FILENO))
+      throw UsageError{"needs a FILE (or a text on standard input)"};
+    Files.push_back(givenFile(Disk, "-"));
+  }
+  return Files;
+}
+
+std::string toProgramText(console::Drives& Disk, const std::string& Utf8) {
+  return console::utf8ToProgramText(*Disk.Foreign, Utf8);
 }
 
 std::string toProgramText(const std::string& Utf8, const char* What) {
@@ -282,40 +483,80 @@ std::string toProgramText(const std::string& Utf8, const char* What) {
   return *Sjis;
 }
 
-ReportOutput::ReportOutput(bool Sjis) : Sjis(Sjis) { Pending.reserve(HeldBytes + WriteBytes); }
+ReportOutput::ReportOutput(const console::Drives& Disk, bool Sjis, std::string Heading)
+    : Disk(Disk), Sjis(Sjis), Heading(std::move(Heading)) {}
 
-void ReportOutput::putLine(std::string_view Line) {
-  if (Sjis) {
-    Pending += Line;
-    Pending += "\r\n";
-  } else {
+// Appends a line of the program's in the output's form. A foreign code in it
+// (a keyword from a UTF-8 keyword file) is its character in UTF-8 and 〓 in
+// Shift-JIS.
+static void appendLine(ReportOutput& Out, std::string_view Line) {
+  if (!Out.Disk.Foreign->Codes.empty()) {
+    console::TextEncoder Encoder;
+    Encoder.Form = {Out.Sjis ? console::TextEncoding::ShiftJis : console::TextEncoding::Utf8, false, 0};
+    Encoder.Foreign = Out.Disk.Foreign.get();
+    console::encodeText(Encoder, Line, Out.Pending);
+    console::finishEncoding(Encoder, Out.Pending);
+  } else if (Out.Sjis) {
+    Out.Pending += Line;
+  } else if (++Out.Lines > ReportOutput::TableLines) {
     // A long report goes through the program's own table of CP932, which
     // takes a few milliseconds to make: a short one, through the converter.
-    if (++Lines > TableLines)
-      console::appendUtf8(Pending, Line);
-    else
-      Pending += console::sjisToUtf8(Line);
-    Pending += '\n';
+    console::appendUtf8(Out.Pending, Line);
+  } else {
+    Out.Pending += console::sjisToUtf8(Line);
   }
+  Out.Pending += Out.Sjis ? "\r\n" : "\n";
+}
+
+// Writes what is pending; to a terminal, control bytes show harmlessly.
+static void writePending(ReportOutput& Out) {
+  if (isTerminal(STDOUT_FILENO))
+    writeAll(STDOUT_FILENO, Out.Sjis ? harmlessSjis(Out.Pending) : harmless(Out.Pending));
+  else
+    writeAll(STDOUT_FILENO, Out.Pending);
+  Out.Pending.clear();
+  Out.Started = true;
+}
+
+// The heading goes before the first line.
+static void putHeading(ReportOutput& Out) {
+  if (Out.Headed)
+    return;
+  Out.Headed = true;
+  Out.Pending.reserve(ReportOutput::HeldBytes + ReportOutput::WriteBytes);
+  std::string_view Heading = Out.Heading;
+  for (std::size_t End; (End = Heading.find("\r\n")) != std::string_view::npos;
+       Heading.remove_prefix(End + 2))
+    appendLine(Out, Heading.substr(0, End));
+}
+
+void ReportOutput::putLine(std::string_view Line) {
+  putHeading(*this);
+  appendLine(*this, Line);
   // Held back until the report is done or outgrows HeldBytes, then written
   // as it grows.
-  if (Pending.size() >= (Started ? WriteBytes : HeldBytes)) {
-    writeAll(STDOUT_FILENO, Pending);
-    Pending.clear();
-    Started = true;
-  }
+  if (Pending.size() >= (Started ? WriteBytes : HeldBytes))
+    writePending(*this);
 }
 
 void ReportOutput::finish() {
-  writeAll(STDOUT_FILENO, Pending);
-  Pending.clear();
+  putHeading(*this);  // a report of no lines still has its heading
+  writePending(*this);
 }
 
-void printReportLines(const output::ReportBuffer& Report, bool Sjis) {
-  ReportOutput Out(Sjis);
+void putReportLines(ReportOutput& Out, const output::ReportBuffer& Report) {
   for (int I = 0; I < Report.ReportLineCount; ++I)
     Out.putLine(Report.ReportLines[static_cast<std::size_t>(I)]);
+}
+
+void printReportLines(const console::Drives& Disk, const output::ReportBuffer& Report, bool Sjis) {
+  ReportOutput Out(Disk, Sjis);
+  putReportLines(Out, Report);
   Out.finish();
+}
+
+std::string fileHeading(const std::string& File, bool First) {
+  return std::string(First ? "" : "\r\n") + "==> " + File + " <==\r\n";
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "console/drives.h"
 #include "kanji/gradeTable.h"
 #include "output/report.h"
+#include "text/runTimeError.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ struct Arguments {
   std::optional<std::string> Grade;        // --grade N
   std::optional<std::string> KeywordFile;  // --keywords KEYFILE
   std::optional<std::string> GradeTable;   // --grade-table 1989|2020
+  std::optional<std::string> Encoding;     // --encoding auto|sjis|utf-8
   bool Sjis = false;                       // --sjis
   bool HalfWidth = false;                  // --half-width
   std::optional<std::string> Format;       // --format
@@ -43,35 +45,59 @@ struct UsageError {
 /// when Argv[1] names no command, so that the full-screen program runs.
 std::optional<int> runCommandLine(int Argc, char** Argv);
 
-/// The drive letters, set from the environment and the working directory.
-console::Drives batchDrives();
+/// The drive letters, set from the environment and the working directory,
+/// reading texts as --encoding, else VERDAX_ENCODING, says; UsageError for a
+/// value that names no encoding.
+console::Drives batchDrives(const Arguments& Args);
+/// The program's name of a FILE, KEYFILE or OUT given on the command line:
+/// a DOS name when it starts with a drive letter and a colon; standard input
+/// for "-"; else a host path relative to the working directory, as the shell
+/// takes it. The name is the word as given, so that headers and messages
+/// show it so.
+std::string givenFile(console::Drives& Disk, const std::string& Word);
+/// The same for OUT; UsageError for "-".
+std::string givenOutput(console::Drives& Disk, const std::string& Word);
+/// The FILEs of a report command: the words given, else standard input when
+/// it is no terminal; UsageError when there is none.
+std::vector<std::string> givenFiles(console::Drives& Disk, const std::vector<std::string>& Words);
 /// A name or keyword given in UTF-8, in Shift-JIS; UsageError when it has no
 /// Shift-JIS form.
 std::string toProgramText(const std::string& Utf8, const char* What);
+/// A keyword given in UTF-8 in the program's form: a character without a
+/// Shift-JIS form gets the code the texts give it.
+std::string toProgramText(console::Drives& Disk, const std::string& Utf8);
 /// The grade table that --grade-table names, else VERDAX_GRADE_TABLE, else
 /// 1989; UsageError for a value that names no table.
 kanji::GradeTableKind chosenGradeTable(const Arguments& Args);
 /// Report lines on standard output as they are made, UTF-8 and LF or (Sjis)
-/// Shift-JIS and CR LF. Nothing is written until the report is finished or
-/// has outgrown HeldBytes, so that a report that fails early (a run-time
-/// error) leaves nothing on standard output; past that it is written as it
-/// grows, so that its memory stays flat however long it is.
+/// Shift-JIS and CR LF, after a heading when one is given. A foreign code
+/// in them (a keyword from a UTF-8 keyword file) is its character in UTF-8
+/// and 〓 in Shift-JIS; to a terminal, control bytes show harmlessly.
+/// Nothing is written until the report is finished or has outgrown
+/// HeldBytes, so that a report that fails early (a run-time error) leaves
+/// nothing on standard output; past that it is written as it grows, so that
+/// its memory stays flat however long it is.
 struct ReportOutput final : output::LineSink {
   static constexpr std::size_t HeldBytes = 4 << 20;
   static constexpr std::size_t WriteBytes = 64 << 10;
+  const console::Drives& Disk;
   bool Sjis;
   static constexpr long TableLines = 1000;
+  std::string Heading;   // program text before the first line, "" for none
   bool Started = false;  // something has been written
+  bool Headed = false;   // the heading is in Pending or written
   long Lines = 0;
-  std::string Pending;
-  explicit ReportOutput(bool Sjis);
+  std::string Pending;   // in the output's form
+  ReportOutput(const console::Drives& Disk, bool Sjis, std::string Heading = {});
   void putLine(std::string_view Line) override;
   /// Writes what is held: the report is complete.
   void finish();
 };
 
+/// Puts report lines 0 to count - 1.
+void putReportLines(ReportOutput& Out, const output::ReportBuffer& Report);
 /// Writes report lines 0 to count - 1 to standard output.
-void printReportLines(const output::ReportBuffer& Report, bool Sjis);
+void printReportLines(const console::Drives& Disk, const output::ReportBuffer& Report, bool Sjis);
 /// Writes bytes to standard output; errors 61 and 71 as writing fails.
 void printBytes(std::string_view Bytes);
 /// The value of a whole-number option between two bounds; UsageError else.
@@ -83,19 +109,55 @@ std::string keywordItem(const std::string& Utf8);
 /// True for --format json; UsageError for a format other than the report's
 /// own ("report") and json, and for json with --sjis.
 bool reportAsJson(const Arguments& Args);
+/// The name of a file as the user gave it, in UTF-8.
+std::string userName(const console::Drives& Disk, std::string_view Name);
+/// Writes the message of a run-time error to standard error, naming its
+/// file, or File when the error names none.
+void printRunTimeError(const console::Drives& Disk, std::string_view Command,
+                       const text::RunTimeError& Error, std::string_view File = {});
 
-// The commands, each taking what the dispatcher sorted out and returning the
-// exit status; run-time errors are thrown on to the dispatcher.
-int runParagraphs(const Arguments& Args);
-int runEndings(const Arguments& Args);
-int runLengths(const Arguments& Args);
-int runKanji(const Arguments& Args);
-int runKanjiList(const Arguments& Args);
-int runKanjiText(const Arguments& Args);
-int runCount(const Arguments& Args);
-int runExamples(const Arguments& Args);
-int runSummary(const Arguments& Args);
-int runCheck(const Arguments& Args);
-int runReport(const Arguments& Args);
+/// The line that names a file before its report, as head has it: "==> FILE
+/// <==", after an empty line but before the first; lines end in CR LF.
+std::string fileHeading(const std::string& File, bool First);
+
+/// Makes one report for each FILE, each after a line naming its file when
+/// there are several (but for JSON, which names its file in its object). A
+/// file that fails gives its error on standard error
+/// and the others still run; the status is 1 when any failed. Make puts the
+/// report of one file to the ReportOutput it is given.
+template <typename Maker>
+int reportEachFile(console::Drives& Disk, const Arguments& Args,
+                   const std::vector<std::string>& Files, Maker Make) {
+  int Status = 0;
+  bool First = true;
+  for (const std::string& File : Files) {
+    const bool Headed = Files.size() > 1 && !(Args.Format && *Args.Format == "json");
+    ReportOutput Out(Disk, Args.Sjis, Headed ? fileHeading(File, First) : "");
+    try {
+      Make(File, Out);
+      Out.finish();
+    } catch (const text::RunTimeError& Error) {
+      printRunTimeError(Disk, Args.Command, Error, File);
+      Status = 1;
+    }
+    First = First && !Out.Started;
+  }
+  return Status;
+}
+
+// The commands, each taking what the dispatcher sorted out and the drives
+// it set up, and returning the exit status; run-time errors are thrown on to
+// the dispatcher.
+int runParagraphs(const Arguments& Args, console::Drives& Disk);
+int runEndings(const Arguments& Args, console::Drives& Disk);
+int runLengths(const Arguments& Args, console::Drives& Disk);
+int runKanji(const Arguments& Args, console::Drives& Disk);
+int runKanjiList(const Arguments& Args, console::Drives& Disk);
+int runKanjiText(const Arguments& Args, console::Drives& Disk);
+int runCount(const Arguments& Args, console::Drives& Disk);
+int runExamples(const Arguments& Args, console::Drives& Disk);
+int runSummary(const Arguments& Args, console::Drives& Disk);
+int runCheck(const Arguments& Args, console::Drives& Disk);
+int runReport(const Arguments& Args, console::Drives& Disk);
 
 } // namespace cli

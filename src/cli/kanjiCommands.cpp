@@ -16,13 +16,9 @@
 
 namespace cli {
 
-// The one FILE of a kanji command, in Shift-JIS.
-static std::string targetOf(const Arguments& Args) {
-  if (Args.Positional.size() != 1)
-    throw UsageError{"needs exactly one FILE"};
+static void checkKanjiOptions(const Arguments& Args) {
   if (Args.KeywordFile || Args.HalfWidth)
     throw UsageError{"takes no --keywords or --half-width"};
-  return toProgramText(Args.Positional[0], "FILE");
 }
 
 kanji::GradeTableKind chosenGradeTable(const Arguments& Args) {
@@ -43,24 +39,24 @@ static std::unique_ptr<kanji::GradeTable> builtTable(const Arguments& Args) {
   return Table;
 }
 
-int runKanji(const Arguments& Args) {
+int runKanji(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  std::string Target = targetOf(Args);
+  checkKanjiOptions(Args);
   if (Args.Grade || Args.Output)
     throw UsageError{"takes no --grade or -o"};
   auto Table = builtTable(Args);
-  console::InputFile Text = console::openInput(batchDrives(), Target);
-  console::NoEcho Echo;
-  kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
-  console::closeFile(Text);
-  if (Json) {
-    printBytes(kanjiJson(Args.Positional[0], Counts));
-    return 0;
-  }
-  output::ReportBuffer Report;
-  kanji::fillUsageReport(Report, Counts);
-  printReportLines(Report, Args.Sjis);
-  return 0;
+  return reportEachFile(Disk, Args, givenFiles(Disk, Args.Positional),
+                        [&](const std::string& Target, ReportOutput& Out) {
+                          console::InputFile Text = console::openInput(Disk, Target);
+                          console::NoEcho Echo;
+                          kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
+                          console::closeFile(Text);
+                          if (Json)
+                            return printBytes(kanjiJson(userName(Disk, Target), Counts));
+                          output::ReportBuffer Report;
+                          kanji::fillUsageReport(Report, Counts);
+                          putReportLines(Out, Report);
+                        });
 }
 
 // What the annotated files need from the command line: the target, the
@@ -72,10 +68,12 @@ struct AnnotatedFileArguments {
   std::string Output;
 };
 
-static AnnotatedFileArguments annotatedFileArguments(const console::Drives& Disk,
+static AnnotatedFileArguments annotatedFileArguments(console::Drives& Disk,
                                                      const Arguments& Args) {
   AnnotatedFileArguments Result;
-  Result.Target = targetOf(Args);
+  checkKanjiOptions(Args);
+  if (Args.Positional.size() > 1)
+    throw UsageError{"takes one FILE"};
   if (!Args.Grade)
     throw UsageError{"needs --grade N"};
   if (!Args.Output)
@@ -89,17 +87,16 @@ static AnnotatedFileArguments annotatedFileArguments(const console::Drives& Disk
     throw UsageError{"--grade needs a number: " + *Args.Grade};
   if (Result.MinimumGrade == 0 || Result.MinimumGrade > 7)
     throw UsageError{"--grade N takes any number but 0 and those above 7"};
-  Result.Output = toProgramText(*Args.Output, "OUT");
-  if (text::upperCase(Result.Output) == text::upperCase(Result.Target) ||
-      console::isSameFile(Disk, Result.Output, Result.Target))
+  Result.Target = givenFiles(Disk, Args.Positional).front();
+  Result.Output = givenOutput(Disk, *Args.Output);
+  if (Result.Output == Result.Target || console::isSameFile(Disk, Result.Output, Result.Target))
     throw UsageError{"OUT is the file being checked"};
   return Result;
 }
 
 // Opens the target and the output file, and writes the one with Write.
 template <typename Writer>
-static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
-  const console::Drives Disk = batchDrives();
+static int writeAnnotatedFile(const Arguments& Args, console::Drives& Disk, Writer Write) {
   AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
   auto Table = builtTable(Args);  // a table that does not exist is a usage error: no file yet
   console::NoEcho Echo;
@@ -109,8 +106,12 @@ static int writeAnnotatedFile(const Arguments& Args, Writer Write) {
   return 0;
 }
 
-int runKanjiList(const Arguments& Args) { return writeAnnotatedFile(Args, kanji::writeKanjiList); }
+int runKanjiList(const Arguments& Args, console::Drives& Disk) {
+  return writeAnnotatedFile(Args, Disk, kanji::writeKanjiList);
+}
 
-int runKanjiText(const Arguments& Args) { return writeAnnotatedFile(Args, kanji::writeFullText); }
+int runKanjiText(const Arguments& Args, console::Drives& Disk) {
+  return writeAnnotatedFile(Args, Disk, kanji::writeFullText);
+}
 
 } // namespace cli

@@ -16,85 +16,99 @@
 
 namespace cli {
 
-// The keyword, or the keyword file, and the target that a command names.
+// The keyword, or the keyword file, and the targets that a command names.
 struct KeywordArguments {
   std::string Keyword;      // "" with --keywords
   std::string KeywordFile;  // "" without --keywords
-  std::string TargetFile;
+  std::vector<std::string> TargetFiles;
 };
 
-static KeywordArguments keywordArguments(const Arguments& Args) {
+// The one item of a keyword as the menu's prompt reads it: blanks around it
+// dropped, double quotes keeping commas and blanks. Where the prompt would
+// ask again, a line of two items, this is a usage error. A character without
+// a Shift-JIS form is searched for as the texts hold it.
+static std::string keywordItem(console::Drives& Disk, const std::string& Keyword) {
+  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Disk, Keyword));
+  if (Items.size() != 1)
+    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
+  return std::move(Items.front());
+}
+
+static KeywordArguments keywordArguments(const Arguments& Args, console::Drives& Disk) {
   KeywordArguments Words;
-  const std::size_t Wanted = Args.KeywordFile ? 1 : 2;
-  if (Args.Positional.size() != Wanted)
-    throw UsageError{Args.KeywordFile ? "needs exactly one FILE after --keywords KEYFILE"
-                                      : "needs KEYWORD FILE, or --keywords KEYFILE FILE"};
-  if (Args.KeywordFile)
-    Words.KeywordFile = toProgramText(*Args.KeywordFile, "keyword file");
-  else
-    Words.Keyword = keywordItem(Args.Positional[0]);
-  Words.TargetFile = toProgramText(Args.Positional.back(), "file");
+  std::vector<std::string> Files = Args.Positional;
+  if (Args.KeywordFile) {
+    Words.KeywordFile = givenFile(Disk, *Args.KeywordFile);
+  } else {
+    if (Files.empty())
+      throw UsageError{"needs KEYWORD FILE, or --keywords KEYFILE FILE"};
+    Words.Keyword = keywordItem(Disk, Files.front());
+    Files.erase(Files.begin());
+  }
+  Words.TargetFiles = givenFiles(Disk, Files);
+  for (const std::string& Target : Words.TargetFiles)
+    if (Args.KeywordFile && (Target == Words.KeywordFile || console::isSameFile(Disk, Words.KeywordFile, Target)))
+      throw UsageError{"KEYFILE is the file being checked"};
   return Words;
 }
 
-int runCount(const Arguments& Args) {
+int runCount(const Arguments& Args, console::Drives& Disk) {
   if (Args.Output || Args.HalfWidth || Args.Grade || Args.GradeTable)
     throw UsageError{"takes no -o, --half-width, --grade or --grade-table"};
   const bool Json = reportAsJson(Args);
-  const KeywordArguments Words = keywordArguments(Args);
-  const console::Drives Disk = batchDrives();
-  console::NoEcho Echo;
-  ReportOutput Report(Args.Sjis);
-  if (Args.KeywordFile) {
-    if (console::isSameFile(Disk, Words.KeywordFile, Words.TargetFile))
-      throw UsageError{"KEYFILE is the file being checked"};
-    console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
-    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    if (Json)
-      printBytes(keywordFileCountJson(Args.Positional.back(), *Args.KeywordFile,
-                                      keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys))));
-    else
-      keyword::reportKeywordFile(Echo, Report, Target, Keys);
-    console::closeFile(Keys);
-    console::closeFile(Target);
-  } else if (Json) {
-    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    const std::vector<keyword::KeywordTally> Tally = keyword::tallyKeywords(Target, {Words.Keyword});
-    console::closeFile(Target);
-    printBytes(typedCountJson(Args.Positional.back(), Tally.front()));
-  } else {
-    console::InputFile Target = console::openInput(Disk, Words.TargetFile);
-    keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);
-    console::closeFile(Target);
-  }
-  Report.finish();
-  return 0;
+  const KeywordArguments Words = keywordArguments(Args, Disk);
+  return reportEachFile(
+      Disk, Args, Words.TargetFiles, [&](const std::string& TargetFile, ReportOutput& Report) {
+        console::NoEcho Echo;
+        if (Args.KeywordFile) {
+          console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
+          console::InputFile Target = console::openInput(Disk, TargetFile);
+          if (Json)
+            printBytes(keywordFileCountJson(
+                userName(Disk, TargetFile), userName(Disk, Words.KeywordFile),
+                keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys))));
+          else
+            keyword::reportKeywordFile(Echo, Report, Target, Keys);
+          console::closeFile(Keys);
+          console::closeFile(Target);
+        } else if (Json) {
+          console::InputFile Target = console::openInput(Disk, TargetFile);
+          const std::vector<keyword::KeywordTally> Tally = keyword::tallyKeywords(Target, {Words.Keyword});
+          console::closeFile(Target);
+          printBytes(typedCountJson(userName(Disk, TargetFile), Tally.front()));
+        } else {
+          console::InputFile Target = console::openInput(Disk, TargetFile);
+          keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);
+          console::closeFile(Target);
+        }
+      });
 }
 
-int runExamples(const Arguments& Args) {
+int runExamples(const Arguments& Args, console::Drives& Disk) {
   if (!Args.Output)
     throw UsageError{"needs -o OUT"};
   if (Args.Grade || Args.GradeTable || Args.Sjis)
     throw UsageError{"takes no --grade, --grade-table or --sjis"};
-  const KeywordArguments Words = keywordArguments(Args);
-  const std::string ExampleFile = toProgramText(*Args.Output, "output file");
-  const console::Drives Disk = batchDrives();
-  if (console::isSameFile(Disk, ExampleFile, Words.TargetFile))
+  if (Args.Positional.size() > (Args.KeywordFile ? 1u : 2u))
+    throw UsageError{"takes one FILE"};
+  const KeywordArguments Words = keywordArguments(Args, Disk);
+  const std::string& TargetFile = Words.TargetFiles.front();
+  const std::string ExampleFile = givenOutput(Disk, *Args.Output);
+  if (ExampleFile == TargetFile || console::isSameFile(Disk, ExampleFile, TargetFile))
     throw UsageError{"OUT is the file being checked"};
+  if (Args.KeywordFile && (ExampleFile == Words.KeywordFile || console::isSameFile(Disk, ExampleFile, Words.KeywordFile)))
+    throw UsageError{"OUT is the keyword file"};
+  // Every input is open before the output replaces anything.
   console::NoEcho Echo;
   if (Args.KeywordFile) {
-    if (console::isSameFile(Disk, Words.KeywordFile, Words.TargetFile))
-      throw UsageError{"KEYFILE is the file being checked"};
-    if (console::isSameFile(Disk, ExampleFile, Words.KeywordFile))
-      throw UsageError{"OUT is the keyword file"};
     console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
-    console::copyText(Disk, Words.TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-      keyword::listKeywordFile(Echo, Target, Keys, Out, Words.TargetFile, Args.HalfWidth);
+    console::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+      keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth);
     });
     console::closeFile(Keys);
   } else {
-    console::copyText(Disk, Words.TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-      keyword::listTypedKeyword(Echo, Target, Out, Words.TargetFile, Words.Keyword, Args.HalfWidth);
+    console::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+      keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth);
     });
   }
   return 0;

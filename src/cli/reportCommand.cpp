@@ -70,14 +70,13 @@ static std::vector<std::string> pageNames(const std::vector<std::string>& Names)
 
 // One page, to standard output or to the file OUT. The text is read before
 // OUT is made, so a text that cannot be read leaves OUT as it was.
-static int singlePage(const Arguments& Args, const page::PageOptions& Options,
+static int singlePage(const Arguments& Args, console::Drives& Disk, const page::PageOptions& Options,
                       const kanji::GradeTable& Table) {
-  const console::Drives Disk = batchDrives();
   const std::string& Name = Args.Positional.front();
-  const std::string Target = toProgramText(Name, "FILE");
+  const std::string Target = givenFile(Disk, Name);
   std::optional<std::string> OutName;
   if (Args.Output) {
-    OutName = toProgramText(*Args.Output, "OUT");
+    OutName = givenOutput(Disk, *Args.Output);
     if (console::isSameFile(Disk, *OutName, Target))
       throw UsageError{"OUT is the text itself: " + *Args.Output};
   }
@@ -105,13 +104,12 @@ static int singlePage(const Arguments& Args, const page::PageOptions& Options,
 
 // A folder for a class: a page for each text that can be read, then the
 // index of them all, the ones that failed with their error.
-static int classFolder(const Arguments& Args, page::PageOptions Options,
+static int classFolder(const Arguments& Args, console::Drives& Disk, page::PageOptions Options,
                        const kanji::GradeTable& Table) {
-  const console::Drives Disk = batchDrives();
-  const std::string Folder = toProgramText(*Args.Output, "DIR");
+  const std::string Folder = givenOutput(Disk, *Args.Output);
   std::vector<std::string> Targets;
   for (const std::string& Name : Args.Positional)
-    Targets.push_back(toProgramText(Name, "FILE"));
+    Targets.push_back(givenFile(Disk, Name));
   const std::vector<std::string> Pages = pageNames(Args.Positional);
   try {
     console::makeDirectory(Disk, Folder);
@@ -164,7 +162,7 @@ static int classFolder(const Arguments& Args, page::PageOptions Options,
   return Failed ? 1 : 0;
 }
 
-int runReport(const Arguments& Args) {
+int runReport(const Arguments& Args, console::Drives& Disk) {
   const page::PageOptions Options = pageOptions(Args);
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
@@ -172,8 +170,8 @@ int runReport(const Arguments& Args) {
     throw UsageError{"several FILEs need -o DIR, the folder for their pages"};
   const bool Folder =
       Args.Output && (Args.Positional.size() > 1 || Args.Output->ends_with("/") ||
-                      console::isDirectory(batchDrives(), toProgramText(*Args.Output, "OUT")));
-  return Folder ? classFolder(Args, Options, Table) : singlePage(Args, Options, Table);
+                      console::isDirectory(Disk, givenOutput(Disk, *Args.Output)));
+  return Folder ? classFolder(Args, Disk, Options, Table) : singlePage(Args, Disk, Options, Table);
 }
 
 } // namespace cli

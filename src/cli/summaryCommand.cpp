@@ -69,12 +69,12 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
 }
 
 // Reads every file into its row, Jobs files at a time.
-static std::vector<FileRow> readRows(const std::vector<std::string>& Names, const SummaryRequest& Request) {
+static std::vector<FileRow> readRows(console::Drives& RunDisk, const std::vector<std::string>& Names,
+                                     const SummaryRequest& Request) {
   std::vector<FileRow> Rows(Names.size());
   std::vector<std::string> Targets;
   for (const std::string& Name : Names)
-    Targets.push_back(toProgramText(Name, "FILE"));
-  const console::Drives RunDisk = batchDrives();
+    Targets.push_back(givenFile(RunDisk, Name));
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Request.Table);
   std::atomic<std::size_t> Next{0};
@@ -92,7 +92,7 @@ static std::vector<FileRow> readRows(const std::vector<std::string>& Names, cons
         Row.Figures = figures::textFigures(Text, Request.Options, Table);
         console::closeFile(Text);
       } catch (const console::RunTimeError& Error) {
-        Row.Error = console::sjisToUtf8(console::errorText(Error.Number));
+        Row.Error = console::sjisToUtf8(console::errorMessage(Error));
       } catch (const std::bad_alloc&) {
         Row.Error = console::sjisToUtf8(console::errorText(text::OutOfMemory));
       }
@@ -290,9 +290,9 @@ static void jsonFigures(output::JsonWriter& W, const figures::TextFigures& F, bo
   }
 }
 
-int runSummary(const Arguments& Args) {
+int runSummary(const Arguments& Args, console::Drives& Disk) {
   const SummaryRequest Request = summaryRequest(Args);
-  const std::vector<FileRow> Rows = readRows(Args.Positional, Request);
+  const std::vector<FileRow> Rows = readRows(Disk, Args.Positional, Request);
   figures::TextFigures Total;
   Total.KeywordCounts.resize(Request.Options.Keywords.size());
   bool Failed = false;

@@ -62,6 +62,22 @@ void initDrives(Drives& Disk) {
   Disk.GivenNames.clear();
 }
 
+void nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
+  std::string Host(Path);
+  if (Host.empty() || Host[0] != '/') {
+    char* Cwd = ::getcwd(nullptr, 0);
+    std::string Base = Cwd ? Cwd : ".";
+    std::free(Cwd);
+    Host = Base + (Base == "/" ? "" : "/") + Host;
+  }
+  for (GivenName& Given : Disk.GivenNames)
+    if (Given.Name == Name) {
+      Given.HostPath = std::move(Host);
+      return;
+    }
+  Disk.GivenNames.push_back({std::move(Name), std::move(Host)});
+}
+
 // The parts of a name, split at "\" and "/" that stand as characters of
 // their own (the trail byte of a two-byte character is no separator).
 static std::vector<std::string_view> splitParts(std::string_view Name) {
@@ -179,16 +195,37 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
   return {Path, Path == Root};
 }
 
-// The host path of a name given on the command line, or null.
-static const std::string* givenPath(const Drives& Disk, std::string_view DosName) {
-  for (const GivenName& Given : Disk.GivenNames)
+// The host path of a name given on the command line, or of a name inside a
+// given folder ("site/" + "index.html"); none for any other name.
+static std::optional<std::string> givenPath(const Drives& Disk, std::string_view DosName) {
+  for (const GivenName& Given : Disk.GivenNames) {
     if (Given.Name == DosName)
-      return &Given.HostPath;
-  return nullptr;
+      return Given.HostPath;
+    std::string_view Folder = Given.Name;
+    while (!Folder.empty() && isSeparator(Folder.back()))
+      Folder.remove_suffix(1);
+    if (Folder.empty() || DosName.size() <= Folder.size() + 1 || !DosName.starts_with(Folder) ||
+        !isSeparator(DosName[Folder.size()]))
+      continue;
+    std::string Path = Given.HostPath;
+    while (Path.size() > 1 && Path.back() == '/')
+      Path.pop_back();
+    // The rest in the host's form: "\\" separates as "/" does (the trail
+    // byte of a two-byte character is no separator), and names are UTF-8.
+    std::string Rest;
+    for (std::size_t I = Folder.size(); I < DosName.size(); ++I) {
+      char B = DosName[I];
+      Rest += B == '\\' ? '/' : B;
+      if (text::isLeadByte(static_cast<unsigned char>(B)) && I + 1 < DosName.size())
+        Rest += DosName[++I];
+    }
+    return Path + sjisToUtf8(Rest);
+  }
+  return std::nullopt;
 }
 
 std::string hostPath(const Drives& Disk, std::string_view DosName) {
-  if (const std::string* Given = givenPath(Disk, DosName))
+  if (std::optional<std::string> Given = givenPath(Disk, DosName))
     return *Given;
   Resolved Where = resolve(Disk, DosName);
   if (Where.Error != 0)
@@ -197,8 +234,8 @@ std::string hostPath(const Drives& Disk, std::string_view DosName) {
 }
 
 std::optional<std::string> mappedPath(const Drives& Disk, std::string_view DosName) {
-  if (const std::string* Given = givenPath(Disk, DosName))
-    return *Given;
+  if (std::optional<std::string> Given = givenPath(Disk, DosName))
+    return Given;
   Resolved Where = resolve(Disk, DosName);
   if (Where.Error != 0)
     return std::nullopt;

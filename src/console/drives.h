@@ -41,6 +41,11 @@ struct Drives {
 /// Sets the letters from the environment and the start directory.
 void initDrives(Drives& Disk);
 
+/// Makes Name stand for a host path, relative to the working directory
+/// unless it starts with "/"; the host resolves ".." and links in it when
+/// the file is opened, as it does for any other program.
+void nameHostPath(Drives& Disk, std::string Name, std::string_view Path);
+
 /// Host path of a DOS name, or of a given name. Error 64 for a name that cannot be mapped (no
 /// host form, wildcards), 76 for a letter with no directory (no such drive),
 /// 71 for a drive whose directory does not exist (not ready).

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -622,6 +623,26 @@ bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view 
   if (ExistsA != ExistsB)
     return false;
   return resolvedPath(*PathA) == resolvedPath(*PathB);
+}
+
+void nameStandardInput(Drives& Disk, std::string Name) {
+  for (const GivenName& Given : Disk.GivenNames)
+    if (Given.Name == Name)
+      return;  // read once already
+  namingErrors(Name, [&] {
+    int Fd = ::memfd_create("verdax-standard-input", MFD_CLOEXEC);
+    if (Fd < 0)
+      raiseError(errnoNumber(errno));
+    auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+    HostFileSource In(::dup(STDIN_FILENO));
+    for (std::size_t N; (N = In.read(Block.get(), BufferSize)) > 0;)
+      if (!host::writeAll(Fd, std::string_view(reinterpret_cast<const char*>(Block.get()), N)))
+        raiseError(errnoNumber(errno));
+    // The memory file stays open for the whole run; the drive map names it
+    // by its descriptor.
+    nameHostPath(Disk, Name, "/proc/self/fd/" + std::to_string(Fd));
+    return 0;
+  });
 }
 
 } // namespace console

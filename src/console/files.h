@@ -84,6 +84,12 @@ int errnoNumber(int Errno);
 /// the line, for a text that is not valid in the encoding it is read in.
 /// Every error names the file.
 InputFile openInput(const Drives& Disk, std::string_view DosName);
+/// Makes Name stand for the text on standard input. The text is read to its
+/// end at once and held in memory (an anonymous memory file, written nowhere
+/// on disk), since its form is decided on the whole of it and some analyses
+/// read it more than once. Error 71 when standard input cannot be read, 61
+/// when memory runs out.
+void nameStandardInput(Drives& Disk, std::string Name);
 /// A reader of the bytes that Source gives.
 InputFile openInput(std::unique_ptr<ByteSource> Source);
 /// Starts the text again from its first byte, for another pass over it.

@@ -27,6 +27,8 @@ static const std::vector<std::pair<int, std::string>>& errorMessages() {
         {70, "ファイル･ディスクが書き込み禁止です(ERR=70)"},
         {71, "ディスクが準備されていません(ERR=71)"},
         {76, "パス名が見つかりません(ERR=76)"},
+        {text::MalformedUtf8, "UTF-8として読めないバイトがあります"},
+        {text::MalformedUtf16, "UTF-16として読めないバイトがあります"},
     };
     std::vector<std::pair<int, std::string>> Table;
     for (const auto& [Number, Text] : Utf8)
@@ -41,6 +43,13 @@ std::string errorText(int Number) {
     if (Known == Number)
       return Text;
   return sjisText("回復不可能のエラーです．ERR=") + std::to_string(Number);
+}
+
+std::string errorMessage(const RunTimeError& Error) {
+  std::string Message = errorText(Error.Number);
+  if (Error.Line > 0)
+    Message = std::to_string(Error.Line) + sjisText("行目: ") + Message;
+  return Message;
 }
 
 void waitForKey(Console& C, int Row) {

@@ -1,6 +1,8 @@
 // console/prompts.h: the screen prompts that several parts of the program share,
 // and the handler of the drive window's error trap.
 #pragma once
+#include "console/runTimeError.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -42,5 +44,9 @@ void recoverDiskError(Console& C, int Number);
 /// The message of a numbered run-time error, "(ERR=n)" included; a generic
 /// text with the number for one that has no message of its own.
 std::string errorText(int Number);
+
+/// The message of a run-time error: its text, after the line of a text that
+/// cannot be read in its encoding ("3行目: ").
+std::string errorMessage(const RunTimeError& Error);
 
 } // namespace console

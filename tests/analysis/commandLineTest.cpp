@@ -103,7 +103,7 @@ TEST(CommandLine, ErrorsAndUsage) {
   EXPECT_NE(Missing.Err.find("(ERR=53)"), std::string::npos);
 
   for (const std::string& Words :
-       {std::string("lengths"), "endings " + Cut + " " + Cut, "paragraphs -o out.txt " + Cut}) {
+       {"paragraphs -o out.txt " + Cut, "endings --encoding latin1 " + Cut}) {
     SCOPED_TRACE(Words);
     Outcome Usage = verdax(Dir, Words);
     EXPECT_EQ(Usage.Status, 2);

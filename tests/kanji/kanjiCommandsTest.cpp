@@ -78,11 +78,11 @@ TEST(KanjiFileCommands, UsageErrors) {
       "kanji-text --grade three " + Run.Target + " -o " + Run.Output,
       "kanji-text " + Run.Target + " -o " + Run.Output,
       "kanji-text --grade 3 " + Run.Target,
-      "kanji-list --grade 3 -o " + Run.Output,
-      "kanji-list --grade 3 " + Run.Target + " -o " + Dir + "/./TEXT.TXT",
+      "kanji-list --grade 3 " + Run.Target + " " + Run.Target + " -o " + Run.Output,
+      "kanji-list --grade 3 " + Run.Target + " -o " + Dir + "/./text.txt",
       "kanji-text --grade 3 " + Run.Target + " -o " + Dir + "/../" +
           Run.Dir.Path.filename().string() + "/text.txt",
-      "kanji " + Run.Target + " " + Run.Target,
+      "kanji-text --grade 3 " + Run.Target + " -o -",
       // --half-width is for the usage examples only.
       "kanji --half-width " + Run.Target,
       "kanji-list --grade 3 --half-width " + Run.Target + " -o " + Run.Output,

@@ -30,12 +30,13 @@ TEST(KeywordCommands, AKeywordIsTakenAsTheMenuTakesATypedOne) {
     Args.Command = "examples";
     Args.Positional = {Row.Keyword, (Dir.Path / "text.txt").string()};
     Args.Output = (Dir.Path / "out.txt").string();
+    console::Drives Disk = cli::batchDrives(Args);
     if (*Row.Summary == '\0') {
-      EXPECT_THROW(cli::runExamples(Args), cli::UsageError);
+      EXPECT_THROW(cli::runExamples(Args, Disk), cli::UsageError);
       EXPECT_FALSE(std::filesystem::exists(Dir.Path / "out.txt"));
       continue;
     }
-    EXPECT_EQ(cli::runExamples(Args), 0);
+    EXPECT_EQ(cli::runExamples(Args, Disk), 0);
     const std::string Written = testutil::utf8(testutil::readFile(Dir.Path / "out.txt"));
     EXPECT_NE(Written.find(std::string(Row.Summary) + "\r\n"), std::string::npos) << Written;
   }

@@ -1,0 +1,227 @@
+// Texts as people hold them, and names as the shell gives them, through the
+// real program: every encoding and line-end style gives the figures of the
+// Shift-JIS CR LF form; paths, several files, standard input and the errors
+// that name their file.
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::sjis;
+
+struct Outcome {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs verdax in Dir with a shell-quoted argument text; Input goes before the
+// program (a redirection, a pipe into it, a setting), /dev/null by default.
+Outcome verdax(const fs::path& Dir, const std::string& Arguments,
+               const std::string& Input = "</dev/null") {
+  const fs::path Err = Dir / ".stderr";
+  const std::string Command = "cd '" + Dir.string() + "' && " + Input + " " +
+                              testutil::BinaryPath + " " + Arguments + " 2>'" + Err.string() + "'";
+  Outcome Result{-1, {}, {}};
+  FILE* Pipe = ::popen(Command.c_str(), "r");
+  if (!Pipe)
+    return Result;
+  char Buffer[4096];
+  for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+    Result.Out.append(Buffer, N);
+  int Raw = ::pclose(Pipe);
+  Result.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  Result.Err = testutil::readFile(Err);
+  fs::remove(Err);
+  return Result;
+}
+
+std::string utf16(std::string_view Utf8, bool Big) {
+  std::string Out = Big ? "\xFE\xFF" : "\xFF\xFE";
+  std::u32string Chars;
+  for (std::size_t I = 0; I < Utf8.size();) {
+    unsigned char B = static_cast<unsigned char>(Utf8[I]);
+    int Length = B < 0x80 ? 1 : B < 0xE0 ? 2 : B < 0xF0 ? 3 : 4;
+    char32_t C = Length == 1 ? B : B & (0x7F >> Length);
+    for (int K = 1; K < Length; ++K)
+      C = C << 6 | (Utf8[I + K] & 0x3F);
+    Chars += C;
+    I += Length;
+  }
+  auto unit = [&](unsigned U) {
+    Out += static_cast<char>(Big ? U >> 8 : U & 0xFF);
+    Out += static_cast<char>(Big ? U & 0xFF : U >> 8);
+  };
+  for (char32_t C : Chars) {
+    if (C >= 0x10000) {
+      unit(0xD800 + ((C - 0x10000) >> 10));
+      unit(0xDC00 + ((C - 0x10000) & 0x3FF));
+    } else {
+      unit(C);
+    }
+  }
+  return Out;
+}
+
+std::string withCrLf(std::string_view Lf) {
+  std::string Out;
+  for (char B : Lf)
+    Out += B == '\n' ? std::string("\r\n") : std::string(1, B);
+  return Out;
+}
+
+const std::string Essay =
+    "わたしの町\n"
+    "　図書館は駅の近くにある。本を読むのが好きだ。\n"
+    "\n"
+    "「はい。」と答えました！　ｶﾀｶﾅも使う？\n";
+
+TEST(Texts, EveryFormGivesTheReportsOfShiftJisCrLf) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "sjis-crlf.txt", sjis(withCrLf(Essay)));
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Forms[] = {
+      {"sjis-lf.txt", sjis(Essay)},
+      {"utf8-lf.txt", Essay},
+      {"utf8-crlf.txt", withCrLf(Essay)},
+      {"utf8-mark.txt", "\xEF\xBB\xBF" + Essay},
+      {"utf16le.txt", utf16(Essay, false)},
+      {"utf16be.txt", utf16(withCrLf(Essay), true)},
+  };
+  for (const char* Command : {"paragraphs", "endings", "lengths", "kanji", "count 図書館"}) {
+    SCOPED_TRACE(Command);
+    Outcome Want = verdax(Dir.Path, std::string(Command) + " sjis-crlf.txt");
+    ASSERT_EQ(Want.Status, 0) << Want.Err;
+    for (const auto& Form : Forms) {
+      SCOPED_TRACE(Form.Name);
+      testutil::writeFile(Dir.Path / Form.Name, Form.Bytes);
+      Outcome Got = verdax(Dir.Path, std::string(Command) + " " + Form.Name);
+      EXPECT_EQ(Got.Status, 0) << Got.Err;
+      EXPECT_EQ(Got.Out, Want.Out);
+    }
+  }
+}
+
+TEST(Texts, CharactersWithoutAShiftJisFormAreOneCharacterAndKeptInCopies) {
+  testutil::TempDir Dir;
+  const std::string Text = "𠮷野家で😀を食べた。\n";
+  testutil::writeFile(Dir.Path / "yoshi.txt", Text);
+  Outcome Paragraphs = verdax(Dir.Path, "paragraphs yoshi.txt");
+  EXPECT_NE(Paragraphs.Out.find(" 1段落  1文     10文字\n"), std::string::npos) << Paragraphs.Out;
+  // 𠮷 is a kanji of grade code 7, the emoji no kanji.
+  Outcome Kanji = verdax(Dir.Path, "kanji yoshi.txt");
+  EXPECT_NE(Kanji.Out.find("その中でとても難しい漢字は 1個でした。"), std::string::npos) << Kanji.Out;
+  EXPECT_NE(Kanji.Out.find("文字数は全部で 10個で，使われている漢字の数が 4個．"), std::string::npos);
+
+  ASSERT_EQ(verdax(Dir.Path, "kanji-text --grade 1 yoshi.txt -o out.txt").Status, 0);
+  const std::string Copy = testutil::readFile(Dir.Path / "out.txt");
+  EXPECT_NE(Copy.find("\n【𠮷7】【野 2 】【家 2 】で😀を【食 2 】べた。\n"), std::string::npos) << Copy;
+  EXPECT_EQ(Copy.find('\r'), std::string::npos) << "an LF text gets an LF copy";
+  EXPECT_NE(Copy.find("対象FILE yoshi.txt\n"), std::string::npos);
+
+  // A keyword with such a character finds it, and the report shows it as
+  // itself in UTF-8 and as 〓 in Shift-JIS.
+  testutil::writeFile(Dir.Path / "keys.txt", "𠮷野\n");
+  Outcome Count = verdax(Dir.Path, "count --keywords keys.txt yoshi.txt");
+  EXPECT_NE(Count.Out.find("「𠮷野」は，\n"), std::string::npos) << Count.Out;
+  EXPECT_NE(Count.Out.find("全部で 1個ありました．"), std::string::npos);
+  Outcome Sjis = verdax(Dir.Path, "count --sjis --keywords keys.txt yoshi.txt");
+  EXPECT_NE(Sjis.Out.find(sjis("「〓野」は，\r\n")), std::string::npos);
+  Outcome Typed = verdax(Dir.Path, "count 𠮷 yoshi.txt");
+  EXPECT_EQ(Typed.Out, "「𠮷」は，\n     1番目の文に 1個ありました．\n    全部で 1個ありました．\n");
+}
+
+TEST(Texts, MalformedUtf8AndForcedEncodings) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "bad.txt", "\xEF\xBB\xBF" "一行目\n二行目\n\xE4\xBB\n");
+  Outcome Bad = verdax(Dir.Path, "kanji-text --grade 1 bad.txt -o out.txt");
+  EXPECT_EQ(Bad.Status, 1);
+  EXPECT_EQ(Bad.Err, "verdax kanji-text: bad.txt: 3行目: UTF-8として読めないバイトがあります\n");
+  EXPECT_FALSE(fs::exists(Dir.Path / "out.txt"));
+
+  // Forced to Shift-JIS, the same bytes follow its rules and errors.
+  testutil::writeFile(Dir.Path / "cut.txt", "\x82\xA0\x82");  // あ and a lone lead byte
+  Outcome Sjis = verdax(Dir.Path, "endings --encoding sjis cut.txt");
+  EXPECT_EQ(Sjis.Status, 1);
+  EXPECT_NE(Sjis.Err.find("cut.txt: ファイルの終わりに達しました(ERR=62)"), std::string::npos) << Sjis.Err;
+  Outcome Forced = verdax(Dir.Path, "endings cut.txt", "VERDAX_ENCODING=utf-8");
+  EXPECT_NE(Forced.Err.find("cut.txt: 1行目: UTF-8として読めないバイトがあります"), std::string::npos);
+
+  // A UTF-8 text read as Shift-JIS, and ASCII read as UTF-8.
+  testutil::writeFile(Dir.Path / "u8.txt", "はい。\n");
+  EXPECT_NE(verdax(Dir.Path, "paragraphs --encoding sjis u8.txt").Out,
+            verdax(Dir.Path, "paragraphs u8.txt").Out);
+  testutil::writeFile(Dir.Path / "ascii.txt", "Yes.\nNo.\n");
+  EXPECT_NE(verdax(Dir.Path, "paragraphs --encoding utf-8 ascii.txt").Out.find("段落は 2個"),
+            std::string::npos);
+  EXPECT_EQ(verdax(Dir.Path, "paragraphs --encoding latin1 ascii.txt").Status, 2);
+}
+
+TEST(Texts, OneCrAmongLfsKeepsTheByteRules) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "mixed.txt", sjis("はい。\nはい。\r\nはい。\n"));
+  Outcome Got = verdax(Dir.Path, "paragraphs mixed.txt");
+  EXPECT_NE(Got.Out.find("段落は 2個"), std::string::npos) << Got.Out;
+  EXPECT_NE(Got.Out.find(" 1段落  2文     7文字\n"), std::string::npos) << Got.Out;
+}
+
+TEST(Names, PathsSeveralFilesAndStandardInput) {
+  testutil::TempDir Dir;
+  fs::create_directory(Dir.Path / "sub");
+  testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
+  const fs::path Sub = Dir.Path / "sub";
+  Outcome One = verdax(Dir.Path, "endings essay.txt");
+
+  Outcome Up = verdax(Sub, "endings ../essay.txt");
+  EXPECT_EQ(Up.Status, 0) << Up.Err;
+  EXPECT_EQ(Up.Out, One.Out);
+  ASSERT_EQ(verdax(Sub, "kanji-list --grade 1 ../essay.txt -o ../list.txt").Status, 0);
+  EXPECT_NE(testutil::readFile(Dir.Path / "list.txt").find(sjis("対象FILE ../essay.txt\r\n")),
+            std::string::npos);
+
+  Outcome Several = verdax(Sub, "endings ../essay.txt missing.txt ../essay.txt");
+  EXPECT_EQ(Several.Status, 1);
+  EXPECT_EQ(Several.Out, "==> ../essay.txt <==\n" + One.Out + "\n==> ../essay.txt <==\n" + One.Out);
+  EXPECT_EQ(Several.Err, "verdax endings: missing.txt: ファイルが見つかりません(ERR=53)\n");
+
+  EXPECT_EQ(verdax(Dir.Path, "endings -", "<essay.txt").Out, One.Out);
+  EXPECT_EQ(verdax(Dir.Path, "endings", "cat essay.txt | ").Out, One.Out);
+  Outcome Piped = verdax(Dir.Path, "count --keywords - essay.txt", "echo 図書館 | ");
+  EXPECT_NE(Piped.Out.find("「図書館」は，"), std::string::npos) << Piped.Err;
+}
+
+TEST(Names, MistypedCommandsAndUntouchedOutput) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
+  Outcome Typo = verdax(Dir.Path, "paragraph essay.txt");
+  EXPECT_EQ(Typo.Status, 2);
+  EXPECT_EQ(Typo.Out, "");
+  EXPECT_NE(Typo.Err.find("unknown command paragraph (did you mean paragraphs?)"), std::string::npos);
+
+  testutil::writeFile(Dir.Path / "keys.txt", sjis("図書館\r\n"));
+  testutil::writeFile(Dir.Path / "precious.out", "precious");
+  Outcome Missing = verdax(Dir.Path, "examples --keywords keys.txt missing.txt -o precious.out");
+  EXPECT_EQ(Missing.Status, 1);
+  EXPECT_EQ(Missing.Err, "verdax examples: missing.txt: ファイルが見つかりません(ERR=53)\n");
+  EXPECT_EQ(testutil::readFile(Dir.Path / "precious.out"), "precious");
+}
+
+TEST(Names, ControlBytesFromAFileGoExactlyToAPipe) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
+  testutil::writeFile(Dir.Path / "keys.txt", "\x1b]0;retitled\x07\r\n\x1b[2J\r\n");
+  Outcome Got = verdax(Dir.Path, "count --keywords keys.txt essay.txt");
+  EXPECT_NE(Got.Out.find("「\x1b]0;retitled\x07」は，"), std::string::npos);
+  EXPECT_NE(Got.Out.find("「\x1b[2J」は，"), std::string::npos);
+}
+
+} // namespace
