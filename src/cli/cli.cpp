@@ -423,14 +423,21 @@ console::Drives batchDrives(const Arguments& Args) {
   return Disk;
 }
 
-// Whether a relative host path names a file, or a directory to create one in.
-static bool hostPathLeadsSomewhere(const std::string& Path) {
+// Whether a relative path is the host's to resolve: it names something, or
+// something new in a directory that exists, or it climbs with "..", which
+// DOS names cannot do past a drive's root.
+static bool isHostsPath(std::string Path) {
   struct stat Info;
   if (::stat(Path.c_str(), &Info) == 0)
     return true;
+  if (Path == ".." || Path.starts_with("../") || Path.find("/../") != std::string::npos ||
+      Path.ends_with("/.."))
+    return true;
+  while (Path.size() > 1 && Path.back() == '/')
+    Path.pop_back();
   std::size_t Slash = Path.find_last_of('/');
-  return Slash != std::string::npos && ::stat(Path.substr(0, Slash + 1).c_str(), &Info) == 0 &&
-         S_ISDIR(Info.st_mode) && ::stat(Path.substr(0, Slash).c_str(), &Info) == 0;
+  return Slash != std::string::npos &&
+         ::stat(Path.substr(0, Slash + 1).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
 static bool isDosName(std::string_view Word) {
@@ -446,7 +453,7 @@ std::string givenFile(console::Drives& Disk, const std::string& Word) {
   std::string Name = console::utf8ToProgramText(*Disk.Foreign, Word);
   if (Word == "-")
     console::nameStandardInput(Disk, Name);
-  else if (Word[0] == '/' || hostPathLeadsSomewhere(Word))
+  else if (Word[0] == '/' || isHostsPath(Word))
     console::nameHostPath(Disk, Name, Word);
   // Else a name that the host does not know as it is: the DOS rules look it
   // up on B:, without regard to case, as they always have (and report the
