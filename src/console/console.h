@@ -23,6 +23,15 @@
 
 namespace console {
 
+/// The text colours; Reverse added gives the same in reverse video.
+inline constexpr int TextBlack = 0, TextBlue = 1, TextGreen = 2, TextCyan = 3, TextRed = 4,
+                     TextMagenta = 5, TextYellow = 6, TextWhite = 7;
+inline constexpr int Reverse = 8;
+/// The graphic colours; Bright added gives the brighter form.
+inline constexpr int GraphicBlack = 0, GraphicBlue = 1, GraphicRed = 2, GraphicMagenta = 3,
+                     GraphicGreen = 4, GraphicCyan = 5, GraphicYellow = 6, GraphicWhite = 7;
+inline constexpr int Bright = 8;
+
 enum class BackendKind { Headless, Terminal };
 
 struct Console {

@@ -337,13 +337,13 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
       continue;  // a dangling link
     int Attribute = 0;
     if (S_ISDIR(Info.st_mode))
-      Attribute = 16;
+      Attribute = DirectoryAttribute;
     else if (!S_ISREG(Info.st_mode))
       continue;
     if (HostName[0] == '.')
-      Attribute |= 2;
+      Attribute |= HiddenAttribute;
     if (host::access(Path.c_str(), W_OK) != 0)
-      Attribute |= 1;
+      Attribute |= ReadOnlyAttribute;
     Entries.push_back({std::move(*Name), Attribute});
   }
   ::closedir(Stream);
@@ -352,7 +352,7 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
   if (!Dir.AtRoot) {
     for (const char* Special : {"..", "."})
       if (patternMatches(NamePattern, Special))
-        Entries.insert(Entries.begin(), DirectoryEntry{Special, 16});
+        Entries.insert(Entries.begin(), DirectoryEntry{Special, DirectoryAttribute});
   }
   return Entries;
 }

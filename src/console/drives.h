@@ -17,10 +17,14 @@
 
 namespace console {
 
+/// The bits of a DOS attribute byte.
+inline constexpr int ReadOnlyAttribute = 1, HiddenAttribute = 2, SystemAttribute = 4,
+                     VolumeAttribute = 8, DirectoryAttribute = 16;
+
 /// One entry of a directory search, as the DOS search record gives it.
 struct DirectoryEntry {
   std::string Name;   // Shift-JIS
-  int Attribute = 0;  // 1 read-only, 2 hidden, 16 directory
+  int Attribute = 0;  // the attribute bits
 };
 
 /// A name given on the command line as a host path, and where it leads.

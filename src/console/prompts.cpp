@@ -53,28 +53,28 @@ std::string errorMessage(const RunTimeError& Error) {
 }
 
 void waitForKey(Console& C, int Row) {
-  setTextColour(C, 2);
+  setTextColour(C, TextGreen);
   moveCursor(C, Row, 30);
   printText(C, sjisText("準備ができたら何かキーを押して下さい．"));
   if (Row < Rows)
     printLine(C, "");  // on the last row the line end would scroll the screen
-  setTextColour(C, 7);
+  setTextColour(C, TextWhite);
   waitKey(C);
 }
 
 void drawSubMenu(Console& C, std::initializer_list<MenuLine> Lines) {
   clearScreen(C);
-  fillBox(C, 140, 150, 490, 325, 14);  // bright yellow shadow
-  fillBox(C, 130, 145, 480, 315, 6);   // yellow panel
-  setTextColour(C, 0);
+  fillBox(C, 140, 150, 490, 325, GraphicYellow + Bright);  // the panel's shadow
+  fillBox(C, 130, 145, 480, 315, GraphicYellow);           // the panel
+  setTextColour(C, TextBlack);
   moveCursor(C, 11, 20);
   printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
-  setTextColour(C, 5);
+  setTextColour(C, TextMagenta);
   for (const MenuLine& Line : Lines) {
     moveCursor(C, Line.Row, 20);
     printLine(C, sjisText(Line.Text));
   }
-  setTextColour(C, 7);
+  setTextColour(C, TextWhite);
 }
 
 void blankRows(Console& C, int First, int Last) {

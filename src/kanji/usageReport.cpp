@@ -39,12 +39,12 @@ struct ScanTexts {
 // A form feed: the heading of the next page, and line 1 of it.
 static void showPageHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Page) {
   Echo.line("");
-  Echo.colour(6);
+  Echo.colour(console::TextYellow);
   Echo.line(pageHeading(Page));
-  Echo.colour(2);
+  Echo.colour(console::TextGreen);
   Echo.line("");
   Echo.text(Texts.FirstLineOfPage);
-  Echo.colour(7);
+  Echo.colour(console::TextWhite);
 }
 
 // A carriage return: the number of the next line, right-aligned in three
@@ -56,10 +56,10 @@ static void showLineHeading(console::Echo& Echo, const ScanTexts& Texts, std::ui
   else
     std::snprintf(Number, sizeof Number, "%%%llu", static_cast<unsigned long long>(Line));
   Echo.line("");
-  Echo.colour(2);
+  Echo.colour(console::TextGreen);
   Echo.text(Number);
   Echo.text(Texts.LineSuffix);
-  Echo.colour(7);
+  Echo.colour(console::TextWhite);
 }
 
 // A kanji with its grade: [漢: 3 年], or [弌:難しい] for grade code 7.
@@ -83,11 +83,11 @@ static void showKanji(console::Echo& Echo, const ScanTexts& Texts, int Code, int
 
 // The heading that the echo of the scan starts with, on a cleared screen.
 static void showScanHeading(console::Echo& Echo) {
-  Echo.colour(6);
+  Echo.colour(console::TextYellow);
   Echo.line(pageHeading(1));
-  Echo.colour(2);
+  Echo.colour(console::TextGreen);
   Echo.text(sjisText("  1行目"));
-  Echo.colour(7);
+  Echo.colour(console::TextWhite);
 }
 
 UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table,

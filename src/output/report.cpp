@@ -26,21 +26,21 @@ void ReportFiller::putLine(std::string_view Line) { setLine(Report, Count++, std
 void drawOutputBar(console::Console& C, const std::string& TargetFile) {
   // The labels at row 25 stand on white key caps at columns 8-11, 16-19,
   // 24-27 and 32-35; the prompt beside them has a white frame.
-  console::setTextColour(C, 5);
+  console::setTextColour(C, console::TextMagenta);
   console::moveCursor(C, 25, 8);
   console::printText(C, sjisText("終了　  印刷　  ﾌｧｲﾙ　  画面"));
-  console::setTextColour(C, 3);
+  console::setTextColour(C, console::TextCyan);
   console::moveCursor(C, 25, 39);
   console::printText(C, sjisText("← 結果の出力方法をえらんでください"));
-  console::drawBox(C, 300, 380, 600, 399, 7);
+  console::drawBox(C, 300, 380, 600, 399, console::GraphicWhite);
   for (int X = 0; X <= 192; X += 64)
-    console::fillBox(C, X + 50, 380, X + 94, 399, 7);
+    console::fillBox(C, X + 50, 380, X + 94, 399, console::GraphicWhite);
   // The target's name in black on a magenta bar across row 1.
-  console::fillBox(C, 0, 0, 630, 15, 3);
-  console::setTextColour(C, 0);
+  console::fillBox(C, 0, 0, 630, 15, console::GraphicMagenta);
+  console::setTextColour(C, console::TextBlack);
   console::moveCursor(C, 1, 9);
   console::printLine(C, TargetFile);
-  console::setTextColour(C, 7);
+  console::setTextColour(C, console::TextWhite);
 }
 
 static bool isChoiceKey(const console::Key& K) {

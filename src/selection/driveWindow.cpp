@@ -74,8 +74,8 @@ void readDirectory(console::Console& C, DirectoryListing& List, std::string_view
   int Count = 0;
   for (std::optional<console::DirectoryEntry> Entry = console::findEntry(C.Disk, Pattern, true);
        Entry; Entry = console::findEntry(C.Disk, Pattern, false)) {
-    if (Entry->Attribute % 16 > 1)
-      continue;  // hidden, system or volume label
+    if (Entry->Attribute & (console::HiddenAttribute | console::SystemAttribute | console::VolumeAttribute))
+      continue;
     List.EntryAttributes[Count] = Entry->Attribute;
     List.EntryNames[Count] = std::move(Entry->Name);
     if (++Count == MaxEntries) {
@@ -149,7 +149,7 @@ static KeyOutcome handleKeys(console::Console& C, DirectoryListing& List,
     switch (Key.Named) {
     case console::Key::Name::Enter: {
       const std::string& Entry = List.EntryNames[List.CurrentEntry];
-      if ((List.EntryAttributes[List.CurrentEntry] & 16) == 0)
+      if ((List.EntryAttributes[List.CurrentEntry] & console::DirectoryAttribute) == 0)
         return {false, DirectoryPart + Entry};
       if (Entry == ".")
         break;
@@ -213,10 +213,10 @@ struct MessageRow {
 } // namespace
 
 std::string driveWindow(console::Console& C, std::string Pattern, FileNameMode Mode) {
-  console::drawBox(C, 17, 47, 153, 223, 1);  // blue
-  console::drawBox(C, 18, 48, 152, 222, 7);  // white
-  console::drawBox(C, 19, 49, 151, 221, 3);  // magenta
-  console::drawBox(C, 20, 50, 150, 220, 1);  // blue
+  console::drawBox(C, 17, 47, 153, 223, console::GraphicBlue);
+  console::drawBox(C, 18, 48, 152, 222, console::GraphicWhite);
+  console::drawBox(C, 19, 49, 151, 221, console::GraphicMagenta);
+  console::drawBox(C, 20, 50, 150, 220, console::GraphicBlue);
   const MessageRow Message(C);
   for (;;) {
     DirectoryListing List;  // each search starts afresh

@@ -39,8 +39,8 @@ std::string askFileName(console::Console& C, FileNameMode Mode) {
   // Row 13 is left as the caller drew it: the output prompts say there what
   // the name is for. The one thing of the input's own that stands there, the
   // drive window's message, goes when the window closes.
-  console::drawBox(C, 19, 239, 501, 317, 2);  // red
-  console::drawBox(C, 20, 240, 500, 316, 6);  // yellow
+  console::drawBox(C, 19, 239, 501, 317, console::GraphicRed);
+  console::drawBox(C, 20, 240, 500, 316, console::GraphicYellow);
   console::moveCursor(C, 14, 5);
   console::printLine(C, std::string(35, ' '));
   console::moveCursor(C, 17, 9);
@@ -118,12 +118,12 @@ PreviewLines readPreview(console::Console& C, const std::string& Target) {
 
 void showPreview(console::Console& C, const std::string& Target, const PreviewLines& Lines) {
   console::clearScreen(C);
-  console::fillBox(C, 0, 0, 630, 15, 3);     // magenta bar across row 1
-  console::fillBox(C, 0, 381, 630, 396, 3);  // and one across the bottom rows
-  console::setTextColour(C, 0);
+  console::fillBox(C, 0, 0, 630, 15, console::GraphicMagenta);     // magenta bar across row 1
+  console::fillBox(C, 0, 381, 630, 396, console::GraphicMagenta);  // and one across the bottom rows
+  console::setTextColour(C, console::TextBlack);
   console::moveCursor(C, 1, 9);
   console::printLine(C, Target);
-  console::setTextColour(C, 7);
+  console::setTextColour(C, console::TextWhite);
   console::moveCursor(C, 2, 1);
   for (std::size_t I = 0; I < PreviewReadLines; ++I) {
     console::printLine(C, Lines[I]);

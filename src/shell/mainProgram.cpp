@@ -63,10 +63,10 @@ static std::string firstTarget(const console::Console& C, std::string_view Comma
 
 void showTitleScreen(console::Console& C, const std::string& TargetFile) {
   console::clearScreen(C);
-  console::fillBox(C, 80, 45, 560, 125, 14);
-  console::fillBox(C, 70, 35, 550, 115, 6);
+  console::fillBox(C, 80, 45, 560, 125, console::GraphicYellow + console::Bright);
+  console::fillBox(C, 70, 35, 550, 115, console::GraphicYellow);
   const std::string Square = sjisText("□");
-  console::setTextColour(C, 15);
+  console::setTextColour(C, console::TextWhite + console::Reverse);
   for (int I = 0; I <= 78; I += 2) {
     console::moveCursor(C, 1, I + 1);
     console::printText(C, Square);
@@ -74,27 +74,27 @@ void showTitleScreen(console::Console& C, const std::string& TargetFile) {
     console::printText(C, Square);
   }
   console::moveCursor(C, 4, 1);
-  console::setTextColour(C, 1);
+  console::setTextColour(C, console::TextBlue);
   console::printLine(C, sjisText("                       文 体 チ ェ ッ ク プ ロ グ ラ ム"));
   console::printLine(C, "");
-  console::setTextColour(C, 5);
+  console::setTextColour(C, console::TextMagenta);
   console::printLine(C, sjisText("                        for PC98  ［ＶＥＲＤＡＸ］ Ver2.0  "));
-  console::setTextColour(C, 15);
+  console::setTextColour(C, console::TextWhite + console::Reverse);
   for (int I = 0; I <= 22; ++I) {
     console::moveCursor(C, I + 1, 1);
     console::printText(C, Square);
     console::moveCursor(C, I + 1, 79);
     console::printText(C, Square);
   }
-  console::setTextColour(C, 7);
+  console::setTextColour(C, console::TextWhite);
   console::moveCursor(C, 21, 40);
   console::printLine(C, TargetFile);
 }
 
 int mainMenu(console::Console& C) {
-  console::fillBox(C, 160, 150, 460, 325, 14);
-  console::fillBox(C, 150, 145, 450, 315, 6);
-  console::setTextColour(C, 0);
+  console::fillBox(C, 160, 150, 460, 325, console::GraphicYellow + console::Bright);
+  console::fillBox(C, 150, 145, 450, 315, console::GraphicYellow);
+  console::setTextColour(C, console::TextBlack);
   console::moveCursor(C, 11, 25);
   console::printLine(C, sjisText("      メ　ニ　ュ　ー　    "));
   for (const MenuItem& Item : MenuItems) {
@@ -102,7 +102,7 @@ int mainMenu(console::Console& C) {
     console::moveCursor(C, Item.Row, 25);
     console::printLine(C, sjisText(Item.Label));
   }
-  console::setTextColour(C, 7);
+  console::setTextColour(C, console::TextWhite);
   for (;;) {
     console::Key K = console::waitKey(C);
     for (const MenuItem& Item : MenuItems)
@@ -118,7 +118,7 @@ void quitProgram(console::Console& C) { console::clearScreen(C); }
 void reportRunTimeError(console::Console& C, int Number) {
   // The message goes on a line of its own below whatever the screen shows,
   // in plain white, and stays there after the program has ended.
-  console::setTextColour(C, 7);
+  console::setTextColour(C, console::TextWhite);
   if (C.CursorColumn != 1)
     console::printLine(C, "");
   console::printLine(C, console::errorText(Number));
