@@ -395,8 +395,13 @@ static std::string directoryOf(const std::string& Path) {
 }
 
 // The file that writing to Path writes: Path itself, or the end of the chain
-// of symbolic links that Path starts, which need not exist yet.
+// of symbolic links that Path starts, which need not exist yet. A chain that
+// ends in something other than a regular file (a device, a FIFO, the pipe
+// that /dev/stdout leads to) is written through its own name: the kernel
+// follows links that no text of a name can show.
 static std::string linkTarget(std::string Path) {
+  if (struct stat Whole; ::stat(Path.c_str(), &Whole) == 0 && !S_ISREG(Whole.st_mode))
+    return Path;
   for (int Links = 0; Links < 40; ++Links) {  // as many as the kernel follows
     struct stat Info;
     if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))

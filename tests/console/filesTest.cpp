@@ -340,6 +340,18 @@ TEST(OutputFile, KeepsPermissionsAndWritesThroughLinksAndDevices) {
   writeNew(B.C->Disk, "d:\\null");
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(entries(Dir), (std::vector<std::string>{"ALSO.TXT", "DANGLING.TXT", "KEPT.TXT", "LINK.TXT", "REAL"}));
+
+  // Nor can a pipe, named as /dev/stdout names it: a link to /proc/self/fd/N,
+  // whose own link names no file.
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(Pipe[1]), Dir / "PIPE.TXT");
+  writeNew(B.C->Disk, "b:\\PIPE.TXT");
+  ::close(Pipe[1]);
+  char Read[8] = {};
+  EXPECT_EQ(::read(Pipe[0], Read, sizeof Read), 3);
+  EXPECT_EQ(std::string(Read), "new");
+  ::close(Pipe[0]);
 }
 
 TEST(IsSameFile, SeesThroughTheFormsOfAName) {
