@@ -26,12 +26,6 @@ int main(int Argc, char** Argv) {
       Tail += ' ';
     Tail += Argv[I];
   }
-  std::optional<std::string> SjisTail = console::utf8ToSjis(Tail);
-  if (!SjisTail) {
-    std::fprintf(stderr, "verdax: the file name has characters without a Shift-JIS form\n");
-    return 2;
-  }
-
   auto S = std::make_unique<shell::Session>();
   const char* TableSetting = std::getenv("VERDAX_GRADE_TABLE");
   std::optional<kanji::GradeTableKind> Table = kanji::gradeTableSetting(TableSetting);
@@ -40,7 +34,23 @@ int main(int Argc, char** Argv) {
     return 2;
   }
   S->GradeTable = *Table;
-  console::initDrives(S->Console.Disk);
+  console::Drives& Disk = S->Console.Disk;
+  console::initDrives(Disk);
+  if (const char* Setting = std::getenv("VERDAX_ENCODING");
+      Setting && *Setting && !console::parseEncodingChoice(Setting, Disk.Encoding)) {
+    std::fprintf(stderr, "verdax: VERDAX_ENCODING takes auto, sjis or utf-8, not %s\n", Setting);
+    return 2;
+  }
+  // The tail may be a host path, as on the command line (../essay.txt); a
+  // character without a Shift-JIS form in it gets the code the texts give it.
+  const std::string SjisTail = console::utf8ToProgramText(*Disk.Foreign, Tail);
+  if (std::size_t Start = Tail.find_first_not_of(' '); Start != std::string::npos && Tail.substr(Start) != "-") {
+    try {
+      cli::givenFile(Disk, Tail.substr(Start));
+    } catch (const cli::UsageError&) {
+      // A DOS name without a Shift-JIS form: the first analysis reports it.
+    }
+  }
   if (!console::openTerminal(S->Console)) {
     std::fprintf(stderr, "verdax: the full-screen checker needs a terminal; "
                          "for the reports without one, see verdax --help\n");
@@ -48,7 +58,7 @@ int main(int Argc, char** Argv) {
   }
   int Status = 0;
   try {
-    Status = shell::mainProgram(*S, *SjisTail);
+    Status = shell::mainProgram(*S, SjisTail);
   } catch (...) {  // a bug: restore the terminal first, then fail loudly
     console::closeTerminal(S->Console);
     throw;

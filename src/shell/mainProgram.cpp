@@ -115,13 +115,17 @@ int mainMenu(console::Console& C) {
 
 void quitProgram(console::Console& C) { console::clearScreen(C); }
 
-void reportRunTimeError(console::Console& C, int Number) {
+void reportRunTimeError(console::Console& C, const console::RunTimeError& Error) {
   // The message goes on a line of its own below whatever the screen shows,
-  // in plain white, and stays there after the program has ended.
+  // in plain white, and stays there after the program has ended. A text that
+  // cannot be read in its encoding is named, with the line.
   console::setTextColour(C, console::TextWhite);
   if (C.CursorColumn != 1)
     console::printLine(C, "");
-  console::printLine(C, console::errorText(Number));
+  std::string Message = console::errorMessage(Error);
+  if (Error.Line > 0 && !Error.File.empty())
+    Message = Error.File + " " + Message;
+  console::printLine(C, Message);
   console::flush(C);
 }
 
@@ -177,11 +181,11 @@ int mainProgram(Session& S, std::string_view CommandTail) {
       Status = 128 + Break.Signal;
   } catch (const console::RunTimeError& Error) {
     S.ErrorNumber = Error.Number;
-    reportRunTimeError(C, Error.Number);
+    reportRunTimeError(C, Error);
     return 1;
   } catch (const std::bad_alloc&) {
     S.ErrorNumber = text::OutOfMemory;
-    reportRunTimeError(C, text::OutOfMemory);
+    reportRunTimeError(C, console::RunTimeError{text::OutOfMemory});
     return 1;
   }
   quitProgram(C);

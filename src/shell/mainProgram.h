@@ -1,6 +1,7 @@
 // shell/mainProgram.h: the full-screen program's spine: start-up, the title
 // screen, the main menu and its dispatch, and the ways out.
 #pragma once
+#include "text/runTimeError.h"
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,6 @@ int mainMenu(console::Console& C);
 void quitProgram(console::Console& C);
 
 /// Shows the message of a run-time error below the cursor, where it stays.
-void reportRunTimeError(console::Console& C, int Number);
+void reportRunTimeError(console::Console& C, const text::RunTimeError& Error);
 
 } // namespace shell
