@@ -33,7 +33,7 @@ expect "en" endings endnotes.txt
 expect "kanji-" kanji-list kanji-text
 expect "--v" --version
 expect "endings ess" "essay one.txt" essays
-expect "endings --" --sjis --format --help
+expect "endings --" --sjis --format --encoding --help
 expect "endings --format " report json
 expect "summary --format " table csv tsv json
 expect "check --style p" plain polite
@@ -41,6 +41,7 @@ expect "check --max-grade 6" 6
 expect "kanji-list --grade " 1 2 3 4 5 6 7
 expect "kanji --grade-table " 1989 2020
 expect "kanji-text --grade-" --grade-table
+expect "summary --encoding " auto sjis utf-8
 expect "examples essay.txt -o w" words.txt
 expect "count --keywords wo" words.txt
 expect "examples --h" --half-width --help
@@ -50,13 +51,16 @@ for command in $(help_commands); do
 done
 
 # Every option that Tab offers after a command is in that command's synopsis
-# in the man page (--output being the long form of -o).
-MANWIDTH=1000 man -l "$SOURCE_DIR/docs/verdax.1" 2>/dev/null | col -b |
-  sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' >"$TMP/synopsis.txt"
+# in the man page (--output being the long form of -o), or, taken by every
+# command, among its options.
+MANWIDTH=1000 man -l "$SOURCE_DIR/docs/verdax.1" 2>/dev/null | col -b >"$TMP/page.txt"
+sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' "$TMP/page.txt" >"$TMP/synopsis.txt"
+sed -n '/^OPTIONS/,/^ENVIRONMENT/p' "$TMP/page.txt" >"$TMP/options.txt"
 for command in $(help_commands); do
   synopsis=$(grep -E "^ +verdax $command( |$)" "$TMP/synopsis.txt")
   for option in $(completions verdax "$command" -); do
     [[ $option == --help || $option == --output ]] && continue
+    [[ $option == --encoding ]] && grep -qE "^ +$option ENCODING$" "$TMP/options.txt" && continue
     grep -qE -- "(^|[[| ])$option($|[]| ])" <<<"$synopsis" ||
       fail "the man page's synopsis of $command lacks $option"
   done
