@@ -19,8 +19,6 @@ namespace cli {
 static page::PageOptions pageOptions(const Arguments& Args) {
   if (Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Format)
     throw UsageError{"takes no --keywords, --half-width, --sjis or --format"};
-  if (Args.Positional.empty())
-    throw UsageError{"needs at least one FILE"};
   page::PageOptions Options;
   if (Args.Long)
     Options.LongSentence = wholeNumber(*Args.Long, "--long", 0, 1LL << 40);
@@ -35,14 +33,17 @@ static page::PageOptions pageOptions(const Arguments& Args) {
   return Options;
 }
 
-// The message of a run-time error, in UTF-8.
-static std::string errorMessage(int Number) {
-  return console::sjisToUtf8(console::errorText(Number));
+// An error on standard error, naming the file it came from, else Name.
+static void reportError(const console::Drives& Disk, const console::RunTimeError& Error,
+                        const std::string& Name) {
+  printRunTimeError(Disk, "report", Error, Name);
 }
 
-// An error of a file on standard error, naming the file as the user gave it.
-static void reportError(const std::string& Name, int Number) {
-  std::fprintf(stderr, "verdax report: %s: %s\n", Name.c_str(), errorMessage(Number).c_str());
+// The name a page shows in its header: the text's name as given, or what
+// standard input is.
+static std::string shownName(const console::Drives& Disk, const std::string& Target) {
+  const std::string Name = userName(Disk, Target);
+  return Name == "-" ? "標準入力" : Name;
 }
 
 // The last part of a name, for the name of its page.
@@ -70,10 +71,8 @@ static std::vector<std::string> pageNames(const std::vector<std::string>& Names)
 
 // One page, to standard output or to the file OUT. The text is read before
 // OUT is made, so a text that cannot be read leaves OUT as it was.
-static int singlePage(const Arguments& Args, console::Drives& Disk, const page::PageOptions& Options,
-                      const kanji::GradeTable& Table) {
-  const std::string& Name = Args.Positional.front();
-  const std::string Target = givenFile(Disk, Name);
+static int singlePage(const Arguments& Args, console::Drives& Disk, const std::string& Target,
+                      const page::PageOptions& Options, const kanji::GradeTable& Table) {
   std::optional<std::string> OutName;
   if (Args.Output) {
     OutName = givenOutput(Disk, *Args.Output);
@@ -83,20 +82,13 @@ static int singlePage(const Arguments& Args, console::Drives& Disk, const page::
   try {
     console::InputFile Text = console::openInput(Disk, Target);
     const page::TextPage Page = page::readTextPage(Text, Options, Table);
-    try {
-      console::OutputFile Out =
-          OutName ? console::openOutput(Disk, *OutName) : console::standardOutput(Disk);
-      page::writeTextPage(Out, Text, Name, Page, Options, Table);
-      console::closeFile(Out);
-    } catch (const console::RunTimeError& Error) {
-      // Writing fails for the page's sake, unless it is the text's second reading.
-      const bool Reading = !Error.File.empty() && Error.File == Target;
-      reportError(Reading ? Name : Args.Output.value_or("-"), Error.Number);
-      return 1;
-    }
+    console::OutputFile Out =
+        OutName ? console::openOutput(Disk, *OutName) : console::standardOutput(Disk);
+    page::writeTextPage(Out, Text, shownName(Disk, Target), Page, Options, Table);
+    console::closeFile(Out);
     console::closeFile(Text);
   } catch (const console::RunTimeError& Error) {
-    reportError(Name, Error.Number);
+    reportError(Disk, Error, Target);
     return 1;
   }
   return 0;
@@ -104,49 +96,50 @@ static int singlePage(const Arguments& Args, console::Drives& Disk, const page::
 
 // A folder for a class: a page for each text that can be read, then the
 // index of them all, the ones that failed with their error.
-static int classFolder(const Arguments& Args, console::Drives& Disk, page::PageOptions Options,
+static int classFolder(const Arguments& Args, console::Drives& Disk,
+                       const std::vector<std::string>& Targets, page::PageOptions Options,
                        const kanji::GradeTable& Table) {
   const std::string Folder = givenOutput(Disk, *Args.Output);
-  std::vector<std::string> Targets;
-  for (const std::string& Name : Args.Positional)
-    Targets.push_back(givenFile(Disk, Name));
-  const std::vector<std::string> Pages = pageNames(Args.Positional);
+  std::vector<std::string> Names;  // as given
+  for (const std::string& Target : Targets)
+    Names.push_back(userName(Disk, Target));
+  const std::vector<std::string> Pages = pageNames(Names);
   try {
     console::makeDirectory(Disk, Folder);
   } catch (const console::RunTimeError& Error) {
-    reportError(*Args.Output, Error.Number);
+    reportError(Disk, Error, Folder);
     return 1;
   }
   Options.IndexLink = "index.html";
   // Nothing is written when the index or a page would replace a text.
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     if (console::isSameFile(Disk, Folder + "/index.html", Targets[I]))
-      throw UsageError{"the index would replace a text: " + Args.Positional[I]};
+      throw UsageError{"the index would replace a text: " + Names[I]};
     for (std::size_t P = 0; P < Pages.size(); ++P)
       if (console::isSameFile(Disk, Folder + "/" + toProgramText(Pages[P], "FILE"), Targets[I]))
-        throw UsageError{"the page of " + Args.Positional[P] + " would replace a text: " +
-                         Args.Positional[I]};
+        throw UsageError{"the page of " + Names[P] + " would replace a text: " + Names[I]};
   }
 
   std::vector<page::ClassEntry> Entries;
   bool Failed = false;
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     page::ClassEntry Entry;
-    Entry.Name = Args.Positional[I];
+    Entry.Name = Names[I];
     const std::string PageFile = Folder + "/" + toProgramText(Pages[I], "FILE");
     try {
       console::InputFile Text = console::openInput(Disk, Targets[I]);
       page::TextPage Page = page::readTextPage(Text, Options, Table);
       console::OutputFile Out = console::openOutput(Disk, PageFile);
-      page::writeTextPage(Out, Text, Entry.Name, Page, Options, Table);
+      page::writeTextPage(Out, Text, shownName(Disk, Targets[I]), Page, Options, Table);
       console::closeFile(Out);
       console::closeFile(Text);
       Entry.Page = page::urlSegment(Pages[I]);
       Entry.Figures = std::move(Page.Figures);
     } catch (const console::RunTimeError& Error) {
       const bool Page = !Error.File.empty() && Error.File == PageFile;
-      Entry.Error = (Page ? Pages[I] + ": " : std::string()) + errorMessage(Error.Number);
-      reportError(Page ? *Args.Output + "/" + Pages[I] : Entry.Name, Error.Number);
+      Entry.Error = (Page ? Pages[I] + ": " : std::string()) +
+                    userName(Disk, console::errorMessage(Error));
+      reportError(Disk, Error, Targets[I]);
       Failed = true;
     }
     Entries.push_back(std::move(Entry));
@@ -156,7 +149,7 @@ static int classFolder(const Arguments& Args, console::Drives& Disk, page::PageO
     console::writeBytes(Index, page::classIndex(Entries, Options));
     console::closeFile(Index);
   } catch (const console::RunTimeError& Error) {
-    reportError(*Args.Output + "/index.html", Error.Number);
+    reportError(Disk, Error, Folder + "/index.html");
     return 1;
   }
   return Failed ? 1 : 0;
@@ -166,12 +159,14 @@ int runReport(const Arguments& Args, console::Drives& Disk) {
   const page::PageOptions Options = pageOptions(Args);
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
-  if (Args.Positional.size() > 1 && !Args.Output)
+  const std::vector<std::string> Targets = givenFiles(Disk, Args.Positional);
+  if (Targets.size() > 1 && !Args.Output)
     throw UsageError{"several FILEs need -o DIR, the folder for their pages"};
   const bool Folder =
-      Args.Output && (Args.Positional.size() > 1 || Args.Output->ends_with("/") ||
+      Args.Output && (Targets.size() > 1 || Args.Output->ends_with("/") ||
                       console::isDirectory(Disk, givenOutput(Disk, *Args.Output)));
-  return Folder ? classFolder(Args, Disk, Options, Table) : singlePage(Args, Disk, Options, Table);
+  return Folder ? classFolder(Args, Disk, Targets, Options, Table)
+                : singlePage(Args, Disk, Targets.front(), Options, Table);
 }
 
 } // namespace cli

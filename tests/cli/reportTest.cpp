@@ -51,6 +51,14 @@ TEST(Report, OnePageGoesToStandardOutputOrToOut) {
   EXPECT_EQ(testutil::readFile(E.Dir.Path / "page.html").rfind("<!DOCTYPE html>", 0), 0u);
 }
 
+TEST(Report, WithoutAFileTheTextComesOnStandardInput) {
+  Essays E;
+  Outcome R = run(E.Dir, "printf '雨です。\\n' | $V report");
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_NE(R.Out.find("<h1>標準入力</h1>"), std::string::npos);
+  EXPECT_NE(R.Out.find("<p><i title=1年>雨</i>です。\n"), std::string::npos);
+}
+
 TEST(Report, ATextThatCannotBeReadLeavesOutAsItWas) {
   Essays E;
   Outcome R = run(E.Dir, "$V report missing.txt -o keep.html");
