@@ -106,7 +106,7 @@ fi
 # --- A hostile essay shows its markup and control bytes as text.
 printf '%s\n' '<script>alert(1)</script>の文です。' \
   '</textarea><img src=x onerror=alert(2)>"quoted" '"'single'"' &amp; だ。' \
-  "$(printf 'ESC \033[2J \033]0;title\007 end。')" | iconv -f UTF-8 -t CP932 >hostile.txt
+  "$(printf 'ESC \033[2J \033]0;title\007 end。')" >hostile.txt  # UTF-8, LF lines
 "$VERDAX" report hostile.txt --keyword '<script>' -o hostile.html || fail "report of the hostile essay"
 browse --dump-dom "file://$tmp/hostile.html" >hostile.dom || fail "the browser did not open it"
 dom=$($CHECK dom hostile.dom)
@@ -118,6 +118,7 @@ for piece in '<script>alert(1)</script>' '</textarea><img src=x onerror=alert(2)
   [[ $shown == *"$piece"* ]] || fail "the text does not show $piece"
 done
 [ "$(field "$dom" "j['keywords'][0]")" = 2 ] || fail "the keyword <script> is not found once"
+[ "$(field "$dom" "j['lines']")" = 3 ] || fail "the hostile essay's three lines are not three"
 
 # --- A class: the index and a page for every file that could be read.
 mkdir essays
