@@ -76,11 +76,17 @@ static void noteSignal(int Sig) {
 static volatile sig_atomic_t RestoreInFd = STDIN_FILENO;
 static volatile sig_atomic_t RestoreOutFd = STDOUT_FILENO;
 
+// Where the emergency way out leaves the cursor: at column 1 below row 25
+// (scrolling one row on a terminal of 25), so that the shell's next words
+// start a line of their own, wherever the cursor last stood.
+static constexpr std::string_view EmergencyLeaveBytes = "\x1b[25;1H\r\n";
+
 // The emergency way out: async-signal-safe calls only.
 static void restoreTerminalNow() {
   if (!RawModeOn)
     return;
-  [[maybe_unused]] ssize_t N = ::write(RestoreOutFd, RestoreBytes.data(), RestoreBytes.size());
+  [[maybe_unused]] ssize_t N = ::write(RestoreOutFd, EmergencyLeaveBytes.data(), EmergencyLeaveBytes.size());
+  N = ::write(RestoreOutFd, RestoreBytes.data(), RestoreBytes.size());
   ::tcsetattr(RestoreInFd, TCSANOW, &SavedTermios);
   RawModeOn = 0;
 }

@@ -12,6 +12,8 @@ for Signal in USR1 USR2 PIPE ALRM XCPU VTALRM PROF STKFLT PWR IO RTMIN RTMIN+7 R
   wait_for "メ　ニ　ュ　ー"
   kill -"$Signal" "$(verdax_pid)"
   wait_exit $((128 + $(kill -l "$Signal")))
+  # The shell goes on at the start of a line, not where the cursor last stood.
+  [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{cursor_x}')" = 0 ] || fail "SIG$Signal left the cursor inside a line"
 done
 
 # A text whose marked copy is far larger than the limit.
