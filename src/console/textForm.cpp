@@ -342,6 +342,22 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
       continue;
     }
     Scan.HighByte = true;
+    if ((B & 0xF0) == 0xE0) {
+      // A run of whole three-byte characters, most of a Japanese text, in
+      // one tight loop; what ends the run is looked at below.
+      const std::size_t Start = I;
+      while (I + 3 <= Size) {
+        const unsigned char B0 = Bytes[I], B1 = Bytes[I + 1], B2 = Bytes[I + 2];
+        if ((B0 & 0xF0) != 0xE0 || (B1 & 0xC0) != 0x80 || (B2 & 0xC0) != 0x80 ||
+            (B0 == 0xE0 && B1 < 0xA0) || (B0 == 0xED && B1 >= 0xA0))
+          break;
+        I += 3;
+      }
+      if (I > Start) {
+        Scan.AfterCr = false;
+        continue;
+      }
+    }
     std::size_t Length = SequenceLengths[B];
     if (Length == 0) {
       noteFault(Scan);
@@ -532,6 +548,21 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
       if (!putAscii(Decoder, B, Out))
         break;
       continue;
+    }
+    if ((B & 0xF0) == 0xE0) {
+      // A run of whole three-byte characters in one tight loop; what ends
+      // the run is looked at below.
+      const std::size_t RunStart = I;
+      while (I + 3 <= Size) {
+        const unsigned char B0 = In[I], B1 = In[I + 1], B2 = In[I + 2];
+        if ((B0 & 0xF0) != 0xE0 || (B1 & 0xC0) != 0x80 || (B2 & 0xC0) != 0x80 ||
+            (B0 == 0xE0 && B1 < 0xA0) || (B0 == 0xED && B1 >= 0xA0))
+          break;
+        Out = putCharacter(Decoder, static_cast<char32_t>((B0 & 0x0F) << 12 | (B1 & 0x3F) << 6 | (B2 & 0x3F)), Out);
+        I += 3;
+      }
+      if (I > RunStart)
+        continue;
     }
     std::size_t Length = SequenceLengths[B];
     if (Length == 0) {
