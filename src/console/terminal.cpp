@@ -52,7 +52,9 @@ static bool TakenOver[_NSIG];
 // console is headless.
 static bool onTerminal(const Console& C) { return C.Backend == BackendKind::Terminal && C.Term.Open; }
 
-static Millis now() {
+static Millis now(const Terminal& T) {
+  if (T.Clock)
+    return T.Clock();
   return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
@@ -246,11 +248,11 @@ static void takeInput(Console& C) {
       C.Term.Gone = true;  // the terminal hung up
     if (N <= 0)
       break;
-    const Millis At = now();
+    const Millis At = now(C.Term);
     for (ssize_t I = 0; I < N; ++I)
       feedByte(C.Term.Keys, Buffer[I], At);
   }
-  expireEscape(C.Term.Keys, now());
+  expireEscape(C.Term.Keys, now(C.Term));
   if (C.Term.Gone)
     throw BreakRequested{SIGHUP};
 }
@@ -280,7 +282,7 @@ static void sleepForInput(Console& C) {
   timespec Timeout{};
   timespec* TimeoutPtr = nullptr;  // none: sleep until something happens
   if (std::optional<Millis> Deadline = pendingDeadline(C.Term.Keys)) {
-    const Millis Left = std::max(*Deadline - now(), Millis(0)) + Millis(1);  // just past it
+    const Millis Left = std::max(*Deadline - now(C.Term), Millis(0)) + Millis(1);  // just past it
     Timeout.tv_sec = Left.count() / 1000;
     Timeout.tv_nsec = (Left.count() % 1000) * 1000000;
     TimeoutPtr = &Timeout;
@@ -337,7 +339,7 @@ void pollBreak(Console& C) {
   }
   if (signalNoted())
     takeSignals(C);
-  const Millis At = now();
+  const Millis At = now(C.Term);
   if (At - C.Term.LastPoll < FrameInterval)
     return;
   C.Term.LastPoll = At;

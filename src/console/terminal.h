@@ -20,6 +20,7 @@ struct Terminal {
   bool Gone = false;         // the terminal hung up
   KeyParser Keys;            // bytes typed, turned into keys
   Millis LastPoll{0};        // when pollBreak last read the input
+  Millis (*Clock)() = nullptr;  // tests: the time to go by instead of the steady clock
 };
 
 } // namespace console

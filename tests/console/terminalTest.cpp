@@ -78,6 +78,25 @@ TEST(TerminalBackEnd, DrawsTheScreenAndTakesKeys) {
   EXPECT_EQ(console::waitKey(*T.C), console::KeyEsc);
 }
 
+// The time the back end goes by in the test of the frame cap.
+console::Millis TestTime{1000};
+
+// Output during a long scan goes out at key polls, at most once a frame
+// (16 ms), so that echoing a whole novel costs little.
+TEST(TerminalBackEnd, LongOutputIsSentAtMostOnceAFrame) {
+  PseudoTerminal T(80, 25);
+  T.C->Term.Clock = [] { return TestTime; };
+  console::pollBreak(*T.C);  // the first frame: the whole screen
+  EXPECT_FALSE(T.received().empty());
+  console::printText(*T.C, "scan");
+  TestTime += console::Millis(15);
+  console::pollBreak(*T.C);
+  EXPECT_EQ(T.received(), "");
+  TestTime += console::Millis(1);
+  console::pollBreak(*T.C);
+  EXPECT_NE(T.received().find("scan"), std::string::npos);
+}
+
 TEST(TerminalBackEnd, ASmallTerminalGetsANoticeAndNoKeys) {
   PseudoTerminal T(60, 20);
   console::printText(*T.C, "hidden");
