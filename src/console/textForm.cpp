@@ -13,6 +13,11 @@
 
 #include <iconv.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define VERDAX_X86 1
+#include <immintrin.h>
+#endif
+
 namespace console {
 
 bool parseEncodingChoice(std::string_view Name, EncodingChoice& Choice) {
@@ -242,6 +247,117 @@ static inline long threeByteCharacter(const unsigned char* S) {
   return C < 0x800 || (C >= 0xD800 && C <= 0xDFFF) ? -1 : C;
 }
 
+// ---------------------------------------------------------------------------
+// Runs of plain UTF-8, 16 bytes at a time.
+//
+// Most of a UTF-8 text is runs of whole, valid characters with no line end
+// in them, which neither pass needs to look at one by one. Each 16 bytes are
+// checked at once by three table lookups on the high and low halves of each
+// byte and the one before it, and a test that the bytes two and three after
+// a lead of three and four bytes are continuations (the lookup check of
+// Keiser and Lemire, "Validating UTF-8 in less than one instruction per
+// byte"): a bad continuation, a lead without its continuations, an overlong
+// form, a surrogate and a character past U+10FFFF each set a bit.
+
+#ifdef VERDAX_X86
+namespace {
+constexpr unsigned char TooShort = 1 << 0;   // a lead, then no continuation
+constexpr unsigned char TooLong = 1 << 1;    // a continuation after ASCII
+constexpr unsigned char Overlong3 = 1 << 2;  // E0 80-9F
+constexpr unsigned char TooLarge = 1 << 3;   // F4 90-BF, F5-FF
+constexpr unsigned char Surrogate = 1 << 4;  // ED A0-BF
+constexpr unsigned char Overlong2 = 1 << 5;  // C0, C1
+constexpr unsigned char TooLarge1000 = 1 << 6;
+constexpr unsigned char Overlong4 = 1 << 6;  // F0 80-8F
+constexpr unsigned char TwoConts = 1 << 7;   // a continuation after a continuation
+constexpr unsigned char Carry = TooShort | TooLong | TwoConts;
+constexpr unsigned char Large = TooLarge | TooLarge1000;
+
+alignas(16) constexpr unsigned char FirstHigh[16] = {
+    TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,
+    TwoConts, TwoConts, TwoConts, TwoConts,
+    TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+    TooShort | TooLarge | TooLarge1000 | Overlong4};
+alignas(16) constexpr unsigned char FirstLow[16] = {
+    Carry | Overlong3 | Overlong2 | Overlong4, Carry | Overlong2, Carry, Carry,
+    Carry | TooLarge, Carry | Large, Carry | Large, Carry | Large,
+    Carry | Large, Carry | Large, Carry | Large, Carry | Large,
+    Carry | Large, Carry | Large | Surrogate, Carry | Large, Carry | Large};
+alignas(16) constexpr unsigned char SecondHigh[16] = {
+    TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,
+    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,
+    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,
+    TooShort, TooShort, TooShort, TooShort};
+} // namespace
+
+__attribute__((target("ssse3"))) static std::size_t plainUtf8Ssse3(const unsigned char* Bytes,
+                                                                   std::size_t Size, bool& High) {
+  const __m128i Nibble = _mm_set1_epi8(0x0F);
+  const __m128i FirstHighTable = _mm_load_si128(reinterpret_cast<const __m128i*>(FirstHigh));
+  const __m128i FirstLowTable = _mm_load_si128(reinterpret_cast<const __m128i*>(FirstLow));
+  const __m128i SecondHighTable = _mm_load_si128(reinterpret_cast<const __m128i*>(SecondHigh));
+  __m128i Previous = _mm_setzero_si128();  // as if ASCII came before
+  __m128i Highs = _mm_setzero_si128();
+  std::size_t I = 0;
+  for (; I + 16 <= Size; I += 16) {
+    const __m128i In = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + I));
+    const __m128i Stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(In, _mm_set1_epi8(0x0A)), _mm_cmpeq_epi8(In, _mm_set1_epi8(0x0D))),
+        _mm_cmpeq_epi8(In, _mm_set1_epi8(0x1A)));
+    const __m128i Before1 = _mm_alignr_epi8(In, Previous, 15);
+    const __m128i Before2 = _mm_alignr_epi8(In, Previous, 14);
+    const __m128i Before3 = _mm_alignr_epi8(In, Previous, 13);
+    const __m128i Special = _mm_and_si128(
+        _mm_and_si128(_mm_shuffle_epi8(FirstHighTable, _mm_and_si128(_mm_srli_epi16(Before1, 4), Nibble)),
+                      _mm_shuffle_epi8(FirstLowTable, _mm_and_si128(Before1, Nibble))),
+        _mm_shuffle_epi8(SecondHighTable, _mm_and_si128(_mm_srli_epi16(In, 4), Nibble)));
+    const __m128i ThirdOrFourth = _mm_and_si128(
+        _mm_or_si128(_mm_subs_epu8(Before2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                     _mm_subs_epu8(Before3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
+        _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i Fault = _mm_or_si128(_mm_xor_si128(ThirdOrFourth, Special), Stops);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(Fault, _mm_setzero_si128())) != 0xFFFF)
+      break;
+    Highs = _mm_or_si128(Highs, In);
+    Previous = In;
+  }
+  High = _mm_movemask_epi8(Highs) != 0;
+  return I;
+}
+
+static const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+// The length of the longest start of Bytes that is whole characters of valid
+// UTF-8 with no LF, CR or Ctrl-Z among them (a multiple of 16 bytes, less
+// a character cut at its end); High tells whether it holds a byte of 0x80 or
+// more. 0 where the processor has no vector instructions for it.
+static std::size_t plainUtf8Run(const unsigned char* Bytes, std::size_t Size, bool& High) {
+  High = false;
+#ifdef VERDAX_X86
+  if (!HasSsse3 || Size < 16)
+    return 0;
+  std::size_t Run = plainUtf8Ssse3(Bytes, Size, High);
+  // The last 16 bytes were checked against those before them only: a
+  // character they cut off is left to the next look.
+  for (std::size_t Back = 1; Back <= 3 && Back <= Run; ++Back) {
+    const unsigned char B = Bytes[Run - Back];
+    if ((B & 0xC0) == 0x80)
+      continue;
+    if (SequenceLengths[B] > Back)
+      Run -= Back;
+    break;
+  }
+  return Run;
+#else
+  (void)Bytes;
+  (void)Size;
+  return 0;
+#endif
+}
+
 static unsigned unitAt(TextEncoding Encoding, const unsigned char* S) {
   return Encoding == TextEncoding::Utf16Le ? S[0] | S[1] << 8 : S[0] << 8 | S[1];
 }
@@ -321,10 +437,22 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
     Scan.AfterCr = false;
     Scan.PendingLength = 0;
   }
+  std::size_t NextRun = I;  // where a run of plain UTF-8 is looked for next
   while (I < Size) {
     if (!Scan.Valid) {
       scanPlainBytes(Scan, Bytes + I, Size - I);
       return;
+    }
+    if (I >= NextRun) {
+      bool High;
+      const std::size_t Run = plainUtf8Run(Bytes + I, Size - I, High);
+      Scan.HighByte = Scan.HighByte || High;
+      if (Run > 0)
+        Scan.AfterCr = false;
+      I += Run;
+      NextRun = I + 16;  // past the 16 bytes that stopped the run
+      if (I == Size)
+        break;
     }
     unsigned char B = Bytes[I];
     if (PlainBytes[B]) {
@@ -521,6 +649,7 @@ static constexpr std::array<bool, 256> CopiedBytes = makeCopiedBytes();
 static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std::size_t Size,
                               unsigned char* Out, bool Last) {
   unsigned char* const Start = Out;
+  const std::uint16_t* const Codes = cp932Codes().ByCharacter.data();
   std::size_t I = 0;
   if (Decoder.PendingLength > 0) {
     std::size_t Want = SequenceLengths[Decoder.Pending[0]];
@@ -592,6 +721,24 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
     }
     Out = putCharacter(Decoder, static_cast<char32_t>(C), Out);
     I += Length;
+    // The characters of three bytes that follow (most of a Japanese text),
+    // each through the table, as long as the table knows its code.
+    while (I + 3 <= Size && (In[I] & 0xF0) == 0xE0) {
+      C = threeByteCharacter(In + I);
+      if (C < 0)
+        break;
+      const std::uint16_t Code = Codes[C];
+      if (Code >= NoCode)
+        break;
+      if (Code < 0x100) {
+        *Out++ = static_cast<unsigned char>(Code);
+      } else {
+        Out[0] = static_cast<unsigned char>(Code >> 8);
+        Out[1] = static_cast<unsigned char>(Code);
+        Out += 2;
+      }
+      I += 3;
+    }
   }
   return static_cast<std::size_t>(Out - Start);
 }
