@@ -248,7 +248,7 @@ static inline long threeByteCharacter(const unsigned char* S) {
 }
 
 // ---------------------------------------------------------------------------
-// Runs of plain UTF-8, 16 bytes at a time.
+// Runs of plain UTF-8, 16 or 32 bytes at a time.
 //
 // Most of a UTF-8 text is runs of whole, valid characters with no line end
 // in them, which neither pass needs to look at one by one. Each 16 bytes are
@@ -327,19 +327,64 @@ __attribute__((target("ssse3"))) static std::size_t plainUtf8Ssse3(const unsigne
   return I;
 }
 
-static const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+// The same 32 bytes at a time.
+__attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned char* Bytes,
+                                                                 std::size_t Size, bool& High) {
+  const __m256i Nibble = _mm256_set1_epi8(0x0F);
+  const __m256i FirstHighTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstHigh)));
+  const __m256i FirstLowTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstLow)));
+  const __m256i SecondHighTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(SecondHigh)));
+  __m256i Previous = _mm256_setzero_si256();
+  __m256i Highs = _mm256_setzero_si256();
+  std::size_t I = 0;
+  for (; I + 32 <= Size; I += 32) {
+    const __m256i In = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Bytes + I));
+    const __m256i Stops = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0A)),
+                        _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0D))),
+        _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x1A)));
+    // The last half of Previous and the first of In, for the bytes before each byte.
+    const __m256i Across = _mm256_permute2x128_si256(Previous, In, 0x21);
+    const __m256i Before1 = _mm256_alignr_epi8(In, Across, 15);
+    const __m256i Before2 = _mm256_alignr_epi8(In, Across, 14);
+    const __m256i Before3 = _mm256_alignr_epi8(In, Across, 13);
+    const __m256i Special = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(FirstHighTable, _mm256_and_si256(_mm256_srli_epi16(Before1, 4), Nibble)),
+            _mm256_shuffle_epi8(FirstLowTable, _mm256_and_si256(Before1, Nibble))),
+        _mm256_shuffle_epi8(SecondHighTable, _mm256_and_si256(_mm256_srli_epi16(In, 4), Nibble)));
+    const __m256i ThirdOrFourth = _mm256_and_si256(
+        _mm256_or_si256(_mm256_subs_epu8(Before2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                        _mm256_subs_epu8(Before3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
+        _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i Fault = _mm256_or_si256(_mm256_xor_si256(ThirdOrFourth, Special), Stops);
+    if (!_mm256_testz_si256(Fault, Fault))
+      break;
+    Highs = _mm256_or_si256(Highs, In);
+    Previous = In;
+  }
+  High = _mm256_movemask_epi8(Highs) != 0;
+  return I;
+}
+
+// Which of them this processor has: 2 the one of 32 bytes, 1 of 16, 0 none.
+static const int VectorKind =
+    __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
 #endif
 
 // The length of the longest start of Bytes that is whole characters of valid
-// UTF-8 with no LF, CR or Ctrl-Z among them (a multiple of 16 bytes, less
-// a character cut at its end); High tells whether it holds a byte of 0x80 or
+// UTF-8 with no LF, CR or Ctrl-Z among them (a multiple of 16 or 32 bytes,
+// less a character cut at its end); High tells whether it holds a byte of 0x80 or
 // more. 0 where the processor has no vector instructions for it.
 static std::size_t plainUtf8Run(const unsigned char* Bytes, std::size_t Size, bool& High) {
   High = false;
 #ifdef VERDAX_X86
-  if (!HasSsse3 || Size < 16)
-    return 0;
-  std::size_t Run = plainUtf8Ssse3(Bytes, Size, High);
+  std::size_t Run = VectorKind == 2 ? plainUtf8Avx2(Bytes, Size, High)
+                    : VectorKind == 1 ? plainUtf8Ssse3(Bytes, Size, High)
+                                      : 0;
   // The last 16 bytes were checked against those before them only: a
   // character they cut off is left to the next look.
   for (std::size_t Back = 1; Back <= 3 && Back <= Run; ++Back) {
@@ -450,7 +495,7 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
       if (Run > 0)
         Scan.AfterCr = false;
       I += Run;
-      NextRun = I + 16;  // past the 16 bytes that stopped the run
+      NextRun = I + 32;  // past the bytes that stopped the run
       if (I == Size)
         break;
     }
@@ -646,6 +691,40 @@ static constexpr std::array<bool, 256> makeCopiedBytes() {
 }
 static constexpr std::array<bool, 256> CopiedBytes = makeCopiedBytes();
 
+// Decodes a run that plainUtf8Run found whole and valid, without checks:
+// each character of three bytes (most of a Japanese text) through the table
+// as long as the table knows its code.
+static unsigned char* decodePlainRun(TextDecoder& Decoder, const std::uint16_t* Codes,
+                                     const unsigned char* In, std::size_t Size, unsigned char* Out) {
+  const unsigned char* const End = In + Size;
+  while (In < End) {
+    const unsigned B = In[0];
+    if (B < 0x80) {
+      *Out++ = static_cast<unsigned char>(B);
+      ++In;
+    } else if ((B & 0xF0) == 0xE0) {
+      const unsigned C = (B & 0x0F) << 12 | (In[1] & 0x3F) << 6 | (In[2] & 0x3F);
+      const std::uint16_t Code = Codes[C];
+      if (Code < NoCode) {
+        // Two bytes are always written (the room is there); one of them
+        // stays for a code of one byte.
+        const bool Wide = Code >= 0x100;
+        Out[0] = static_cast<unsigned char>(Wide ? Code >> 8 : Code);
+        Out[1] = static_cast<unsigned char>(Code);
+        Out += Wide ? 2 : 1;
+      } else {
+        Out = putCharacter(Decoder, C, Out);
+      }
+      In += 3;
+    } else {
+      const std::size_t Length = SequenceLengths[B];
+      Out = putCharacter(Decoder, static_cast<char32_t>(utf8Character(In, Length)), Out);
+      In += Length;
+    }
+  }
+  return Out;
+}
+
 static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std::size_t Size,
                               unsigned char* Out, bool Last) {
   unsigned char* const Start = Out;
@@ -661,7 +740,17 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
     Out = C < 0 ? std::copy(GetaMark, GetaMark + 2, Out) : putCharacter(Decoder, C, Out);
     Decoder.PendingLength = 0;
   }
+  std::size_t NextRun = I;  // where a run of plain UTF-8 is looked for next
   while (I < Size) {
+    if (I >= NextRun) {
+      bool High;
+      const std::size_t Run = plainUtf8Run(In + I, Size - I, High);
+      Out = decodePlainRun(Decoder, Codes, In + I, Run, Out);
+      I += Run;
+      NextRun = I + 32;  // past the bytes that stopped the run
+      if (I == Size)
+        break;
+    }
     unsigned char B = In[I];
     if (CopiedBytes[B]) {
       std::size_t Run = I + 1;
@@ -721,24 +810,6 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
     }
     Out = putCharacter(Decoder, static_cast<char32_t>(C), Out);
     I += Length;
-    // The characters of three bytes that follow (most of a Japanese text),
-    // each through the table, as long as the table knows its code.
-    while (I + 3 <= Size && (In[I] & 0xF0) == 0xE0) {
-      C = threeByteCharacter(In + I);
-      if (C < 0)
-        break;
-      const std::uint16_t Code = Codes[C];
-      if (Code >= NoCode)
-        break;
-      if (Code < 0x100) {
-        *Out++ = static_cast<unsigned char>(Code);
-      } else {
-        Out[0] = static_cast<unsigned char>(Code >> 8);
-        Out[1] = static_cast<unsigned char>(Code);
-        Out += 2;
-      }
-      I += 3;
-    }
   }
   return static_cast<std::size_t>(Out - Start);
 }
