@@ -631,7 +631,10 @@ bool scanForm(FormScan& Scan, const unsigned char* Bytes, std::size_t Size) {
 }
 
 void finishScan(FormScan& Scan) {
-  if (!Scan.Ended && (Scan.PendingLength > 0 || Scan.Pending[3] != 0))
+  // Pending[3] is the high surrogate's flag of UTF-16; in UTF-8 it holds the
+  // last byte of a four-byte sequence that was cut between blocks.
+  const bool Utf16 = Scan.Marked == TextEncoding::Utf16Le || Scan.Marked == TextEncoding::Utf16Be;
+  if (!Scan.Ended && (Scan.PendingLength > 0 || (Utf16 && Scan.Pending[3] != 0)))
     noteFault(Scan);  // the text ends inside a character
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -126,6 +127,54 @@ TEST(TextForm, FindsTheLineOfMalformedText) {
       std::uint64_t BadLine = 99;
       formOf(Each.File, BadLine, Each.Choice, BlockSize);
       EXPECT_EQ(BadLine, Each.WantLine);
+    }
+  }
+}
+
+// Texts long enough that most of them is checked and decoded many bytes at
+// a time: at every block size the scan must find what a scan fed one byte at
+// a time finds (the form, and the line of the first fault), and the decoding
+// of a valid text must give the same bytes. Each text is made of characters of every length,
+// line ends, and now and then a fault: a stray continuation, an overlong
+// form, a surrogate, a character past U+10FFFF, a cut sequence.
+TEST(TextForm, ReadsLongTextsAsOneByteAtATime) {
+  const std::string Pieces[] = {"あ", "漢字", "。", "ｶ", "a", "abc ", "é", "𠮷", "\n", "\r\n", "\t"};
+  const std::string Faults[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80", "\xE4\xBB", "\xF5", "\xE4\xBBa"};
+  std::mt19937 Random(12);
+  std::vector<std::string> Texts;
+  for (int N = 0; N < 300; ++N) {
+    std::string Text;
+    const std::size_t Length = Random() % 400;
+    while (Text.size() < Length) {
+      // Long runs of kana and kanji, as a Japanese text has them.
+      const unsigned Pick = Random() % 40;
+      Text += Pick < 30 ? Pieces[Pick % 3] : Pieces[Pick - 30];
+    }
+    if (N % 2 == 1)
+      Text.insert(Random() % (Text.size() + 1), Faults[Random() % std::size(Faults)]);
+    Texts.push_back(Text);
+  }
+  // A long text ends in a cut sequence, or a fault stands right after one of
+  // the runs read at once.
+  Texts.push_back(std::string(90, 'a') + "\xE4\xBB");
+  Texts.push_back(std::string(32, 'a') + "\xE4\xBB\x8A" + std::string(60, 'b'));
+  Texts.push_back(std::string(31, 'a') + "\xE4\xBB\x8A\x80" + std::string(60, 'b'));
+  for (const std::string& Text : Texts) {
+    SCOPED_TRACE(testing::PrintToString(Text));
+    for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
+      std::uint64_t WantLine = 0;
+      const TextForm Want = formOf(Text, WantLine, Choice, 1);
+      console::ForeignCharacters WantForeign;
+      const std::string WantText = decoded(Text, Want, WantForeign, 1);
+      for (std::size_t BlockSize : {std::size_t{17}, std::size_t{45}, std::size_t{65536}}) {
+        std::uint64_t BadLine = 0;
+        EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want);
+        EXPECT_EQ(BadLine, WantLine);
+        console::ForeignCharacters Foreign;
+        if (WantLine == 0)
+          EXPECT_EQ(decoded(Text, Want, Foreign, BlockSize), WantText);
+      }
     }
   }
 }
