@@ -317,9 +317,16 @@ __attribute__((target("ssse3"))) static std::size_t plainUtf8Ssse3(const unsigne
         _mm_or_si128(_mm_subs_epu8(Before2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80))),
                      _mm_subs_epu8(Before3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
         _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i Fault = _mm_or_si128(_mm_xor_si128(ThirdOrFourth, Special), Stops);
+    const __m128i Fault = _mm_xor_si128(ThirdOrFourth, Special);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(Fault, _mm_setzero_si128())) != 0xFFFF)
       break;
+    if (const unsigned StopBits = static_cast<unsigned>(_mm_movemask_epi8(Stops))) {
+      // Valid throughout: the run ends at the first line end or Ctrl-Z.
+      const unsigned Before = static_cast<unsigned>(__builtin_ctz(StopBits));
+      High = _mm_movemask_epi8(Highs) != 0 ||
+             (static_cast<unsigned>(_mm_movemask_epi8(In)) & ((1u << Before) - 1)) != 0;
+      return I + Before;
+    }
     Highs = _mm_or_si128(Highs, In);
     Previous = In;
   }
@@ -360,9 +367,16 @@ __attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned 
         _mm256_or_si256(_mm256_subs_epu8(Before2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
                         _mm256_subs_epu8(Before3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
         _mm256_set1_epi8(static_cast<char>(0x80)));
-    const __m256i Fault = _mm256_or_si256(_mm256_xor_si256(ThirdOrFourth, Special), Stops);
+    const __m256i Fault = _mm256_xor_si256(ThirdOrFourth, Special);
     if (!_mm256_testz_si256(Fault, Fault))
       break;
+    if (const unsigned StopBits = static_cast<unsigned>(_mm256_movemask_epi8(Stops))) {
+      const unsigned Before = static_cast<unsigned>(__builtin_ctz(StopBits));
+      High = _mm256_movemask_epi8(Highs) != 0 ||
+             (static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(In))) &
+              ((std::uint64_t{1} << Before) - 1)) != 0;
+      return I + Before;
+    }
     Highs = _mm256_or_si256(Highs, In);
     Previous = In;
   }
@@ -375,17 +389,21 @@ static const int VectorKind =
     __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
 #endif
 
+// The bytes that end a run of plain UTF-8: the line ends and the Ctrl-Z.
+static bool endsRun(unsigned char B) { return B == 0x0A || B == 0x0D || B == 0x1A; }
+
 // The length of the longest start of Bytes that is whole characters of valid
-// UTF-8 with no LF, CR or Ctrl-Z among them (a multiple of 16 or 32 bytes,
-// less a character cut at its end); High tells whether it holds a byte of 0x80 or
-// more. 0 where the processor has no vector instructions for it.
+// UTF-8 with no LF, CR or Ctrl-Z among them: up to the first of those, or a
+// multiple of 16 or 32 bytes less a character cut at its end. High tells
+// whether it holds a byte of 0x80 or more. 0 where the processor has no
+// vector instructions for it.
 static std::size_t plainUtf8Run(const unsigned char* Bytes, std::size_t Size, bool& High) {
   High = false;
 #ifdef VERDAX_X86
   std::size_t Run = VectorKind == 2 ? plainUtf8Avx2(Bytes, Size, High)
                     : VectorKind == 1 ? plainUtf8Ssse3(Bytes, Size, High)
                                       : 0;
-  // The last 16 bytes were checked against those before them only: a
+  // The last bytes were checked against those before them only: a
   // character they cut off is left to the next look.
   for (std::size_t Back = 1; Back <= 3 && Back <= Run; ++Back) {
     const unsigned char B = Bytes[Run - Back];
@@ -495,9 +513,11 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
       if (Run > 0)
         Scan.AfterCr = false;
       I += Run;
-      NextRun = I + 32;  // past the bytes that stopped the run
       if (I == Size)
         break;
+      // After a line end, the next run starts right behind it; after a
+      // fault, past the bytes that held it.
+      NextRun = I + (endsRun(Bytes[I]) ? 1 : 32);
     }
     unsigned char B = Bytes[I];
     if (PlainBytes[B]) {
@@ -694,6 +714,15 @@ static constexpr std::array<bool, 256> makeCopiedBytes() {
 }
 static constexpr std::array<bool, 256> CopiedBytes = makeCopiedBytes();
 
+// Puts a code from the table of CP932 codes. Two bytes are always written
+// (the room is there); the second is overwritten after a code of one byte.
+static inline unsigned char* putCode(std::uint16_t Code, unsigned char* Out) {
+  const bool Wide = Code >= 0x100;
+  Out[0] = static_cast<unsigned char>(Wide ? Code >> 8 : Code);
+  Out[1] = static_cast<unsigned char>(Code);
+  return Out + (Wide ? 2 : 1);
+}
+
 // Decodes a run that plainUtf8Run found whole and valid, without checks:
 // each character of three bytes (most of a Japanese text) through the table
 // as long as the table knows its code.
@@ -707,17 +736,7 @@ static unsigned char* decodePlainRun(TextDecoder& Decoder, const std::uint16_t* 
       ++In;
     } else if ((B & 0xF0) == 0xE0) {
       const unsigned C = (B & 0x0F) << 12 | (In[1] & 0x3F) << 6 | (In[2] & 0x3F);
-      const std::uint16_t Code = Codes[C];
-      if (Code < NoCode) {
-        // Two bytes are always written (the room is there); one of them
-        // stays for a code of one byte.
-        const bool Wide = Code >= 0x100;
-        Out[0] = static_cast<unsigned char>(Wide ? Code >> 8 : Code);
-        Out[1] = static_cast<unsigned char>(Code);
-        Out += Wide ? 2 : 1;
-      } else {
-        Out = putCharacter(Decoder, C, Out);
-      }
+      Out = Codes[C] < NoCode ? putCode(Codes[C], Out) : putCharacter(Decoder, C, Out);
       In += 3;
     } else {
       const std::size_t Length = SequenceLengths[B];
@@ -750,9 +769,11 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
       const std::size_t Run = plainUtf8Run(In + I, Size - I, High);
       Out = decodePlainRun(Decoder, Codes, In + I, Run, Out);
       I += Run;
-      NextRun = I + 32;  // past the bytes that stopped the run
       if (I == Size)
         break;
+      // After a line end, the next run starts right behind it; after a
+      // fault, past the bytes that held it.
+      NextRun = I + (endsRun(In[I]) ? 1 : 32);
     }
     unsigned char B = In[I];
     if (CopiedBytes[B]) {
@@ -779,7 +800,8 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
         if ((B0 & 0xF0) != 0xE0 || (B1 & 0xC0) != 0x80 || (B2 & 0xC0) != 0x80 ||
             (B0 == 0xE0 && B1 < 0xA0) || (B0 == 0xED && B1 >= 0xA0))
           break;
-        Out = putCharacter(Decoder, static_cast<char32_t>((B0 & 0x0F) << 12 | (B1 & 0x3F) << 6 | (B2 & 0x3F)), Out);
+        const unsigned C = (B0 & 0x0F) << 12 | (B1 & 0x3F) << 6 | (B2 & 0x3F);
+        Out = Codes[C] < NoCode ? putCode(Codes[C], Out) : putCharacter(Decoder, C, Out);
         I += 3;
       }
       if (I > RunStart)
