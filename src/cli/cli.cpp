@@ -135,6 +135,34 @@ static void checkLimitedOption(std::string_view Name, std::string_view Option) {
       throw UsageError{"takes no " + std::string(Option)};
 }
 
+// The options that take one value, each kept in a field of its own; the
+// first name is the one that messages give.
+struct ValuedOption {
+  const char* Name;
+  const char* OtherName;
+  std::optional<std::string> Arguments::*Field;
+};
+static constexpr ValuedOption ValuedOptions[] = {
+    {"-o", "--output", &Arguments::Output},
+    {"--grade", nullptr, &Arguments::Grade},
+    {"--keywords", nullptr, &Arguments::KeywordFile},
+    {"--grade-table", nullptr, &Arguments::GradeTable},
+    {"--encoding", nullptr, &Arguments::Encoding},
+    {"--format", nullptr, &Arguments::Format},
+    {"--long", nullptr, &Arguments::Long},
+    {"--max-length", nullptr, &Arguments::MaxLength},
+    {"--style", nullptr, &Arguments::Style},
+    {"--max-grade", nullptr, &Arguments::MaxGrade},
+    {"-j", "--jobs", &Arguments::Jobs},
+};
+
+static const ValuedOption* valuedOption(std::string_view Word) {
+  for (const ValuedOption& Option : ValuedOptions)
+    if (Word == Option.Name || (Option.OtherName && Word == Option.OtherName))
+      return &Option;
+  return nullptr;
+}
+
 // Sorts the words after the command name into options and positional words.
 static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
   Arguments Args;
@@ -158,30 +186,10 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.Sjis = true;
     else if (Word == "--half-width")
       Args.HalfWidth = true;
-    else if (Word == "-o" || Word == "--output")
-      Args.Output = value("-o");
-    else if (Word == "--grade")
-      Args.Grade = value("--grade");
-    else if (Word == "--keywords")
-      Args.KeywordFile = value("--keywords");
-    else if (Word == "--grade-table")
-      Args.GradeTable = value("--grade-table");
-    else if (Word == "--encoding")
-      Args.Encoding = value("--encoding");
-    else if (Word == "--format")
-      Args.Format = value("--format");
     else if (Word == "--keyword")
       Args.Keywords.push_back(value("--keyword"));
-    else if (Word == "--long")
-      Args.Long = value("--long");
-    else if (Word == "--max-length")
-      Args.MaxLength = value("--max-length");
-    else if (Word == "--style")
-      Args.Style = value("--style");
-    else if (Word == "--max-grade")
-      Args.MaxGrade = value("--max-grade");
-    else if (Word == "-j" || Word == "--jobs")
-      Args.Jobs = value("-j");
+    else if (const ValuedOption* Option = valuedOption(Word))
+      Args.*(Option->Field) = value(Option->Name);
     else if (Word.size() > 2 && Word.starts_with("-j") && Word.find_first_not_of("0123456789", 2) == std::string_view::npos)
       Args.Jobs = std::string(Word.substr(2));
     else
