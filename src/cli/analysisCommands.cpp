@@ -36,44 +36,32 @@ static analysis::ParagraphScan readParagraphs(console::Drives& Disk, const std::
 
 int runParagraphs(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  return reportEachFile(Disk, Args, targetFiles(Args, Disk),
-                        [&](const std::string& Target, ReportOutput& Out) {
-                          const analysis::ParagraphScan Scan = readParagraphs(Disk, Target);
-                          if (Json)
-                            return printBytes(paragraphsJson(userName(Disk, Target), Scan));
-                          output::ReportBuffer Report;
-                          analysis::paragraphReport(Scan, Report);
-                          putReportLines(Out, Report);
-                        });
+  return reportFigures(
+      Disk, Args, Json, targetFiles(Args, Disk),
+      [&](const std::string& Target) { return readParagraphs(Disk, Target); }, paragraphsJson,
+      analysis::paragraphReport);
 }
 
 int runEndings(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  return reportEachFile(Disk, Args, targetFiles(Args, Disk),
-                        [&](const std::string& Target, ReportOutput& Out) {
-                          console::InputFile Text = console::openInput(Disk, Target);
-                          console::NoEcho Echo;
-                          analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
-                          console::closeFile(Text);
-                          if (Json)
-                            return printBytes(endingsJson(userName(Disk, Target), Counts));
-                          output::ReportBuffer Report;
-                          analysis::sentenceEndingReport(Counts, Report);
-                          putReportLines(Out, Report);
-                        });
+  return reportFigures(
+      Disk, Args, Json, targetFiles(Args, Disk),
+      [&](const std::string& Target) {
+        console::InputFile Text = console::openInput(Disk, Target);
+        console::NoEcho Echo;
+        analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
+        console::closeFile(Text);
+        return Counts;
+      },
+      endingsJson, analysis::sentenceEndingReport);
 }
 
 int runLengths(const Arguments& Args, console::Drives& Disk) {
   const bool Json = reportAsJson(Args);
-  return reportEachFile(Disk, Args, targetFiles(Args, Disk),
-                        [&](const std::string& Target, ReportOutput& Out) {
-                          const analysis::ParagraphScan Scan = readParagraphs(Disk, Target);
-                          if (Json)
-                            return printBytes(lengthsJson(userName(Disk, Target), Scan));
-                          output::ReportBuffer Report;
-                          analysis::sentenceLengthReport(Scan, Report);
-                          putReportLines(Out, Report);
-                        });
+  return reportFigures(
+      Disk, Args, Json, targetFiles(Args, Disk),
+      [&](const std::string& Target) { return readParagraphs(Disk, Target); }, lengthsJson,
+      analysis::sentenceLengthReport);
 }
 
 } // namespace cli

@@ -145,6 +145,22 @@ int reportEachFile(console::Drives& Disk, const Arguments& Args,
   return Status;
 }
 
+/// Makes one report for each FILE from the figures that Read gives for a
+/// text: as the JSON object that Json makes of them (named by the file as
+/// the user gave it) when AsJson, else as the report lines that Fill writes.
+template <typename Reader, typename JsonMaker, typename Filler>
+int reportFigures(console::Drives& Disk, const Arguments& Args, bool AsJson,
+                  const std::vector<std::string>& Files, Reader Read, JsonMaker Json, Filler Fill) {
+  return reportEachFile(Disk, Args, Files, [&](const std::string& Target, ReportOutput& Out) {
+    const auto Figures = Read(Target);
+    if (AsJson)
+      return printBytes(Json(userName(Disk, Target), Figures));
+    output::ReportBuffer Report;
+    Fill(Figures, Report);
+    putReportLines(Out, Report);
+  });
+}
+
 // The commands, each taking what the dispatcher sorted out and the drives
 // it set up, and returning the exit status; run-time errors are thrown on to
 // the dispatcher.

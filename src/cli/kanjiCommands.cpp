@@ -45,18 +45,19 @@ int runKanji(const Arguments& Args, console::Drives& Disk) {
   if (Args.Grade || Args.Output)
     throw UsageError{"takes no --grade or -o"};
   auto Table = builtTable(Args);
-  return reportEachFile(Disk, Args, givenFiles(Disk, Args.Positional),
-                        [&](const std::string& Target, ReportOutput& Out) {
-                          console::InputFile Text = console::openInput(Disk, Target);
-                          console::NoEcho Echo;
-                          kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
-                          console::closeFile(Text);
-                          if (Json)
-                            return printBytes(kanjiJson(userName(Disk, Target), Counts));
-                          output::ReportBuffer Report;
-                          kanji::fillUsageReport(Report, Counts);
-                          putReportLines(Out, Report);
-                        });
+  return reportFigures(
+      Disk, Args, Json, givenFiles(Disk, Args.Positional),
+      [&](const std::string& Target) {
+        console::InputFile Text = console::openInput(Disk, Target);
+        console::NoEcho Echo;
+        kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
+        console::closeFile(Text);
+        return Counts;
+      },
+      kanjiJson,
+      [](const kanji::UsageCounts& Counts, output::ReportBuffer& Report) {
+        kanji::fillUsageReport(Report, Counts);
+      });
 }
 
 // What the annotated files need from the command line: the target, the
