@@ -152,8 +152,14 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
     kanji::buildPairGrades(*Pairs, Table);
   }
   analysis::EndingWindow Window;
+  // A lead byte followed by a byte that cannot be its trail, a line end among
+  // them, is error 5, as in the kanji scan; it waits for the end of the text,
+  // since a lead byte that ends the text is error 62 and comes first, as in
+  // the paragraph reader, the first to read a text for its figures.
+  bool BrokenPair = false;
   for (long long LineNumber = 1; !console::atEnd(File); ++LineNumber) {
     const std::string Line = console::readTextLine(File);
+    const bool EndsText = File.Ended;  // the line ends at the text's end or a Ctrl-Z
     if (Options.MaxLength) {
       analysis::LineCounter Counter;
       Counter.Current.Line = LineNumber;
@@ -178,6 +184,10 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
       ++Column;
       const auto Lead = static_cast<unsigned char>(Line[Pos]);
       const int Code = Length == 2 ? Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]) : Lead;
+      if (Length == 2 ? !text::isTrailByte(static_cast<unsigned char>(Code)) : text::isLeadByte(Lead)) {
+        if (Length == 1 && EndsText) console::raiseError(62);
+        BrokenPair = true;
+      }
       if (Length == 2 && analysis::isTerminatorPair(Lead, static_cast<unsigned char>(Code))) {
         int Ending = analysis::classifyWindow(Window);
         if (analysis::endingStyle(Ending) != analysis::Style::Other) {
@@ -187,8 +197,7 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
       }
       if (Pairs && Length == 2) {
         int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
-        if (Grade == kanji::InvalidTrail) console::raiseError(5);
-        if (Grade != kanji::NotKanji && isAtOrAbove(Grade, *Options.MaxGrade + 1)) {
+        if (Grade >= 0 && isAtOrAbove(Grade, *Options.MaxGrade + 1)) {
           Finding F;
           F.Line = LineNumber;
           F.Column = Column;
@@ -206,6 +215,7 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
     Window.push('\r');
     Window.push('\n');
   }
+  if (BrokenPair) console::raiseError(5);
 
   if (Options.Style) {
     analysis::Style Keep = *Options.Style == StyleChoice::Plain    ? analysis::Style::Plain

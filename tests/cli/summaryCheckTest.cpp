@@ -167,6 +167,28 @@ TEST(Check, FindingsStatusesAndJson) {
                       "('a.txt', 2, 1, 'grade'), ('a.txt', 2, 3, 'grade'), ('a.txt', 2, 5, 'style')]\n"
                       "8 5 咲 0 た polite\n");
 
+  // A lead byte without its trail byte: check refuses the text as summary
+  // does, with or without a grade to look for, and goes on to the next file.
+  struct Broken {
+    const char* Bytes;
+    const char* Error;
+  };
+  for (const Broken& Case : {Broken{"abc\x82\r\n", "ERR=5"}, Broken{"abc\x82\n", "ERR=5"},
+                             Broken{"abc\x82 d\r\n", "ERR=5"}, Broken{"abc\x82", "ERR=62"},
+                             Broken{"abc\x82\x1a", "ERR=62"}, Broken{"a\x82\r\nbc\x82", "ERR=62"}}) {
+    SCOPED_TRACE(Case.Bytes);
+    testutil::writeFile(Set.Dir.Path / "x.txt", Case.Bytes);
+    Outcome Summary = run(Set.Dir, "$V summary --format csv --encoding sjis x.txt");
+    EXPECT_NE(Summary.Out.find(std::string(Case.Error) + ")"), std::string::npos) << Summary.Out;
+    for (const char* Options : {"", "--max-grade 3 "}) {
+      Outcome R = run(Set.Dir, std::string("$V check --encoding sjis ") + Options + "x.txt plain.txt");
+      EXPECT_EQ(R.Status, 2);
+      EXPECT_EQ(R.Out, "");
+      EXPECT_EQ(R.Err.rfind("verdax check: x.txt: ", 0), 0u) << R.Err;
+      EXPECT_NE(R.Err.find(std::string(Case.Error) + ")\n"), std::string::npos) << R.Err;
+    }
+  }
+
   for (const char* Line : {"$V check", "$V check --style odd a.txt", "$V check --max-grade 7 a.txt",
                            "$V check --format csv a.txt", "$V check --grade 3 a.txt"}) {
     SCOPED_TRACE(Line);
