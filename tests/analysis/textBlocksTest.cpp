@@ -66,7 +66,9 @@ TEST(TextBlocks, GivesEveryByteOfTheTextOnceAndLooksBackAndAhead) {
       std::string Given;
       while (analysis::nextChunk(Blocks)) {
         ASSERT_GE(Blocks.From, 100u);  // the look-back is in the buffer
-        if (!Blocks.Ended) ASSERT_GE(Blocks.End - Blocks.To, Ahead);
+        if (!Blocks.Ended) {
+          ASSERT_GE(Blocks.End - Blocks.To, Ahead);
+        }
         Given.append(reinterpret_cast<const char*>(Blocks.Bytes.get() + Blocks.From),
                      Blocks.To - Blocks.From);
       }
@@ -108,7 +110,9 @@ TEST(TextBlocks, EndingsAndCountsAreTheSameOnEveryScanForm) {
       try { Expected = Want(); } catch (const console::RunTimeError& E) { WantError = E.Number; }
       try { Got = analysis::countEndings(File, Echo); } catch (const console::RunTimeError& E) { GotError = E.Number; }
       EXPECT_EQ(GotError, WantError);
-      if (!WantError) EXPECT_EQ(Got, Expected);
+      if (!WantError) {
+        EXPECT_EQ(Got, Expected);
+      }
 
       // Each keyword alone and all of them in one pass give the same tallies.
       const std::vector<std::string> Keywords = {testutil::sjis("主人"), testutil::sjis("。"),

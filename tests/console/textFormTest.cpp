@@ -140,7 +140,7 @@ TEST(TextForm, FindsTheLineOfMalformedText) {
 TEST(TextForm, ReadsLongTextsAsOneByteAtATime) {
   const std::string Pieces[] = {"あ", "漢字", "。", "ｶ", "a", "abc ", "é", "𠮷", "\n", "\r\n", "\t"};
   const std::string Faults[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
-                                "\xF4\x90\x80\x80", "\xE4\xBB", "\xF5", "\xE4\xBBa"};
+                                "\xF4\x90\x80\x80", "\xE4\xBB", "\xF5", "\xE4\xBB" "a"};
   std::mt19937 Random(12);
   std::vector<std::string> Texts;
   for (int N = 0; N < 300; ++N) {
@@ -172,8 +172,9 @@ TEST(TextForm, ReadsLongTextsAsOneByteAtATime) {
         EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want);
         EXPECT_EQ(BadLine, WantLine);
         console::ForeignCharacters Foreign;
-        if (WantLine == 0)
+        if (WantLine == 0) {
           EXPECT_EQ(decoded(Text, Want, Foreign, BlockSize), WantText);
+        }
       }
     }
   }

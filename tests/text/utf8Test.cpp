@@ -20,8 +20,9 @@ TEST(Utf8, ReadsWellFormedSequencesAndRefusesTheRest) {
   for (const Case& C : Cases) {
     char32_t Character = 0;
     EXPECT_EQ(text::utf8Sequence(C.Text, 0, Character), C.Length) << C.Text;
-    if (C.Length)
+    if (C.Length) {
       EXPECT_EQ(Character, C.Character) << C.Text;
+    }
   }
 }
 
