@@ -515,9 +515,9 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
       I += Run;
       if (I == Size)
         break;
-      // After a line end, the next run starts right behind it; after a
-      // fault, past the bytes that held it.
-      NextRun = I + (endsRun(Bytes[I]) ? 1 : 32);
+      // After a line end (a CR LF too), the next run starts right behind
+      // it; after a fault, or where line ends follow each other, 32 bytes on.
+      NextRun = I + (Run > 0 && endsRun(Bytes[I]) ? 2 : 32);
     }
     unsigned char B = Bytes[I];
     if (PlainBytes[B]) {
@@ -771,9 +771,9 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
       I += Run;
       if (I == Size)
         break;
-      // After a line end, the next run starts right behind it; after a
-      // fault, past the bytes that held it.
-      NextRun = I + (endsRun(In[I]) ? 1 : 32);
+      // After a line end (a CR LF too), the next run starts right behind
+      // it; after a fault, or where line ends follow each other, 32 bytes on.
+      NextRun = I + (Run > 0 && endsRun(In[I]) ? 2 : 32);
     }
     unsigned char B = In[I];
     if (CopiedBytes[B]) {
