@@ -231,6 +231,11 @@ static std::string tabular(const std::vector<FileRow>& Rows, const figures::Text
     T.Headings.push_back(ForPeople ? C.Heading : C.Key);
     T.RightAligned.push_back(!C.Text);
   }
+  // The grade table that the kanji columns follow, on every row but a
+  // failed file's, so that a sheet of several runs says which it was.
+  T.Headings.push_back(ForPeople ? "配当表" : "grade_table");
+  T.RightAligned.push_back(false);
+  const std::string TableName(kanji::gradeTableName(Request.Table));
   if (!ForPeople) T.Headings.push_back("error");
   auto addRow = [&](const std::string& Name, const figures::TextFigures* F, bool IsTotal,
                     const std::string& Error) {
@@ -240,11 +245,12 @@ static std::string tabular(const std::vector<FileRow>& Rows, const figures::Text
         Row.push_back(std::move(Value));
       for (std::string& Value : optionalValues(*F, Request))
         Row.push_back(std::move(Value));
+      Row.push_back(TableName);
       if (!ForPeople) Row.push_back("");
     } else if (ForPeople) {
       Row.push_back(Error);  // runs on over the columns of the figures
     } else {
-      Row.resize(Columns.size() + 1);
+      Row.resize(Columns.size() + 2);
       Row.push_back(Error);
     }
     T.Rows.push_back(std::move(Row));

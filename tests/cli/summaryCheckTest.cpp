@@ -73,6 +73,7 @@ for row, record in zip(rows, records):
         print(row['file'], row['error'], record['error'])
         continue
     assert isinstance(record['paragraphs'], int) and record['keywords'][0]['keyword'] == '晴れ'
+    assert row['grade_table'] == doc['grade_table'] == '1989', (row['grade_table'], doc['grade_table'])
     print(row['file'], ' '.join(row[k] for k in keys), row['keyword:晴れ'])
     print(row['file'], ' '.join('' if record[k] is None else str(record[k]) for k in keys),
           record['keywords'][0]['occurrences'])
