@@ -700,7 +700,9 @@ void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std
   appendEscaped(Html, figures::encodingName(Figures.Form));
   Html += "、改行 ";
   appendEscaped(Html, figures::lineEndsName(Figures.Form));
-  Html += "、";
+  Html += "、学年配当 ";
+  appendEscaped(Html, kanji::gradeTableName(Table.Kind));
+  Html += "年、";
   appendEscaped(Html, Options.Date);
   Html += "、verdax " VERDAX_VERSION "</p>\n</header>\n";
   Html += "<section id=summary>\n<h2>まとめ</h2>\n" + figuresTable(Figures, Options) +

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using testutil::sjis;
@@ -17,11 +19,12 @@ int count(const std::string& Text, const std::string& Piece) {
 }
 
 // The page of a text given in UTF-8 (written as Shift-JIS CR LF).
-std::string pageOf(const std::string& Utf8Text, page::PageOptions Options = {}) {
+std::string pageOf(const std::string& Utf8Text, page::PageOptions Options = {},
+                   kanji::GradeTableKind Kind = kanji::GradeTableKind::Year1989) {
   testutil::DriveB B;
   testutil::writeFile(B.Dir.Path / "ESSAY.TXT", sjis(Utf8Text));
   kanji::GradeTable Table;
-  kanji::buildGradeTable(Table, kanji::GradeTableKind::Year1989);
+  kanji::buildGradeTable(Table, Kind);
   console::InputFile Text = console::openInput(B.C->Disk, "B:\\ESSAY.TXT");
   const page::TextPage Page = page::readTextPage(Text, Options, Table);
   console::OutputFile Out = console::openOutput(B.C->Disk, "B:\\PAGE.HTM");
@@ -43,6 +46,15 @@ TEST(TextPage, KanjiCarryTheirGradeAndRunsOfOneGradeGoTogether) {
   EXPECT_EQ(Lines, "<p><i title=2年>図書</i><i title=3年>館</i>の<i title=3年>漢</i>"
                    "<i title=1年>字</i>。<b title=4年>愛</b>と<b title=学年外>憂</b>"
                    "<b title=第2水準>鬱</b>と<b title=学年外>亜</b>。\n");
+}
+
+TEST(TextPage, NamesTheGradeTableItsKanjiFollow) {
+  for (auto [Kind, Named, Grade] : {std::tuple{kanji::GradeTableKind::Year1989, "学年配当 1989年", "学年外"},
+                                    std::tuple{kanji::GradeTableKind::Year2020, "学年配当 2020年", "4年"}}) {
+    const std::string Page = pageOf("茨。", {}, Kind);
+    EXPECT_EQ(count(Page, Named), 1) << Named;
+    EXPECT_EQ(textLines(Page), std::string("<p><i title=") + Grade + ">茨</i>。\n") << Named;
+  }
 }
 
 TEST(TextPage, MarkupAndControlBytesOfTheTextStayText) {
