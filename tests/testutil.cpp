@@ -15,6 +15,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/wait.h>
+
 // The smallest allocation that fails while an AllocationLimit lives; none
 // fails otherwise. Every test program gets these operators new and delete,
 // which behave as the library's until a test sets a limit; all of them are
@@ -153,6 +155,17 @@ private:
 
 console::InputFile reader(std::string Bytes) {
   return console::openInput(std::make_unique<MemorySource>(std::move(Bytes)));
+}
+
+Outcome runInDir(const TempDir& Dir, const std::string& Line) {
+  const std::string Command = "cd " + Dir.Path.string() + " && V=" + BinaryPath + " && { " + Line +
+                              "; } < /dev/null > out 2> err";
+  const int Raw = std::system(Command.c_str());
+  Outcome R;
+  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  R.Out = readFile(Dir.Path / "out");
+  R.Err = readFile(Dir.Path / "err");
+  return R;
 }
 
 } // namespace testutil

@@ -72,4 +72,14 @@ struct AllocationLimit {
 inline constexpr const char* SourceDir = VERDAX_SOURCE_DIR;
 inline constexpr const char* BinaryPath = VERDAX_BINARY;
 
+/// What a command line gave: its exit status and what it wrote.
+struct Outcome {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+/// Runs a shell command line (verdax is $V) in Dir, standard input closed
+/// off; what it writes goes through Dir/out and Dir/err.
+Outcome runInDir(const TempDir& Dir, const std::string& Line);
+
 } // namespace testutil

@@ -5,31 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
-
 namespace {
 
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs a shell command line (verdax is $V) in the directory, standard input
-// closed off.
-Outcome run(const testutil::TempDir& Dir, const std::string& Line) {
-  const std::string Command = "cd " + Dir.Path.string() + " && V=" + testutil::BinaryPath +
-                              " && { " + Line + "; } < /dev/null > out 2> err";
-  int Raw = std::system(Command.c_str());
-  Outcome R;
-  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  R.Out = testutil::readFile(Dir.Path / "out");
-  R.Err = testutil::readFile(Dir.Path / "err");
-  return R;
-}
+using testutil::Outcome;
+using testutil::runInDir;
 
 struct Essays {
   testutil::TempDir Dir;
@@ -41,11 +23,11 @@ struct Essays {
 
 TEST(Report, OnePageGoesToStandardOutputOrToOut) {
   Essays E;
-  Outcome R = run(E.Dir, "$V report a.txt");
+  Outcome R = runInDir(E.Dir, "$V report a.txt");
   EXPECT_EQ(R.Status, 0);
   EXPECT_EQ(R.Out.rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_EQ(R.Out.substr(R.Out.size() - 8), "</html>\n");
-  R = run(E.Dir, "$V report a.txt -o page.html");
+  R = runInDir(E.Dir, "$V report a.txt -o page.html");
   EXPECT_EQ(R.Status, 0);
   EXPECT_EQ(R.Out, "");
   EXPECT_EQ(testutil::readFile(E.Dir.Path / "page.html").rfind("<!DOCTYPE html>", 0), 0u);
@@ -53,7 +35,7 @@ TEST(Report, OnePageGoesToStandardOutputOrToOut) {
 
 TEST(Report, WithoutAFileTheTextComesOnStandardInput) {
   Essays E;
-  Outcome R = run(E.Dir, "printf '雨です。\\n' | $V report");
+  Outcome R = runInDir(E.Dir, "printf '雨です。\\n' | $V report");
   EXPECT_EQ(R.Status, 0);
   EXPECT_NE(R.Out.find("<h1>標準入力</h1>"), std::string::npos);
   EXPECT_NE(R.Out.find("<p><i title=1年>雨</i>です。\n"), std::string::npos);
@@ -61,11 +43,11 @@ TEST(Report, WithoutAFileTheTextComesOnStandardInput) {
 
 TEST(Report, ATextThatCannotBeReadLeavesOutAsItWas) {
   Essays E;
-  Outcome R = run(E.Dir, "$V report missing.txt -o keep.html");
+  Outcome R = runInDir(E.Dir, "$V report missing.txt -o keep.html");
   EXPECT_EQ(R.Status, 1);
   EXPECT_NE(R.Err.find("missing.txt"), std::string::npos);
   EXPECT_EQ(testutil::readFile(E.Dir.Path / "keep.html"), "precious");
-  R = run(E.Dir, "$V report a.txt -o a.txt");  // never the text itself
+  R = runInDir(E.Dir, "$V report a.txt -o a.txt");  // never the text itself
   EXPECT_EQ(R.Status, 2);
   EXPECT_EQ(testutil::readFile(E.Dir.Path / "a.txt"), testutil::sjis("雨です。晴れだ。\r\n"));
 }
@@ -75,7 +57,7 @@ TEST(Report, AClassGetsAFolderWithAnIndexAndAPageForEachText) {
   std::filesystem::copy_file(E.Dir.Path / "a.txt", E.Dir.Path / "b.txt");
   std::filesystem::create_directory(E.Dir.Path / "sub");
   std::filesystem::copy_file(E.Dir.Path / "a.txt", E.Dir.Path / "sub" / "a.txt");
-  Outcome R = run(E.Dir, "$V report a.txt missing.txt sub/a.txt b.txt -o class");
+  Outcome R = runInDir(E.Dir, "$V report a.txt missing.txt sub/a.txt b.txt -o class");
   EXPECT_EQ(R.Status, 1);
   EXPECT_NE(R.Err.find("missing.txt"), std::string::npos);
   for (const char* Page : {"index.html", "a.txt.html", "a.txt-2.html", "b.txt.html"})
@@ -86,18 +68,18 @@ TEST(Report, AClassGetsAFolderWithAnIndexAndAPageForEachText) {
                     Sub = Index.find("href=\"a.txt-2.html\""), B = Index.find("href=\"b.txt.html\"");
   EXPECT_TRUE(A < Missing && Missing < Sub && Sub < B) << Index;  // the order given
   // One text and a folder named with a slash: the folder form too.
-  R = run(E.Dir, "$V report a.txt -o one/");
+  R = runInDir(E.Dir, "$V report a.txt -o one/");
   EXPECT_EQ(R.Status, 0);
   EXPECT_TRUE(std::filesystem::exists(E.Dir.Path / "one" / "a.txt.html"));
   // Several texts want a folder.
-  EXPECT_EQ(run(E.Dir, "$V report a.txt b.txt").Status, 2);
+  EXPECT_EQ(runInDir(E.Dir, "$V report a.txt b.txt").Status, 2);
 }
 
 TEST(Report, TheIndexOfAClassNeverReplacesOneOfItsTexts) {
   Essays E;
   std::filesystem::create_directory(E.Dir.Path / "class");
   std::filesystem::copy_file(E.Dir.Path / "a.txt", E.Dir.Path / "class" / "index.html");
-  Outcome R = run(E.Dir, "$V report a.txt class/index.html -o class");
+  Outcome R = runInDir(E.Dir, "$V report a.txt class/index.html -o class");
   EXPECT_EQ(R.Status, 2);
   EXPECT_NE(R.Err.find("class/index.html"), std::string::npos) << R.Err;
   EXPECT_EQ(testutil::readFile(E.Dir.Path / "class" / "index.html"),
@@ -105,7 +87,7 @@ TEST(Report, TheIndexOfAClassNeverReplacesOneOfItsTexts) {
   EXPECT_FALSE(std::filesystem::exists(E.Dir.Path / "class" / "a.txt.html"));
   // Nor does the page of a text.
   std::filesystem::rename(E.Dir.Path / "class" / "index.html", E.Dir.Path / "class" / "a.txt.html");
-  R = run(E.Dir, "$V report a.txt class/a.txt.html -o class");
+  R = runInDir(E.Dir, "$V report a.txt class/a.txt.html -o class");
   EXPECT_EQ(R.Status, 2);
   EXPECT_NE(R.Err.find("class/a.txt.html"), std::string::npos) << R.Err;
   EXPECT_EQ(testutil::readFile(E.Dir.Path / "class" / "a.txt.html"),

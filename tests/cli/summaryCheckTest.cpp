@@ -5,32 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-
-#include <sys/wait.h>
 
 namespace {
 
 using testutil::sjis;
 
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs a shell command line (verdax is $V) in the directory, standard input
-// closed off.
-Outcome run(const testutil::TempDir& Dir, const std::string& Line) {
-  const std::string Command = "cd " + Dir.Path.string() + " && V=" + testutil::BinaryPath + " && { " +
-                              Line + "; } < /dev/null > out 2> err";
-  int Raw = std::system(Command.c_str());
-  Outcome R;
-  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  R.Out = testutil::readFile(Dir.Path / "out");
-  R.Err = testutil::readFile(Dir.Path / "err");
-  return R;
-}
+using testutil::Outcome;
+using testutil::runInDir;
 
 // A class of three texts and one that is missing.
 struct ClassSet {
@@ -50,7 +32,7 @@ TEST(Summary, EveryFormatHoldsTheFiguresAndTheMissingFileItsError) {
   ClassSet Set;
   for (const char* Format : {"csv", "tsv", "json", "table"}) {
     SCOPED_TRACE(Format);
-    Outcome R = run(Set.Dir, std::string("$V summary --grade 3 --keyword 晴れ --format ") + Format + " " + Files);
+    Outcome R = runInDir(Set.Dir, std::string("$V summary --grade 3 --keyword 晴れ --format ") + Format + " " + Files);
     EXPECT_EQ(R.Status, 1);
     EXPECT_EQ(R.Err, "");
     testutil::writeFile(Set.Dir.Path / Format, R.Out);
@@ -79,7 +61,7 @@ for row, record in zip(rows, records):
           record['keywords'][0]['occurrences'])
 )PY";
   testutil::writeFile(Set.Dir.Path / "read.py", Reader);
-  Outcome Read = run(Set.Dir, "python3 read.py");
+  Outcome Read = runInDir(Set.Dir, "python3 read.py");
   ASSERT_EQ(Read.Status, 0) << Read.Err;
 
   // Checked by hand: a.txt has 18 + 6 characters in three sentences, two
@@ -108,8 +90,8 @@ TEST(Summary, OneThreadAndEightGiveTheSameBytes) {
   std::string Many;
   for (int I = 0; I < 12; ++I)
     Many += std::string(" ") + Files;
-  Outcome One = run(Set.Dir, "$V summary --format json -j 1" + Many);
-  Outcome Eight = run(Set.Dir, "$V summary --format json -j 8" + Many);
+  Outcome One = runInDir(Set.Dir, "$V summary --format json -j 1" + Many);
+  Outcome Eight = runInDir(Set.Dir, "$V summary --format json -j 8" + Many);
   EXPECT_EQ(One.Status, 1);
   EXPECT_EQ(Eight.Status, 1);
   EXPECT_EQ(One.Out, Eight.Out);
@@ -122,7 +104,7 @@ TEST(Summary, UsageErrors) {
                            "$V summary --grade 9 a.txt", "$V summary --long x a.txt", "$V summary --sjis a.txt",
                            "$V paragraphs --keyword x a.txt", "$V endings --format csv a.txt"}) {
     SCOPED_TRACE(Line);
-    Outcome R = run(Set.Dir, Line);
+    Outcome R = runInDir(Set.Dir, Line);
     EXPECT_EQ(R.Status, 2);
     EXPECT_EQ(R.Out, "");
     EXPECT_NE(R.Err.find("usage:"), std::string::npos) << R.Err;
@@ -132,11 +114,11 @@ TEST(Summary, UsageErrors) {
 TEST(Check, FindingsStatusesAndJson) {
   ClassSet Set;
   testutil::writeFile(Set.Dir.Path / "plain.txt", sjis("今日は晴れだ。\r\n"));
-  Outcome Clean = run(Set.Dir, "$V check plain.txt empty.txt");
+  Outcome Clean = runInDir(Set.Dir, "$V check plain.txt empty.txt");
   EXPECT_EQ(Clean.Status, 0);
   EXPECT_EQ(Clean.Out, "");
 
-  Outcome Found = run(Set.Dir, "$V check --max-grade 1 --style plain plain.txt a.txt");
+  Outcome Found = runInDir(Set.Dir, "$V check --max-grade 1 --style plain plain.txt a.txt");
   EXPECT_EQ(Found.Status, 1);
   EXPECT_EQ(Found.Out, "plain.txt:1:1: 「今」は2年の漢字です（上限1年）\n"
                        "plain.txt:1:4: 「晴」は2年の漢字です（上限1年）\n"
@@ -151,14 +133,14 @@ TEST(Check, FindingsStatusesAndJson) {
 
   // A UTF-8 text: its columns count characters, one without a Shift-JIS form too.
   testutil::writeFile(Set.Dir.Path / "y.txt", "ab𠮷野家で食べた。\n");
-  Outcome Foreign = run(Set.Dir, "$V check --max-grade 6 y.txt");
+  Outcome Foreign = runInDir(Set.Dir, "$V check --max-grade 6 y.txt");
   EXPECT_EQ(Foreign.Out, "y.txt:1:3: 「𠮷」はとても難しい漢字です（上限6年）\n");
 
-  Outcome Missing = run(Set.Dir, "$V check a.txt missing.txt");
+  Outcome Missing = runInDir(Set.Dir, "$V check a.txt missing.txt");
   EXPECT_EQ(Missing.Status, 2);
   EXPECT_EQ(Missing.Err, "verdax check: missing.txt: ファイルが見つかりません(ERR=53)\n");
 
-  Outcome Json = run(Set.Dir, "$V check --format json --max-grade 4 --max-length 5 a.txt > j; python3 -c \""
+  Outcome Json = runInDir(Set.Dir, "$V check --format json --max-grade 4 --max-length 5 a.txt > j; python3 -c \""
                               "import json; d = json.load(open('j')); "
                               "print([(f['file'], f['line'], f['column'], f['rule']) for f in d]); "
                               "g = [f for f in d if f['rule'] == 'grade'][-1]; s = d[-1]; "
@@ -179,10 +161,10 @@ TEST(Check, FindingsStatusesAndJson) {
                              Broken{"abc\x82\x1a", "ERR=62"}, Broken{"a\x82\r\nbc\x82", "ERR=62"}}) {
     SCOPED_TRACE(Case.Bytes);
     testutil::writeFile(Set.Dir.Path / "x.txt", Case.Bytes);
-    Outcome Summary = run(Set.Dir, "$V summary --format csv --encoding sjis x.txt");
+    Outcome Summary = runInDir(Set.Dir, "$V summary --format csv --encoding sjis x.txt");
     EXPECT_NE(Summary.Out.find(std::string(Case.Error) + ")"), std::string::npos) << Summary.Out;
     for (const char* Options : {"", "--max-grade 3 "}) {
-      Outcome R = run(Set.Dir, std::string("$V check --encoding sjis ") + Options + "x.txt plain.txt");
+      Outcome R = runInDir(Set.Dir, std::string("$V check --encoding sjis ") + Options + "x.txt plain.txt");
       EXPECT_EQ(R.Status, 2);
       EXPECT_EQ(R.Out, "");
       EXPECT_EQ(R.Err.rfind("verdax check: x.txt: ", 0), 0u) << R.Err;
@@ -193,7 +175,7 @@ TEST(Check, FindingsStatusesAndJson) {
   for (const char* Line : {"$V check", "$V check --style odd a.txt", "$V check --max-grade 7 a.txt",
                            "$V check --format csv a.txt", "$V check --grade 3 a.txt"}) {
     SCOPED_TRACE(Line);
-    EXPECT_EQ(run(Set.Dir, Line).Status, 2);
+    EXPECT_EQ(runInDir(Set.Dir, Line).Status, 2);
   }
 }
 
@@ -229,7 +211,7 @@ c = record('count', '--keywords', 'k.txt')
 print(c['keyword_file'], [(x['keyword'], x['total']) for x in c['keywords']], c['total'])
 )PY";
   testutil::writeFile(Set.Dir.Path / "read.py", Reader);
-  Outcome R = run(Set.Dir, "python3 read.py $V");
+  Outcome R = runInDir(Set.Dir, "python3 read.py $V");
   ASSERT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Out, "2 1 [(2, 18, True), (1, 6, False)]\n"
                    "[' 1段落  2文     18文字', ' 2段落  1文     6文字', '字下げのない段落が  1 段落ありました。']\n"
