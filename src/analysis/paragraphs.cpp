@@ -9,6 +9,10 @@
 #include "console/prompts.h"
 #include "text/sjis.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 namespace analysis {
 
 using console::sjisText;
@@ -32,41 +36,151 @@ static void showPiece(console::Echo& Echo, std::string& Unshown, bool LeadPendin
   Unshown.erase(0, Shown);
 }
 
+// The masks the line reader asks of the scanner.
+static constexpr unsigned LineWants = text::ScanTerminators | text::ScanFullSpaces |
+                                      text::ScanLineEnds | text::ScanBlanks | text::ScanNuls;
+
+ParagraphReader::ParagraphReader(console::InputFile& Text, console::Echo& Echo)
+    : Echo(Echo), Blocks(openBlocks(Text, LineWants, text::ScanBlockBytes)),
+      Pos(Blocks.From) {}
+
+// True when a byte is left to read at Reader.Pos, reading the next chunk
+// when the last one is used up.
+static bool moreBytes(ParagraphReader& Reader) {
+  while (Reader.Pos >= Reader.Blocks.To) {
+    if (!nextChunk(Reader.Blocks)) return false;
+    Reader.Pos = Reader.Blocks.From;
+  }
+  return true;
+}
+
+// The bits of a block from bit First up to but not including bit Last (64 at most).
+static std::uint64_t bitRange(std::size_t First, std::size_t Last) {
+  const std::uint64_t Below = Last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Last) - 1;
+  return Below & (~std::uint64_t{0} << First);
+}
+
+// Counts the bytes Part of a block into the line, as LineCounter::feed
+// would count them one by one: a character is counted where it ends (at its
+// trail byte, or at its only byte), so a lead byte whose trail is still to
+// come waits in the mask of the next block, and one that the line's end cuts
+// off is never counted.
+static void countPart(LineCounter& Line, const text::BlockMasks& M, std::uint64_t Part) {
+  const std::uint64_t Ends = ~M.Leads & Part;
+  if (!Ends) return;
+  const std::uint64_t Indents = (M.Spaces & M.Starts) | M.FullSpaces;
+  const std::uint64_t Counted = Ends & ~(Indents | (M.Voicing & M.Starts));
+  if (!Line.Started) {
+    Line.Started = true;
+    Line.Count.Indented = (Indents & Ends & (~Ends + 1)) != 0;
+  }
+  // The characters up to and including Upto (a mask of the low bits).
+  auto take = [&](std::uint64_t Upto) {
+    const std::uint64_t Taken = Counted & Upto;
+    if (Taken) {
+      if (Line.Current.Column == 0)
+        Line.Current.Column = Line.Column + text::countBits(Ends & Upto & ((Taken & (~Taken + 1)) - 1)) + 1;
+      const int N = text::countBits(Taken);
+      Line.Current.Characters += N;
+      Line.Count.Characters += N;
+    }
+    Line.Column += text::countBits(Ends & Upto);
+  };
+  std::uint64_t Left = ~std::uint64_t{0};
+  for (std::uint64_t Stops = M.Terminators & Part; Stops; Stops &= Stops - 1) {
+    // Up to and including the terminator's trail byte (the whole block for bit 63).
+    const std::uint64_t Upto = Left & (((Stops & (~Stops + 1)) << 1) - 1);
+    take(Upto);
+    Left &= ~Upto;
+    ++Line.Count.Sentences;
+    Line.endSentence();
+  }
+  take(Left);
+}
+
 bool readParagraph(ParagraphReader& Reader, LineCounter& Line) {
-  console::InputFile& File = Reader.Text;
-  if (console::atEnd(File)) return false;
+  TextBlocks& Blocks = Reader.Blocks;
+  if (!moreBytes(Reader)) return false;
   // The line ends at a CR (an LF right after it goes with it), at a Ctrl-Z
   // or at the physical end; NUL bytes are dropped; a bare LF is a character
   // of the line, and so is a CR right after it.
+  if (Reader.AfterReturn) {
+    Reader.AfterReturn = false;
+    if (Blocks.Bytes[Reader.Pos] == '\n') {
+      ++Reader.Pos;
+      if (!moreBytes(Reader)) return false;
+    }
+  }
+  const unsigned char* const Bytes = Blocks.Bytes.get();
   const bool Shows = Reader.Echo.shows();
   bool AfterBareLf = false;
   std::string& Unshown = Reader.Unshown;
   Unshown.clear();
-  for (;;) {
-    int Byte = console::readByte(File);
-    if (Byte < 0) break;
-    if (--Reader.UntilPoll == 0) {
+  // The line is taken a block at a time, or what is left of a block, from
+  // the scanner's masks. Where they cannot say what the bytes are to the
+  // line (a NUL dropped from a character joins bytes that the scanner keeps
+  // apart, so the characters after it can start where it does not see them
+  // start), the bytes are taken one by one, until the scanner agrees again.
+  while (moreBytes(Reader)) {
+    const std::size_t Pos = Reader.Pos, Block = Pos / text::ScanBlockBytes;
+    const std::size_t BlockStart = Block * text::ScanBlockBytes;
+    const std::size_t To = std::min(BlockStart + text::ScanBlockBytes, Blocks.To);
+    const text::BlockMasks& M = Blocks.Masks[Block];
+    const std::uint64_t Range = bitRange(Pos - BlockStart, To - BlockStart);
+    if (Reader.UntilPoll <= To - Pos) {
       Reader.UntilPoll = BreakPollInterval;
       Reader.Echo.pollBreak();
+    } else {
+      Reader.UntilPoll -= To - Pos;
     }
-    if (Byte == 0) continue;
-    if (Byte == '\r' && !AfterBareLf) {
-      if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
-      break;
+    const std::uint64_t AfterLf = (M.Feeds & Range) << 1 | (AfterBareLf ? Range & (~Range + 1) : 0);
+    const std::uint64_t Returns = M.Returns & Range & ~AfterLf;
+    const std::uint64_t LineEnd = Returns & (~Returns + 1);
+    const std::uint64_t Part = LineEnd ? Range & (LineEnd - 1) : Range;
+    const bool StartsHere = (M.Starts >> (Pos - BlockStart)) & 1;
+    if (!(M.Nuls & Part) && (Line.Pending != 0) != StartsHere) {
+      countPart(Line, M, Part);
+      const std::size_t PartEnd = LineEnd ? BlockStart + static_cast<std::size_t>(std::countr_zero(LineEnd)) : To;
+      if (PartEnd > Pos) {
+        const std::size_t Last = PartEnd - 1;
+        AfterBareLf = Bytes[Last] == '\n';
+        Line.Pending = (M.Leads >> (Last - BlockStart)) & 1 ? Bytes[Last] : 0;
+        if (Shows) Unshown.append(reinterpret_cast<const char*>(Bytes + Pos), PartEnd - Pos);
+      }
+      if (LineEnd) {
+        Reader.Pos = PartEnd + 1;
+        Reader.AfterReturn = true;
+        break;
+      }
+      Reader.Pos = To;
+      if (Shows && Unshown.size() >= EchoPiece) showPiece(Reader.Echo, Unshown, Line.Pending != 0);
+      continue;
     }
-    AfterBareLf = Byte == '\n';
-    if (Shows) {
-      if (Unshown.size() >= EchoPiece) showPiece(Reader.Echo, Unshown, Line.Pending != 0);
-      Unshown.push_back(static_cast<char>(Byte));
+    bool Ended = false;
+    for (std::size_t At = Pos; At < To && !Ended; ++At) {
+      const unsigned char Byte = Bytes[At];
+      Reader.Pos = At + 1;
+      if (Byte == 0) continue;
+      if (Byte == '\r' && !AfterBareLf) {
+        Reader.AfterReturn = true;
+        Ended = true;
+        break;
+      }
+      AfterBareLf = Byte == '\n';
+      if (Shows) {
+        if (Unshown.size() >= EchoPiece) showPiece(Reader.Echo, Unshown, Line.Pending != 0);
+        Unshown.push_back(static_cast<char>(Byte));
+      }
+      Line.feed(Byte);
     }
-    Line.feed(static_cast<unsigned char>(Byte));
+    if (Ended) break;
   }
   Reader.Echo.line(Unshown);
   return true;
 }
 
 ParagraphScan readParagraphs(console::InputFile& File, console::Echo& Echo) {
-  ParagraphReader Reader{File, Echo};
+  ParagraphReader Reader(File, Echo);
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);
   while (static_cast<int>(Scan.Paragraphs.size()) < MaxParagraphs) {

@@ -6,6 +6,7 @@
 // MaxParagraphs lines.
 #pragma once
 #include "analysis/reading.h"
+#include "analysis/textBlocks.h"
 #include "console/files.h"
 #include "text/sjis.h"
 
@@ -114,17 +115,22 @@ struct ParagraphScan {
 /// line is no character and is not examined.
 ParagraphCount countParagraph(std::string_view Line);
 
-/// A text as it is read paragraph by paragraph, with its echo.
+/// A text as it is read paragraph by paragraph, a chunk at a time through the
+/// block scanner, with its echo.
 struct ParagraphReader {
-  console::InputFile& Text;
+  ParagraphReader(console::InputFile& Text, console::Echo& Echo);
   console::Echo& Echo;
-  std::string Unshown;  // the part of the line not yet shown
-  unsigned UntilPoll = BreakPollInterval;
+  TextBlocks Blocks;
+  std::size_t Pos = 0;                        // the next byte of Blocks.Bytes to read
+  bool AfterReturn = false;                   // the last line ended at a CR: an LF next goes with it
+  std::size_t UntilPoll = BreakPollInterval;  // bytes to read before the break key is looked for
+  std::string Unshown;                        // the part of the line not yet shown
 };
 
 /// Reads the next line into a counter, echoing it; false, with nothing read,
 /// at the end of the text. A line is never cut, however long: it is counted
-/// and shown as it arrives. Errors of reading are thrown on.
+/// and shown as it arrives, and counts as LineCounter counts it byte by byte.
+/// Errors of reading are thrown on.
 bool readParagraph(ParagraphReader& Reader, LineCounter& Line);
 
 /// Reads the text line by line, at most MaxParagraphs lines, echoing each

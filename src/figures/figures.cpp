@@ -36,7 +36,7 @@ bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode 
 static void readAllParagraphs(console::InputFile& Text, const SummaryOptions& Options,
                               TextFigures& Figures) {
   console::NoEcho Echo;
-  analysis::ParagraphReader Reader{Text, Echo};
+  analysis::ParagraphReader Reader(Text, Echo);
   for (;;) {
     analysis::LineCounter Line;
     Line.Current.Line = Figures.Paragraphs + 1;

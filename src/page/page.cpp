@@ -312,7 +312,7 @@ void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragra
 static void readShape(console::InputFile& Text, TextPage& Page) {
   std::vector<analysis::SentenceSpan> Sentences;
   console::NoEcho Echo;
-  analysis::ParagraphReader Reader{Text, Echo, {}, analysis::BreakPollInterval};
+  analysis::ParagraphReader Reader(Text, Echo);
   for (;;) {
     analysis::LineCounter Line;
     Line.LongLimit = 0;  // every sentence: each has at least its terminator

@@ -1,6 +1,7 @@
 #include "analysis/textBlocks.h"
 
 #include "analysis/endings.h"
+#include "analysis/paragraphs.h"
 #include "analysis/reading.h"
 #include "console/echo.h"
 #include "console/runTimeError.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string_view>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,182 @@ TEST(TextBlocks, EndingsAndCountsAreTheSameOnEveryScanForm) {
         if (Line.rfind("    ", 0) == 0) Together.push_back(Line);  // the sentence lines
       }
       EXPECT_EQ(Together, Separately);
+    }
+  }
+}
+
+// What the line reader gives for one line, counts and sentences.
+struct LineFigures {
+  analysis::LineCounter Counter;
+  std::vector<analysis::SentenceSpan> Long;
+  std::string Shown;  // the bytes the echo was given for it
+};
+
+using Span = std::tuple<long long, long long, long long>;  // line, column, characters
+Span span(const analysis::SentenceSpan& S) { return {S.Line, S.Column, S.Characters}; }
+std::vector<Span> spans(const std::vector<analysis::SentenceSpan>& Sentences) {
+  std::vector<Span> Spans;
+  for (const analysis::SentenceSpan& S : Sentences) Spans.push_back(span(S));
+  return Spans;
+}
+
+// A line counter as the summary and the page set it up: every sentence
+// longer than two characters goes to Long.
+analysis::LineCounter lineCounter(long long LineNumber, std::vector<analysis::SentenceSpan>* Long) {
+  analysis::LineCounter Counter;
+  Counter.Current.Line = LineNumber;
+  Counter.LongLimit = 2;
+  Counter.Long = Long;
+  return Counter;
+}
+
+// The lines as the reader took them a byte at a time, through readByte and
+// LineCounter::feed.
+std::vector<LineFigures> linesByByte(const std::string& Bytes) {
+  console::InputFile File = testutil::reader(Bytes);
+  std::vector<LineFigures> Lines;
+  while (!console::atEnd(File)) {
+    LineFigures& Line = Lines.emplace_back();
+    Line.Counter = lineCounter(static_cast<long long>(Lines.size()), &Line.Long);
+    bool AfterBareLf = false;
+    for (int Byte; (Byte = console::readByte(File)) >= 0;) {
+      if (Byte == 0) continue;
+      if (Byte == '\r' && !AfterBareLf) {
+        if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
+        break;
+      }
+      AfterBareLf = Byte == '\n';
+      Line.Shown.push_back(static_cast<char>(Byte));
+      Line.Counter.feed(static_cast<unsigned char>(Byte));
+    }
+  }
+  return Lines;
+}
+
+// An echo that keeps what it is given, and checks that every piece of a line
+// ends where a character does.
+class KeptEcho final : public console::Echo {
+public:
+  std::vector<std::string> Lines;
+  std::string Open;
+  bool shows() const override { return Show; }
+  void clear() override {}
+  void colour(int) override {}
+  void text(std::string_view Bytes) override {
+    Open += Bytes;
+    analysis::LineCounter Counter;
+    for (char Byte : Open) Counter.feed(static_cast<unsigned char>(Byte));
+    EXPECT_EQ(Counter.Pending, 0) << "a piece ends inside a character";
+  }
+  void line(std::string_view Bytes) override {
+    Lines.push_back(Open + std::string(Bytes));
+    Open.clear();
+  }
+  void number(double) override {}
+  void pollBreak() override {}
+  bool Show = true;
+};
+
+std::vector<LineFigures> linesByBlock(const std::string& Bytes, KeptEcho& Echo) {
+  console::InputFile File = testutil::reader(Bytes);
+  analysis::ParagraphReader Reader(File, Echo);
+  std::vector<LineFigures> Lines;
+  for (;;) {
+    LineFigures Line;
+    Line.Counter = lineCounter(static_cast<long long>(Lines.size() + 1), &Line.Long);
+    if (!analysis::readParagraph(Reader, Line.Counter)) break;
+    Line.Counter.Long = nullptr;
+    Lines.push_back(std::move(Line));
+  }
+  return Lines;
+}
+
+// Texts that put line ends, NUL, Ctrl-Z, lead bytes and uncounted
+// characters on the edges of blocks and chunks.
+std::vector<std::pair<std::string, std::string>> lineEdgeTexts() {
+  using namespace std::string_literals;
+  const std::size_t Chunk = analysis::ChunkBytes;
+  const std::string Sentence = testutil::sjis("吾輩は猫である。"), Space = testutil::sjis("　");
+  std::vector<std::pair<std::string, std::string>> Texts;
+  for (std::size_t Edge : {std::size_t{63}, std::size_t{64}, std::size_t{127}, Chunk - 1, Chunk,
+                           2 * Chunk - 1}) {
+    // Filler of Edge bytes, cut back to a character's end.
+    std::string Filler;
+    while (Filler.size() < Edge) Filler += Sentence;
+    Filler.resize(Edge);
+    if (analysis::countParagraph(Filler).Characters !=
+        analysis::countParagraph(Filler + "a").Characters - 1)
+      Filler.back() = 'a';
+    const std::string At = " at " + std::to_string(Edge);
+    Texts.emplace_back("CR LF across the edge" + At, Filler + "\r\n" + Sentence);
+    Texts.emplace_back("CR LF CR" + At, Filler + "\r\n\r" + Sentence);
+    Texts.emplace_back("bare LF then CR" + At, Filler + "\n\r" + Sentence + "\r\n");
+    Texts.emplace_back("LF CR LF CR" + At, Filler + "\n\r\n\r" + Sentence);
+    Texts.emplace_back("NUL between CR and LF" + At, Filler + "\r\0\n"s + Sentence);
+    Texts.emplace_back("NUL inside a terminator" + At, Filler + "\x81\0\x42"s + Sentence);
+    Texts.emplace_back("NUL then a run of leads" + At,
+                       Filler + "\x81\0"s + std::string(150, '\x81') + "\x42\r\n" + Sentence);
+    Texts.emplace_back("NUL at the end" + At, Filler + "\r\n\0"s);
+    Texts.emplace_back("Ctrl-Z" + At, Filler + "\x1A" + Sentence);
+    Texts.emplace_back("Ctrl-Z after CR" + At, Filler + "\r\x1A\n" + Sentence);
+    Texts.emplace_back("lead byte before CR" + At, Filler + "\x82\r\n" + Sentence);
+    Texts.emplace_back("lead byte before bare LF" + At, Filler + "\x82\n\r" + Sentence);
+    Texts.emplace_back("lead byte at the end" + At, Filler + "\x82");
+    Texts.emplace_back("full-width space at a line's start" + At, Filler + "\r\n" + Space + Sentence);
+    Texts.emplace_back("voicing mark at a line's start" + At, Filler + "\r\n\xDE" + Sentence);
+    Texts.emplace_back("uncounted characters only" + At, Filler + "\r\n \xDF" + Space + "\r\n");
+    Texts.emplace_back("trail byte 0x81 before 0x40" + At, Filler + "\x88\x81\x40\x81\x42");
+  }
+  std::string Long;
+  while (Long.size() < 3 * Chunk) Long += Sentence + Space + " ";
+  Texts.emplace_back("a line of three chunks", Long + "\r\n" + Long);
+  Texts.emplace_back("only NUL bytes", std::string(200, '\0'));
+  Texts.emplace_back("empty", "");
+
+  std::mt19937 Random(300);
+  const std::string Pieces[] = {Sentence, testutil::sjis("主人"), testutil::sjis("。"), Space, "\r\n",
+                                "\r", "\n", " ", "\xDE", "a", "\x81", "\x82", "\x81\x40", "\0"s};
+  for (int I = 0; I < 40; ++I) {
+    std::string Text;
+    const std::size_t Size = I < 30 ? 300 + Random() % 400 : 2 * Chunk + Random() % Chunk;
+    while (Text.size() < Size) Text += Pieces[Random() % std::size(Pieces)];
+    if (Random() % 8 == 0) Text[Random() % Text.size()] = '\x1A';
+    Texts.emplace_back("random text " + std::to_string(I), Text);
+  }
+  return Texts;
+}
+
+TEST(ReadParagraph, TakesEachLineAsTheByteReaderDoesOnEveryScanForm) {
+  EveryScanKind Forms;
+  const auto Texts = lineEdgeTexts();
+  for (ScanKind Kind : Forms.Kinds) {
+    text::useScanKind(Kind);
+    for (const auto& [Name, Bytes] : Texts) {
+      SCOPED_TRACE(Name + ", form " + std::to_string(static_cast<int>(Kind)));
+      const std::vector<LineFigures> Want = linesByByte(Bytes);
+      for (bool Show : {true, false}) {
+        KeptEcho Echo;
+        Echo.Show = Show;
+        const std::vector<LineFigures> Got = linesByBlock(Bytes, Echo);
+        ASSERT_EQ(Got.size(), Want.size());
+        if (Show) {
+          ASSERT_EQ(Echo.Lines.size(), Want.size());
+        }
+        for (std::size_t L = 0; L < Want.size(); ++L) {
+          SCOPED_TRACE("line " + std::to_string(L + 1));
+          const analysis::LineCounter &G = Got[L].Counter, &W = Want[L].Counter;
+          EXPECT_EQ(G.Count.Sentences, W.Count.Sentences);
+          EXPECT_EQ(G.Count.Characters, W.Count.Characters);
+          EXPECT_EQ(G.Count.Indented, W.Count.Indented);
+          EXPECT_EQ(G.Column, W.Column);
+          EXPECT_EQ(span(G.Longest), span(W.Longest));
+          EXPECT_EQ(G.LongSentences, W.LongSentences);
+          EXPECT_EQ(spans(Got[L].Long), spans(Want[L].Long));
+          if (Show) {
+            EXPECT_EQ(Echo.Lines[L], Want[L].Shown);
+          }
+        }
+      }
     }
   }
 }
