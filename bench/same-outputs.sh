@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks that a build gives, byte for byte, the reports and files of an older
-# commit: every command-line report (UTF-8 and --sjis) and every -o file of
-# both corpus novels and of the sample essay, and of a few small texts that
-# reach the scans' edges (a Ctrl-Z, NUL bytes, bare LF lines, a lead byte at
-# the very end, one long line). The older commit is built from `git archive`
-# under /tmp.
+# commit: every command-line report (UTF-8, --sjis and JSON), the summary,
+# the checker, the page and every -o file of both corpus novels and of the
+# sample essay, and of a few small texts that reach the scans' edges (a
+# Ctrl-Z, NUL bytes among and between line ends, bare LF lines, a lead byte
+# before a line end and at the very end, one long line). The older commit is
+# built from `git archive` under /tmp.
 #   usage: bench/same-outputs.sh [COMMIT [VERDAX]]
 #   COMMIT  the commit whose outputs are the reference (default main)
 #   VERDAX  the program to check (default build/verdax of this tree)
@@ -37,6 +38,9 @@ printf '　主人は。\n主人です？\n\r主人\n' | sjis > "$Texts/lf.txt"
 { printf '主人が来た。主人' | sjis; printf '\x81'; } > "$Texts/lonelead.txt"
 tr -d '\r\n' < "$Corpus/kokoro.txt" > "$Texts/oneline.txt"
 { cat "$Corpus/kokoro.txt"; printf '\x81'; } > "$Texts/longlead.txt"  # a lead byte past the first chunk
+{ printf '吾輩は' | sjis; printf '\0'; printf '猫。\r\0\n主人\r\n' | sjis; printf '\0\0\r'
+  printf '　主人\n\r\n\r吾輩。\r\n' | sjis; printf '\0'; } > "$Texts/nul.txt"
+{ printf '主人' | sjis; printf '\x82\r\n'; printf '吾輩' | sjis; printf '\x81\0\x42\r\n'; } > "$Texts/badpair.txt"
 printf '主人\r\n吾輩\r\n"主人,吾輩"\r\n鼻毛, 細君\r\n\r\n' | sjis > "$Work/keys.txt"
 
 # run SIDE NAME PROGRAM ARGS...: runs one command with its outputs in
@@ -60,7 +64,7 @@ check() {
   fi
 }
 
-for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt lonelead.txt oneline.txt longlead.txt; do
+for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt badpair.txt lonelead.txt oneline.txt longlead.txt; do
   T=${Text%.txt}
   for Report in paragraphs endings lengths kanji; do
     check "$T-$Report" "$Report" "$Text"
@@ -76,11 +80,29 @@ for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt lonelead.txt oneline.
     check "$T-examples-$Keyword" examples "$Keyword" "$Text" -o @OUT@
     check "$T-examples-half-$Keyword" examples "$Keyword" "$Text" -o @OUT@ --half-width
   done
+  for Report in paragraphs endings lengths kanji; do
+    check "$T-$Report-json" "$Report" "$Text" --format json
+  done
+  check "$T-count-json" count 主人 "$Text" --format json
+  check "$T-summary" summary "$Text"
+  check "$T-summary-json" summary "$Text" --format json --grade 4 --keyword 主人 --keyword 。 --long 40
+  check "$T-summary-csv" summary "$Text" --format csv --long 0
+  check "$T-check" check "$Text"
+  check "$T-check-grade" check "$Text" --max-grade 1 --max-length 40
+  check "$T-check-polite" check "$Text" --style polite --max-length none --max-grade 5
+  check "$T-check-json" check "$Text" --format json --max-grade 3 --max-length 60
+  check "$T-report" report "$Text" --grade 4 --long 50 --keyword 主人 -o @OUT@
   check "$T-count-keys" count --keywords "$Work/keys.txt" "$Text"
   check "$T-count-keys-sjis" count --keywords "$Work/keys.txt" "$Text" --sjis
   check "$T-examples-keys" examples --keywords "$Work/keys.txt" "$Text" -o @OUT@
   check "$T-examples-keys-half" examples --keywords "$Work/keys.txt" "$Text" -o @OUT@ --half-width
 done
+
+# Several texts at once: the summary's total row, the checker's files in turn.
+All=(neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt oneline.txt)
+check all-summary summary "${All[@]}" -j 1
+check all-summary-json summary "${All[@]}" --format json -j 3
+check all-check check "${All[@]}" --max-grade 2
 
 Failed=$(grep -L -x 0 "$Work"/checked/*/status | wc -l)
 echo "$Checked commands ($Failed of them end with an error, as the reference does), $Differ with different outputs"
