@@ -41,7 +41,14 @@ tr -d '\r\n' < "$Corpus/kokoro.txt" > "$Texts/oneline.txt"
 { printf '吾輩は' | sjis; printf '\0'; printf '猫。\r\0\n主人\r\n' | sjis; printf '\0\0\r'
   printf '　主人\n\r\n\r吾輩。\r\n' | sjis; printf '\0'; } > "$Texts/nul.txt"
 { printf '主人' | sjis; printf '\x82\r\n'; printf '吾輩' | sjis; printf '\x81\0\x42\r\n'; } > "$Texts/badpair.txt"
-printf '主人\r\n吾輩\r\n"主人,吾輩"\r\n鼻毛, 細君\r\n\r\n' | sjis > "$Work/keys.txt"
+# One line with hits across the first chunk edges, then lines that end in a
+# lead byte, NULs around line ends, a bare LF with a CR after it, and blanks
+# that run into the context margin.
+{ head -c 65535 "$Texts/oneline.txt"; printf '主人。' | sjis; head -c 65529 "$Texts/oneline.txt"
+  printf '主人' | sjis; head -c 65531 "$Texts/oneline.txt"; printf '主人' | sjis
+  printf '\x88\r\n\0\n'; printf '主人\r\0\n\n\r主' | sjis; printf '\0'; printf '人\r\n主人　' | sjis
+  } > "$Texts/edges.txt"
+printf '主人\r\n吾輩\r\n"主人,吾輩"\r\n鼻毛, 細君\r\n\r\n人　\r\n' | sjis > "$Work/keys.txt"
 
 # run SIDE NAME PROGRAM ARGS...: runs one command with its outputs in
 # $Work/SIDE/NAME: stdout, stderr, the status and the -o file (@OUT@).
@@ -64,7 +71,7 @@ check() {
   fi
 }
 
-for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt badpair.txt lonelead.txt oneline.txt longlead.txt; do
+for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt badpair.txt lonelead.txt oneline.txt longlead.txt edges.txt; do
   T=${Text%.txt}
   for Report in paragraphs endings lengths kanji; do
     check "$T-$Report" "$Report" "$Text"

@@ -1,33 +1,27 @@
-// keyword/examples.cpp: the usage-example listing. Each line of the target is
-// widened by the context margin and walked character by character, the
-// starts of the last fifteen characters kept for the context before; the
-// keyword is compared at every character that starts within the line. The
-// buffers are kept from line to line, so a step allocates nothing.
+// keyword/examples.cpp: the usage-example file: its header, its sections and
+// their summaries, around the occurrences that the example scan gives.
 #include "keyword/examples.h"
 
-#include "analysis/reading.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/echo.h"
 #include "console/encoding.h"
 #include "console/files.h"
+#include "console/scratchFile.h"
+#include "keyword/exampleScan.h"
 #include "keyword/texts.h"
 #include "text/sjis.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace keyword {
 
 using console::sjisText;
-
-// Characters of context on either side of an occurrence, and the blanks that
-// stand for them beyond the ends of the line.
-static constexpr std::size_t ContextChars = 15;
-static constexpr std::string_view ContextMargin =
-    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"
-    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"; // fifteen 　
 
 // Separators of the header and of the summary, for items 3 and 4.
 static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
@@ -64,167 +58,134 @@ static std::string summaryLine(std::string_view Keyword, long long Occurrences) 
   return Line;
 }
 
-// True for the four full-width terminators, and with HalfWidth for "｡", ".",
-// "?" and "!" as well.
-static bool endsSentence(const ExampleScan& Scan, std::string_view Character) {
-  if (Character.size() == 2)
-    return analysis::isSentenceTerminator(Character);
-  unsigned char Byte = static_cast<unsigned char>(Character[0]);
-  return Scan.HalfWidth && (Byte == 0xA1 || Byte == '.' || Byte == '?' || Byte == '!');
-}
+namespace {
 
-
-// True when the K characters from Pos equal the keyword. Pos starts a
-// character, so for a keyword of whole characters equal bytes mean equal
-// characters; one that ends in a lone lead byte has no K characters of its
-// bytes and matches nowhere, and the empty keyword matches everywhere.
-static bool matchesAt(const ExampleScan& Scan, std::string_view Widened, std::size_t Pos) {
-  const std::string_view Keyword = Scan.Keyword;
-  if (Keyword.empty())
-    return true;
-  return Scan.Whole && Widened.size() - Pos >= Keyword.size() && Widened[Pos] == Keyword[0] &&
-         std::memcmp(Widened.data() + Pos, Keyword.data(), Keyword.size()) == 0;
-}
-
-// Writes the example line of an occurrence to the file and on the screen.
-static void writeExample(console::Echo& Echo, console::OutputFile& Out, ExampleScan& Scan,
-                         const Example& Found) {
-  std::string& Line = Scan.Example;
+// The example line of an occurrence.
+void buildExampleLine(std::string& Line, std::string_view Keyword, const Example& Found) {
   Line.assign(fourColumnNumber(Found.Record));
   Line += 'R';
   Line += fourColumnNumber(Found.Sentence);
   Line += "B ";
   Line += Found.Before;
   Line += "  ";
-  Line += Scan.Keyword;
+  Line += Keyword;
   Line += "  ";
   Line += Found.After;
-  writeLine(Out, Line);
-  Echo.text(" ");
-  Echo.line(Line);
 }
 
-// The occurrence at Pos of the widened line, whose context begins at Before.
-static Example exampleAt(const ExampleScan& Scan, std::string_view Widened, std::size_t Before,
-                         std::size_t Pos) {
-  const std::size_t End = Pos + Scan.Keyword.size();
-  std::size_t After = End;
-  for (std::size_t I = 0; I < ContextChars && After < Widened.size(); ++I)
-    After += text::charLength(Widened, After);
-  return {Scan.Record, Scan.Sentence, Widened.substr(Before, Pos - Before),
-          Widened.substr(End, After - End)};
-}
-
-ExampleScan startExampleScan(std::string_view Keyword, bool HalfWidth) {
-  ExampleScan Scan;
-  Scan.Keyword = Keyword;
-  std::size_t Pos = 0;
-  while (Pos < Keyword.size())
-    Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
-  Scan.Whole = Pos == Keyword.size();
-  Scan.KeywordChars = text::charCount(Keyword);
-  Scan.HalfWidth = HalfWidth;
-  return Scan;
-}
-
-// True when the keyword could begin in the line and end in the margin of
-// blanks after it: it ends in a full-width blank and its bytes before the
-// blanks could end the line.
-static bool mayRunIntoMargin(std::string_view Keyword, std::string_view Line) {
-  std::size_t Own = Keyword.size();
-  while (Own >= 2 && Keyword.substr(Own - 2, 2) == FullWidthBlank)
-    Own -= 2;
-  return Own < Keyword.size() && (Own == 0 || Line.find(Keyword.substr(0, Own)) != std::string_view::npos);
-}
-
-// The full-width terminators that begin a character within a line, through
-// the block scanner (the line's characters are read from its first byte).
-static long long terminatorsIn(ExampleScan& Scan, std::string_view Line) {
-  const std::size_t Blocks = (Line.size() + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-  // Whole blocks are read: the line is copied into a padded buffer.
-  Scan.Padded.assign(Line);
-  Scan.Padded.resize(Blocks * text::ScanBlockBytes, '\0');
-  Scan.Masks.resize(Blocks);
-  text::ScanCarry Carry;
-  text::scanBlocks(text::activeScanKind(), reinterpret_cast<const unsigned char*>(Scan.Padded.data()),
-                   Blocks, text::ScanTerminators, Carry, Scan.Masks.data());
-  long long Count = 0;
-  for (std::size_t B = 0; B < Blocks; ++B) {
-    std::uint64_t Ends = Scan.Masks[B].Terminators;
-    const std::size_t Left = Line.size() - B * text::ScanBlockBytes;
-    if (Left < text::ScanBlockBytes)
-      Ends &= (std::uint64_t{1} << Left) - 1;  // a trail byte past the line's end is the margin's
-    Count += text::countBits(Ends);
-  }
-  return Count;
-}
-
-void scanExampleLine(console::Echo& Echo, ExampleScan& Scan, std::string_view Line,
-                     std::vector<Example>& Found) {
-  ++Scan.Record;
-  // A line that does not hold the keyword's bytes anywhere holds no
-  // occurrence: only its sentence ends are counted, a block at a time.
-  const bool MayHold = Scan.Whole && (Line.find(Scan.Keyword) != std::string_view::npos ||
-                                      mayRunIntoMargin(Scan.Keyword, Line));
-  if (Scan.KeywordChars > 0 && !Scan.HalfWidth && !MayHold) {
-    Scan.Sentence += terminatorsIn(Scan, Line);
-    if (Scan.UntilPoll <= Line.size()) {
-      Scan.UntilPoll = analysis::BreakPollInterval;
-      Echo.pollBreak();
-    } else {
-      Scan.UntilPoll -= static_cast<unsigned>(Line.size());
+// One keyword's example lines, straight into the file and on the screen.
+class WrittenSection final : public ExampleSink {
+public:
+  WrittenSection(console::Echo& Echo, console::OutputFile& Out, std::string_view Keyword)
+      : Echo(Echo), Out(Out), Keyword(Keyword) {}
+  void take(const Example& Found) override {
+    buildExampleLine(Line, Keyword, Found);
+    writeLine(Out, Line);
+    if (Echo.shows()) {
+      Echo.text(" ");
+      Echo.line(Line);
     }
-    return;
+    ++Occurrences;
   }
-  Scan.Widened.assign(ContextMargin);
-  Scan.Widened += Line;
-  Scan.Widened += ContextMargin;
-  const std::string_view Widened = Scan.Widened;
-  const std::size_t LineEnd = ContextMargin.size() + Line.size();
+  long long Occurrences = 0;
 
-  // Where the fifteen characters before Pos start, the oldest at Oldest: at
-  // first the margin's.
-  std::size_t Before[ContextChars];
-  for (std::size_t I = 0; I < ContextChars; ++I)
-    Before[I] = I * FullWidthBlank.size();
-  std::size_t Oldest = 0;
+private:
+  console::Echo& Echo;
+  console::OutputFile& Out;
+  std::string_view Keyword;
+  std::string Line;
+};
 
-  for (std::size_t Pos = ContextMargin.size(); Pos < LineEnd;) {
-    const std::size_t Length = text::charLength(Widened, Pos);
-    // Counted before the comparison: an occurrence that begins with a
-    // sentence end belongs to the sentence that follows.
-    if (Scan.KeywordChars > 0 && endsSentence(Scan, Widened.substr(Pos, Length)))
-      ++Scan.Sentence;
-    if (matchesAt(Scan, Widened, Pos)) {
-      Found.push_back(exampleAt(Scan, Widened, Before[Oldest], Pos));
-      ++Scan.Occurrences;
+// Every keyword of a one-pass listing: the first one's lines go straight
+// into the file; the others' wait, each in memory up to its share of
+// HeldBytes and then in pieces in one scratch file, until their section's turn.
+class HeldSections final : public ExampleSink {
+public:
+  static constexpr std::size_t HeldBytes = 4 * 1024 * 1024;
+  static constexpr std::size_t LeastShare = 4 * 1024;
+
+  HeldSections(console::Echo& Echo, console::OutputFile& Out,
+               const std::vector<std::string_view>& Keywords)
+      : First(Echo, Out, Keywords.front()), Out(Out), Keywords(Keywords),
+        Sections(Keywords.size()),
+        Share(std::max(LeastShare, HeldBytes / Keywords.size())) {}
+
+  void take(const Example& Found) override {
+    if (Found.Keyword == 0) {
+      First.take(Found);
+      return;
     }
-    Before[Oldest] = Pos;
-    Oldest = Oldest + 1 == ContextChars ? 0 : Oldest + 1;
-    Pos += Length;
-    if (--Scan.UntilPoll == 0) {
-      Scan.UntilPoll = analysis::BreakPollInterval;
-      Echo.pollBreak();
+    Section& S = Sections[Found.Keyword];
+    buildExampleLine(Line, Keywords[Found.Keyword], Found);
+    S.Held += Line;
+    S.Held += "\r\n";
+    ++S.Occurrences;
+    if (S.Held.size() >= Share) {
+      if (Scratch.Fd < 0)
+        Scratch = console::openScratch(Out);
+      S.Spilled.push_back({console::appendScratch(Scratch, Out, S.Held), S.Held.size()});
+      S.Held.clear();
     }
   }
-}
 
-// Runs the line scan over the whole open target.
+  long long occurrences(std::size_t K) const {
+    return K == 0 ? First.Occurrences : Sections[K].Occurrences;
+  }
+
+  // Writes the example lines of keyword K (not the first) into the file.
+  void writeSection(std::size_t K) {
+    Section& S = Sections[K];
+    std::string Piece;
+    for (const auto& [Offset, Size] : S.Spilled) {
+      Piece.resize(Size);
+      console::readScratch(Scratch, Out, Offset, Piece.data(), Size);
+      writeText(Out, Piece);
+    }
+    writeText(Out, S.Held);
+    S.Held = std::string();
+    S.Spilled = {};
+  }
+
+private:
+  struct Section {
+    std::string Held;  // the lines, each with its CR LF, as writeLine takes them
+    std::vector<std::pair<std::uint64_t, std::size_t>> Spilled;  // pieces in the scratch file
+    long long Occurrences = 0;
+  };
+  WrittenSection First;
+  console::OutputFile& Out;
+  const std::vector<std::string_view>& Keywords;
+  std::vector<Section> Sections;
+  std::size_t Share;
+  console::ScratchFile Scratch;
+  std::string Line;
+};
+
+} // namespace
+
+// Runs the line scan for one keyword over the open target from its start.
 static long long scanTarget(console::Echo& Echo, console::InputFile& Target,
                             console::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
-  ExampleScan Scan = startExampleScan(Keyword, HalfWidth);
-  std::vector<Example> Found;
-  // A record is a whole line however long it is (a text with bare LF line
-  // ends is one line), so its number and every occurrence in it stay right.
-  while (!console::atEnd(Target)) {
-    const std::string Line =
-        console::readTextLine(Target, std::numeric_limits<std::size_t>::max());
-    scanExampleLine(Echo, Scan, Line, Found);
-    for (const Example& Each : Found)
-      writeExample(Echo, Out, Scan, Each);
-    Found.clear();
-  }
-  return Scan.Occurrences;
+  WrittenSection Section(Echo, Out, Keyword);
+  scanExamples(Echo, Target, {Keyword}, HalfWidth, Section);
+  return Section.Occurrences;
+}
+
+static void writeSectionStart(console::Echo& Echo, console::OutputFile& Out,
+                              std::string_view Keyword) {
+  writeText(Out, "/");
+  writeText(Out, Keyword);
+  writeText(Out, "/");
+  writeLine(Out, searchingSuffix());
+  Echo.text(Keyword);
+  Echo.line(searchingSuffix());
+}
+
+static void writeSectionSummary(console::OutputFile& Out, std::string_view Keyword,
+                                long long Occurrences) {
+  writeLine(Out, rule(FileSummaryRule));
+  writeLine(Out, summaryLine(Keyword, Occurrences));
+  writeLine(Out, rule(FileSummaryRule));
 }
 
 void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFile,
@@ -266,21 +227,36 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
 void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,
                      console::OutputFile& Out, const std::string& TargetFile, bool HalfWidth) {
   writeHeader(Out, TargetFile, FileHeaderRule);
-  for (bool First = true; !console::atEnd(Keys); First = false) {
-    if (!First)
-      console::rewind(Target);
-    // A keyword line is never cut, however long.
-    const std::string Keyword = console::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
-    writeText(Out, "/");
-    writeText(Out, Keyword);
-    writeText(Out, "/");
-    writeLine(Out, searchingSuffix());
-    Echo.text(Keyword);
-    Echo.line(searchingSuffix());
-    long long Occurrences = scanTarget(Echo, Target, Out, Keyword, HalfWidth);
-    writeLine(Out, rule(FileSummaryRule));
-    writeLine(Out, summaryLine(Keyword, Occurrences));
-    writeLine(Out, rule(FileSummaryRule));
+  if (Echo.shows()) {
+    // On the screen each keyword has a pass of its own, its lines shown as
+    // they are found.
+    for (bool First = true; !console::atEnd(Keys); First = false) {
+      if (!First)
+        console::rewind(Target);
+      // A keyword line is never cut, however long.
+      const std::string Keyword =
+          console::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
+      writeSectionStart(Echo, Out, Keyword);
+      writeSectionSummary(Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth));
+    }
+    return;
+  }
+  // Nothing is shown: one pass finds every keyword.
+  std::vector<std::string> Lines;
+  while (!console::atEnd(Keys))
+    Lines.push_back(console::readTextLine(Keys, std::numeric_limits<std::size_t>::max()));
+  if (Lines.empty())
+    return;
+  const std::vector<std::string_view> Keywords(Lines.begin(), Lines.end());
+  HeldSections Sections(Echo, Out, Keywords);
+  writeSectionStart(Echo, Out, Keywords.front());
+  scanExamples(Echo, Target, Keywords, HalfWidth, Sections);
+  for (std::size_t K = 0; K < Keywords.size(); ++K) {
+    if (K > 0) {
+      writeSectionStart(Echo, Out, Keywords[K]);
+      Sections.writeSection(K);
+    }
+    writeSectionSummary(Out, Keywords[K], Sections.occurrences(K));
   }
 }
 

@@ -14,7 +14,7 @@
 #include "console/files.h"
 #include "console/textForm.h"
 #include "kanji/gradeTable.h"
-#include "keyword/examples.h"
+#include "keyword/exampleScan.h"
 #include "page/charts.h"
 #include "page/html.h"
 #include "text/sjis.h"
@@ -646,6 +646,32 @@ static void lineFindings(const std::vector<figures::Finding>& Findings, std::siz
   });
 }
 
+namespace {
+// The rows of a keyword's table, one per occurrence.
+class KeywordRows final : public keyword::ExampleSink {
+public:
+  KeywordRows(console::OutputFile& Out, std::string_view Keyword) : Out(Out), Keyword(Keyword) {}
+  void take(const keyword::Example& E) override {
+    Markup.assign("<tr><td class=n>" + numberText(E.Record) + "<td class=n>" +
+                  numberText(E.Sentence) + "<td class=before>");
+    appendText(Markup, E.Before);
+    Markup += "<td class=keyword>";
+    appendText(Markup, Keyword);
+    Markup += "<td class=after>";
+    appendText(Markup, E.After);
+    Row.clear();
+    appendTextUtf8(Row, Out.Encoder.Foreign, Markup);
+    Row += '\n';
+    console::writeBytes(Out, Row);
+  }
+
+private:
+  console::OutputFile& Out;
+  std::string_view Keyword;
+  std::string Markup, Row;
+};
+} // namespace
+
 static void keywordSection(console::OutputFile& Out, console::InputFile& Text,
                            const std::string& Keyword, long long Count) {
   std::string Html = "<section class=keyword>\n<h3>「", Markup;
@@ -655,29 +681,10 @@ static void keywordSection(console::OutputFile& Out, console::InputFile& Text,
           "<div class=kwic-wrap><table class=kwic>\n"
           "<tr><th>行<th>文<th>前<th>語<th>後\n";
   console::writeBytes(Out, Html);
-  keyword::ExampleScan Scan = keyword::startExampleScan(Keyword, false);
-  std::vector<keyword::Example> Found;
-  std::string Row;
+  KeywordRows Rows(Out, Keyword);
   console::NoEcho Echo;
   console::rewind(Text);
-  while (!console::atEnd(Text)) {
-    const std::string Line = console::readTextLine(Text, std::numeric_limits<std::size_t>::max());
-    keyword::scanExampleLine(Echo, Scan, Line, Found);
-    for (const keyword::Example& E : Found) {
-      Markup.assign("<tr><td class=n>" + numberText(E.Record) + "<td class=n>" +
-                    numberText(E.Sentence) + "<td class=before>");
-      appendText(Markup, E.Before);
-      Markup += "<td class=keyword>";
-      appendText(Markup, Keyword);
-      Markup += "<td class=after>";
-      appendText(Markup, E.After);
-      Row.clear();
-      appendTextUtf8(Row, Out.Encoder.Foreign, Markup);
-      Row += '\n';
-      console::writeBytes(Out, Row);
-    }
-    Found.clear();
-  }
+  keyword::scanExamples(Echo, Text, {Keyword}, false, Rows);
   console::writeBytes(Out, "</table></div>\n</section>\n");
 }
 
