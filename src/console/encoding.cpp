@@ -2,8 +2,12 @@
 
 #include "console/textForm.h"
 #include "text/sjis.h"
+#include "text/utf8.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include <iconv.h>
 
@@ -70,35 +74,52 @@ std::string sjisToUtf8(std::string_view Sjis) {
   return convert(ToUtf8.Cd, Sjis, true).value_or(std::string());
 }
 
-void appendUtf8(std::string& Out, std::string_view Sjis) {
-  auto put = [&Out](char32_t C) {
-    if (C < 0x800) {
-      Out += static_cast<char>(0xC0 | C >> 6);
-    } else {
-      if (C < 0x10000) {
-        Out += static_cast<char>(0xE0 | C >> 12);
-      } else {
-        Out += static_cast<char>(0xF0 | C >> 18);
-        Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
-      }
-      Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+// The UTF-8 form of every CP932 code (a byte outside the lead range, or a
+// lead byte and the byte after it) as the converter gives it: its bytes from
+// the lowest, and their number in the top byte. A code without a character
+// is U+FFFD, as the converter skips it.
+static const std::uint32_t* utf8Forms() {
+  static const std::unique_ptr<std::uint32_t[]> Table = [] {
+    auto T = std::make_unique<std::uint32_t[]>(0x10000);
+    for (unsigned Code = 0; Code < 0x10000; ++Code) {
+      char32_t C = cp932Character(Code);
+      if (C == 0) C = U'\uFFFD';
+      std::string Bytes;
+      text::appendUtf8(Bytes, C);
+      std::uint32_t Form = static_cast<std::uint32_t>(Bytes.size()) << 24;
+      for (std::size_t I = 0; I < Bytes.size() && I < 3; ++I)
+        Form |= std::uint32_t{static_cast<unsigned char>(Bytes[I])} << (8 * I);
+      T[Code] = Form;  // every character of CP932 has three bytes or fewer
     }
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  };
-  for (std::size_t I = 0; I < Sjis.size();) {
-    const auto Byte = static_cast<unsigned char>(Sjis[I]);
+    return T;
+  }();
+  return Table.get();
+}
+
+void appendUtf8(std::string& Out, std::string_view Sjis) {
+  const std::uint32_t* Forms = utf8Forms();
+  // Written through a pointer into room for the longest form (three bytes
+  // for each byte, and one that a form's four-byte store may pass over),
+  // then cut to what was written.
+  const std::size_t Start = Out.size();
+  Out.resize(Start + 3 * Sjis.size() + 1);
+  char* At = Out.data() + Start;
+  const auto* In = reinterpret_cast<const unsigned char*>(Sjis.data());
+  const auto* const End = In + Sjis.size();
+  while (In != End) {
+    const unsigned char Byte = *In;
     if (Byte < 0x80) {  // CP932 keeps ASCII as it is
-      Out += static_cast<char>(Byte);
-      ++I;
+      *At++ = static_cast<char>(Byte);
+      ++In;
       continue;
     }
-    const bool Pair = text::isLeadByte(Byte) && I + 1 < Sjis.size();
-    const unsigned Code = Pair ? Byte << 8 | static_cast<unsigned char>(Sjis[I + 1]) : Byte;
-    const char32_t C = cp932Character(Code);
-    // No character: U+FFFD for the whole pair, as the converter skips it.
-    put(C == 0 ? U'\uFFFD' : C);
-    I += Pair ? 2 : 1;
+    const bool Pair = text::isLeadByte(Byte) && End - In >= 2;
+    const std::uint32_t Form = Forms[Pair ? Byte << 8 | In[1] : Byte];
+    std::memcpy(At, &Form, 4);
+    At += Form >> 24;
+    In += Pair ? 2 : 1;
   }
+  Out.resize(static_cast<std::size_t>(At - Out.data()));
 }
 
 std::optional<std::string> utf8ToSjis(std::string_view Utf8) {

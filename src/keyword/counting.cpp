@@ -1,8 +1,8 @@
 // keyword/counting.cpp: the occurrence counts of menu items 1 and 2. A pass
-// walks the target through the block scanner: a keyword's candidates are the
-// bytes where its last two bytes stand, and a candidate is an occurrence when
-// the keyword's bytes end there and begin a character. Every keyword of a
-// keyword file is counted in the same pass when nothing is shown. The
+// walks the target through the block scanner, which marks the bytes where
+// the last bytes of any keyword stand; a mark is an occurrence of a keyword
+// when the keyword's bytes end there and begin a character. Every keyword of
+// a keyword file is counted in the same pass when nothing is shown. The
 // tallies pack the sentences that have occurrences, a few bytes each, or give
 // them out as report lines as soon as they are known.
 #include "keyword/counting.h"
@@ -41,15 +41,17 @@ struct SentenceTally {
   long long Total = 0;
   long long Pairs = 0;
   output::LineSink* Out = nullptr;
+  std::string Line;  // the line given to Out
 };
 
-// A keyword as the scan looks for it: the bytes of its last two, and whether
-// it can match at all (it is not empty and ends with a whole character).
+// A keyword as the scan looks for it: whether it can match at all (it is
+// not empty and ends with a whole character), the last bytes that the block
+// scanner marks, and its last four bytes (fewer for a shorter one) as one
+// number, the first of them lowest, with the mask of those it has.
 struct Needle {
-  std::string_view Keyword;
   bool Matchable = false;
-  int BeforeLast = -1;  // -1 for a keyword of one byte
-  unsigned char Last = 0;
+  text::ByteTail Tail = {{-1, -1, -1, -1}};
+  std::uint32_t TailWord = 0, TailMask = 0;
 };
 
 } // namespace
@@ -71,9 +73,11 @@ static unsigned long long takePacked(std::string_view Packed, std::size_t& Pos) 
   }
 }
 
-static std::string sentenceLine(long long Sentence, long long Count) {
+// The report line of a sentence with occurrences, made in Line (kept from
+// line to line, so that making one allocates nothing).
+static std::string_view sentenceLine(std::string& Line, long long Sentence, long long Count) {
   static const std::string Middle = sjisText("番目の文に");
-  std::string Line = "    ";
+  Line.assign("    ");
   text::appendNumberText(Line, Sentence);
   Line += Middle;
   text::appendNumberText(Line, Count);
@@ -85,7 +89,7 @@ static std::string sentenceLine(long long Sentence, long long Count) {
 static void finishPair(SentenceTally& Tally) {
   if (Tally.Count == 0) return;
   if (Tally.Out) {
-    Tally.Out->putLine(sentenceLine(Tally.Sentence, Tally.Count));
+    Tally.Out->putLine(sentenceLine(Tally.Line, Tally.Sentence, Tally.Count));
   } else {
     putPacked(Tally.Packed, static_cast<unsigned long long>(Tally.Sentence - Tally.LastPacked));
     putPacked(Tally.Packed, static_cast<unsigned long long>(Tally.Count));
@@ -113,38 +117,45 @@ template <typename PutPair> static void forEachPair(const SentenceTally& Tally, 
   }
 }
 
+// The four bytes that end at Bytes[End - 1], the first of them lowest.
+static std::uint32_t tailWord(const unsigned char* Bytes, std::size_t End) {
+  return static_cast<std::uint32_t>(Bytes[End - 4]) | static_cast<std::uint32_t>(Bytes[End - 3]) << 8 |
+         static_cast<std::uint32_t>(Bytes[End - 2]) << 16 |
+         static_cast<std::uint32_t>(Bytes[End - 1]) << 24;
+}
+
+// The bytes of a keyword's end that the block scanner marks: a third cuts
+// the marks of 主人 by half (人 stands in many words) for little more scan;
+// a fourth costs more in the scan than it saves.
+constexpr std::size_t MarkedBytes = 3;
+
 static Needle needleOf(std::string_view Keyword) {
   Needle N;
-  N.Keyword = Keyword;
   std::size_t Pos = 0;
   while (Pos < Keyword.size())
     Pos += text::isLeadByte(static_cast<unsigned char>(Keyword[Pos])) ? 2 : 1;
   N.Matchable = !Keyword.empty() && Pos == Keyword.size();
-  if (N.Matchable) {
-    N.Last = static_cast<unsigned char>(Keyword.back());
-    if (Keyword.size() >= 2)
-      N.BeforeLast = static_cast<unsigned char>(Keyword[Keyword.size() - 2]);
-  }
+  if (N.Matchable)
+    for (std::size_t Back = 0; Back < 4 && Back < Keyword.size(); ++Back) {
+      const auto Byte = static_cast<unsigned char>(Keyword[Keyword.size() - 1 - Back]);
+      const unsigned Shift = 8 * (3 - static_cast<unsigned>(Back));
+      if (Back < MarkedBytes) N.Tail.Bytes[Back] = Byte;
+      N.TailWord |= std::uint32_t{Byte} << Shift;
+      N.TailMask |= std::uint32_t{0xFF} << Shift;
+    }
   return N;
 }
 
-// The candidates of block B that are occurrences: the keyword's bytes end
-// there and begin a character (a keyword of whole characters then ends with
-// one). Occurrences overlap freely.
-static std::uint64_t occurrences(const analysis::TextBlocks& Blocks, const Needle& N,
-                                 std::size_t Block, std::uint64_t Candidates) {
-  std::uint64_t Found = 0;
-  const std::size_t Size = N.Keyword.size();
-  for (; Candidates; Candidates &= Candidates - 1) {
-    const int Bit = std::countr_zero(Candidates);
-    const std::size_t End = Block * text::ScanBlockBytes + static_cast<std::size_t>(Bit) + 1;
-    const std::size_t Begin = End - Size;  // the look-back keeps it inside the buffer
-    if (static_cast<std::ptrdiff_t>(Begin) >= Blocks.TextStart &&
-        analysis::startsCharacter(Blocks, Begin) &&
-        std::memcmp(Blocks.Bytes.get() + Begin, N.Keyword.data(), Size) == 0)
-      Found |= std::uint64_t{1} << Bit;
-  }
-  return Found;
+// True when the keyword, whose last four bytes (or all, when fewer) end
+// before End, stands whole there and begins a character (a keyword of whole
+// characters then ends with one). Occurrences overlap freely.
+static bool occursAt(const analysis::TextBlocks& Blocks, std::string_view Keyword,
+                     std::size_t End) {
+  const std::size_t Begin = End - Keyword.size();  // the look-back keeps it inside the buffer
+  return static_cast<std::ptrdiff_t>(Begin) >= Blocks.TextStart &&
+         analysis::startsCharacter(Blocks, Begin) &&
+         (Keyword.size() <= 4 ||
+          std::memcmp(Blocks.Bytes.get() + Begin, Keyword.data(), Keyword.size() - 4) == 0);
 }
 
 // Reads the open target to its end in one pass, tallying every keyword
@@ -157,40 +168,80 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
                              std::vector<SentenceTally>& Tallies) {
   const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
                     FoundSuffix = sjisText("」がありました．");
-  std::vector<Needle> Needles;
+  // The scanner marks every byte where the marked bytes of any keyword end;
+  // at each mark the four bytes that end there tell the keywords that may
+  // end there, 64 at a time, without a branch.
+  std::vector<text::ByteTail> Tails;
+  std::vector<std::size_t> Matchable;  // the keywords that can match
+  std::vector<std::uint32_t> TailWords, TailMasks;
   std::size_t Longest = 0;
-  for (std::string_view Keyword : Keywords) {
-    Needles.push_back(needleOf(Keyword));
-    Longest = std::max(Longest, Keyword.size());
+  for (std::size_t K = 0; K < Keywords.size(); ++K) {
+    Longest = std::max(Longest, Keywords[K].size());
+    const Needle N = needleOf(Keywords[K]);
+    if (!N.Matchable) continue;
+    Matchable.push_back(K);
+    TailWords.push_back(N.TailWord);
+    TailMasks.push_back(N.TailMask);
+    if (std::none_of(Tails.begin(), Tails.end(), [&](const text::ByteTail& T) {
+          return std::equal(std::begin(T.Bytes), std::end(T.Bytes), std::begin(N.Tail.Bytes));
+        }))
+      Tails.push_back(N.Tail);
   }
-  analysis::TextBlocks Blocks = analysis::openBlocks(Target, text::ScanTerminators, Longest);
-  const std::size_t BlocksPerChunk = Blocks.Capacity / text::ScanBlockBytes;
-  std::vector<std::uint64_t> Candidates(Needles.size() * BlocksPerChunk);
-  std::vector<std::uint64_t> Found(Needles.size());
-  const bool ShowEverySentence = ShowSentences && Echo.shows();
+  // Four bytes are read back from every mark.
+  analysis::TextBlocks Blocks =
+      analysis::openBlocks(Target, text::ScanTerminators, std::max<std::size_t>(Longest, 4));
+  const unsigned char* const Bytes = Blocks.Bytes.get();
+  std::vector<std::uint64_t> Candidates(Blocks.Capacity / text::ScanBlockBytes);
+  std::vector<std::uint64_t> Found(Keywords.size());
+  const bool Shown = Echo.shows();
+  const bool ShowEverySentence = ShowSentences && Shown;
+  // Gives Take(K, Bit) every occurrence of keyword K that ends at bit Bit of
+  // block B, among the marks of the block.
+  auto forEachOccurrence = [&](std::size_t B, std::uint64_t Marks, auto Take) {
+    for (; Marks; Marks &= Marks - 1) {
+      const int Bit = std::countr_zero(Marks);
+      const std::size_t End = B * text::ScanBlockBytes + static_cast<std::size_t>(Bit) + 1;
+      const std::uint32_t Word = tailWord(Bytes, End);
+      for (std::size_t Group = 0; Group < Matchable.size(); Group += 64) {
+        const std::size_t Size = std::min<std::size_t>(64, Matchable.size() - Group);
+        std::uint64_t Hits = 0;
+        for (std::size_t J = 0; J < Size; ++J)
+          Hits |= std::uint64_t{(Word & TailMasks[Group + J]) == TailWords[Group + J]} << J;
+        for (; Hits; Hits &= Hits - 1) {
+          const std::size_t K = Matchable[Group + static_cast<std::size_t>(std::countr_zero(Hits))];
+          if (occursAt(Blocks, Keywords[K], End)) Take(K, Bit);
+        }
+      }
+    }
+  };
   long long Sentence = 1;
   while (analysis::nextChunk(Blocks)) {
     const std::size_t First = Blocks.From / text::ScanBlockBytes;
     const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    for (std::size_t K = 0; K < Needles.size(); ++K) {
-      const Needle& N = Needles[K];
-      if (!N.Matchable) continue;
-      std::uint64_t Carry = Blocks.Bytes[First * text::ScanBlockBytes - 1] == N.BeforeLast;
-      text::markPairs(Blocks.Kind, Blocks.Bytes.get() + First * text::ScanBlockBytes,
-                      Last - First, N.BeforeLast, N.Last, Carry,
-                      Candidates.data() + K * BlocksPerChunk);
-    }
+    if (!Tails.empty())
+      text::markTails(Blocks.Kind, Bytes + First * text::ScanBlockBytes, Last - First,
+                      Tails.data(), Tails.size(), Candidates.data());
     for (std::size_t B = First; B < Last; ++B) {
       const std::uint64_t Given = analysis::givenBits(Blocks, B);
       const std::uint64_t Ends = Blocks.Masks[B].Terminators & Given;
-      std::uint64_t AnyFound = 0;
-      for (std::size_t K = 0; K < Needles.size(); ++K) {
-        const std::uint64_t Marked = Needles[K].Matchable
-                                         ? Candidates[K * BlocksPerChunk + (B - First)] & Given
-                                         : 0;
-        Found[K] = Marked ? occurrences(Blocks, Needles[K], B, Marked) : 0;
-        AnyFound |= Found[K];
+      const std::uint64_t Marks = Tails.empty() ? 0 : Candidates[B - First] & Given;
+      if (!Shown) {
+        // The sentence of an occurrence: the terminators up to its last byte.
+        if (Marks)
+          forEachOccurrence(B, Marks, [&](std::size_t K, int Bit) {
+            const std::uint64_t UpTo = ~std::uint64_t{0} >> (63 - Bit);
+            addOccurrence(Tallies[K], Sentence + text::countBits(Ends & UpTo));
+          });
+        Sentence += text::countBits(Ends);
+        continue;
       }
+      std::fill(Found.begin(), Found.end(), 0);
+      std::uint64_t AnyFound = 0;
+      if (Marks)
+        forEachOccurrence(B, Marks, [&](std::size_t K, int Bit) {
+          Found[K] |= std::uint64_t{1} << Bit;
+          AnyFound |= std::uint64_t{1} << Bit;
+        });
       if (!AnyFound && !ShowEverySentence) {
         Sentence += text::countBits(Ends);
         continue;
@@ -205,16 +256,14 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
             Echo.line("");
           }
         }
-        for (std::size_t K = 0; K < Needles.size(); ++K) {
+        for (std::size_t K = 0; K < Keywords.size(); ++K) {
           if (!(Found[K] & Bit)) continue;
           addOccurrence(Tallies[K], Sentence);
-          if (Echo.shows()) {
-            Echo.text(SentencePrefix);
-            Echo.number(static_cast<double>(Sentence));
-            Echo.text(SentenceMiddle);
-            Echo.text(Needles[K].Keyword);
-            Echo.line(FoundSuffix);
-          }
+          Echo.text(SentencePrefix);
+          Echo.number(static_cast<double>(Sentence));
+          Echo.text(SentenceMiddle);
+          Echo.text(Keywords[K]);
+          Echo.line(FoundSuffix);
         }
       }
     }
@@ -370,6 +419,7 @@ int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::Input
 
   CheckedLines Lines{Echo, Out};
   long long Total = 0;
+  std::string Line;
   for (std::size_t K = 0; K < Keywords.size(); ++K) {
     if (Tallies[K].Pairs == 0) {
       Lines.put(titleLine(Keywords[K]) + sjisText("ありませんでした。"), true);
@@ -377,7 +427,7 @@ int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::Input
     }
     Lines.put(titleLine(Keywords[K]), false);
     forEachPair(Tallies[K], [&](long long Sentence, long long Count) {
-      Lines.put(sentenceLine(Sentence, Count), true);
+      Lines.put(sentenceLine(Line, Sentence, Count), true);
     });
     Total += Tallies[K].Total;
   }

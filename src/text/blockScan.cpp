@@ -177,6 +177,24 @@ void markPairsScalar(const unsigned char* Data, std::size_t Blocks, int First, u
   }
 }
 
+// Each form marks up to eight tails, into Out or (Add) besides what it holds.
+void markTailsScalar(const unsigned char* Data, std::size_t Blocks, const ByteTail* Tails,
+                     std::size_t Count, bool Add, std::uint64_t* Out) {
+  for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
+    std::uint64_t Marks = 0;
+    for (std::ptrdiff_t I = 0; I < static_cast<std::ptrdiff_t>(ScanBlockBytes); ++I)
+      for (std::size_t T = 0; T < Count; ++T) {
+        const int* Want = Tails[T].Bytes;
+        if (Want[0] >= 0 && Data[I] != Want[0]) continue;  // most bytes end no tail
+        bool Ends = true;
+        for (std::ptrdiff_t Back = 1; Back < static_cast<std::ptrdiff_t>(TailLength); ++Back)
+          Ends &= Want[Back] < 0 || Data[I - Back] == Want[Back];
+        Marks |= std::uint64_t{Ends} << I;
+      }
+    Out[B] = Add ? Out[B] | Marks : Marks;
+  }
+}
+
 #ifdef VERDAX_X86
 
 using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, BlockMasks*);
@@ -336,6 +354,100 @@ __attribute__((target("avx2"))) void markPairsAvx2(const unsigned char* Data, st
   }
 }
 
+void markTailsSse2(const unsigned char* Data, std::size_t Blocks, const ByteTail* Tails,
+                   std::size_t Count, bool Add, std::uint64_t* Out) {
+  for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
+    std::uint64_t Marks = 0;
+    for (unsigned P = 0; P < 4; ++P) {
+      const unsigned char* At = Data + 16 * P;
+      __m128i Any = _mm_setzero_si128();
+      for (std::size_t T = 0; T < Count; ++T) {
+        __m128i Ends = _mm_set1_epi8(-1);
+        for (std::size_t Back = 0; Back < TailLength; ++Back)
+          if (Tails[T].Bytes[Back] >= 0)
+            Ends = _mm_and_si128(Ends, _mm_cmpeq_epi8(loadSse2(At - Back),
+                                                      _mm_set1_epi8(static_cast<char>(Tails[T].Bytes[Back]))));
+        Any = _mm_or_si128(Any, Ends);
+      }
+      Marks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(Any))) << (16 * P);
+    }
+    Out[B] = Add ? Out[B] | Marks : Marks;
+  }
+}
+
+// Eight tails at most, tail T in bit T of two nibble tables for each of its
+// bytes: a byte is byte I of tail T (from the end) when the entries of its
+// low and its high nibble in the tables of place I both have bit T (every
+// entry has it where any byte will do). One value a bit makes the tables
+// exact.
+struct NibbleTables {
+  __m256i Low[TailLength], High[TailLength];
+};
+
+__attribute__((target("avx2"))) static __m256i nibbleTable(const unsigned char* Table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Table)));
+}
+
+// The tails whose byte at place Back each byte of Bytes may be.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i
+nibbleBits(__m256i Bytes, __m256i Low, __m256i High) {
+  const __m256i Nibble = _mm256_set1_epi8(0x0F);
+  return _mm256_and_si256(
+      _mm256_shuffle_epi8(Low, _mm256_and_si256(Bytes, Nibble)),
+      _mm256_shuffle_epi8(High, _mm256_and_si256(_mm256_srli_epi16(Bytes, 4), Nibble)));
+}
+
+// The bytes of At[0 .. 32) that end a tail of the tables, whose places
+// Places and on allow any byte.
+template <std::size_t Places>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline std::uint64_t
+tailEnds(const unsigned char* At, const NibbleTables& T) {
+  __m256i Both = nibbleBits(loadAvx2(At), T.Low[0], T.High[0]);
+  for (std::size_t Back = 1; Back < Places; ++Back)
+    Both = _mm256_and_si256(Both, nibbleBits(loadAvx2(At - Back), T.Low[Back], T.High[Back]));
+  const __m256i None = _mm256_cmpeq_epi8(Both, _mm256_setzero_si256());
+  return ~static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(None))) &
+         0xFFFFFFFFULL;
+}
+
+template <std::size_t Places>
+__attribute__((target("avx2"))) void markTailsAvx2(const unsigned char* Data, std::size_t Blocks,
+                                                   const NibbleTables& Tables, bool Add,
+                                                   std::uint64_t* Out) {
+  for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
+    const std::uint64_t Marks =
+        tailEnds<Places>(Data, Tables) | tailEnds<Places>(Data + 32, Tables) << 32;
+    Out[B] = Add ? Out[B] | Marks : Marks;
+  }
+}
+
+__attribute__((target("avx2"))) void markTailsAvx2(const unsigned char* Data, std::size_t Blocks,
+                                                   const ByteTail* Tails, std::size_t Count,
+                                                   bool Add, std::uint64_t* Out) {
+  unsigned char Low[TailLength][16] = {}, High[TailLength][16] = {};
+  std::size_t Places = 1;  // up to the last place that some tail sets
+  for (std::size_t T = 0; T < Count; ++T)
+    for (std::size_t Back = 0; Back < TailLength; ++Back) {
+      const int Byte = Tails[T].Bytes[Back];
+      if (Byte >= 0 && Back + 1 > Places) Places = Back + 1;
+      for (int N = 0; N < 16; ++N) {
+        if (Byte < 0 || (Byte & 15) == N) Low[Back][N] |= static_cast<unsigned char>(1u << T);
+        if (Byte < 0 || Byte >> 4 == N) High[Back][N] |= static_cast<unsigned char>(1u << T);
+      }
+    }
+  NibbleTables Tables;
+  for (std::size_t Back = 0; Back < TailLength; ++Back) {
+    Tables.Low[Back] = nibbleTable(Low[Back]);
+    Tables.High[Back] = nibbleTable(High[Back]);
+  }
+  switch (Places) {
+  case 1: markTailsAvx2<1>(Data, Blocks, Tables, Add, Out); break;
+  case 2: markTailsAvx2<2>(Data, Blocks, Tables, Add, Out); break;
+  case 3: markTailsAvx2<3>(Data, Blocks, Tables, Add, Out); break;
+  default: markTailsAvx2<4>(Data, Blocks, Tables, Add, Out); break;
+  }
+}
+
 #endif  // VERDAX_X86
 
 ScanKind ActiveKind = bestScanKind();
@@ -402,6 +514,26 @@ void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int
 #endif
   (void)Kind;
   markPairsScalar(Data, Blocks, First, Last, Carry, Out);
+}
+
+void markTails(ScanKind Kind, const unsigned char* Data, std::size_t Blocks,
+               const ByteTail* Tails, std::size_t Count, std::uint64_t* Out) {
+  constexpr std::size_t Group = 8;
+  for (std::size_t From = 0; From == 0 || From < Count; From += Group) {
+    const std::size_t Size = Count - From < Group ? Count - From : Group;
+    const bool Add = From > 0;
+#ifdef VERDAX_X86
+    if (Kind == ScanKind::Avx2) {
+      markTailsAvx2(Data, Blocks, Tails + From, Size, Add, Out);
+      continue;
+    }
+    if (Kind == ScanKind::Sse2) {
+      markTailsSse2(Data, Blocks, Tails + From, Size, Add, Out);
+      continue;
+    }
+#endif
+    markTailsScalar(Data, Blocks, Tails + From, Size, Add, Out);
+  }
 }
 
 }  // namespace text

@@ -83,4 +83,18 @@ void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, un
 void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,
                unsigned char Last, std::uint64_t& Carry, std::uint64_t* Out);
 
+/// The last bytes of something looked for, the last first: Bytes[0] is
+/// the byte itself, Bytes[1] the one before it, and so on; a negative
+/// value stands for any byte.
+inline constexpr std::size_t TailLength = 4;
+struct ByteTail {
+  int Bytes[TailLength];
+};
+
+/// Marks into Out[0 .. Blocks) the bytes of Data that end any of Tails[0 ..
+/// Count), in one pass for every eight tails. The three bytes before Data
+/// are read as those before its first byte.
+void markTails(ScanKind Kind, const unsigned char* Data, std::size_t Blocks,
+               const ByteTail* Tails, std::size_t Count, std::uint64_t* Out);
+
 }  // namespace text

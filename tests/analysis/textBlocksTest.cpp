@@ -8,6 +8,7 @@
 #include "keyword/counting.h"
 #include "output/report.h"
 #include "testutil.h"
+#include "text/sjis.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,93 @@ TEST(ReadParagraph, TakesEachLineAsTheByteReaderDoesOnEveryScanForm) {
           if (Show) {
             EXPECT_EQ(Echo.Lines[L], Want[L].Shown);
           }
+        }
+      }
+    }
+  }
+}
+
+// Every keyword's (sentence, count) pairs as a reading one character at a
+// time finds them: a window of the keyword's length in characters, CR and LF
+// among them, a sentence counted at its terminator before the window is
+// compared. Empty when a lead byte ends the text (error 62).
+std::vector<std::vector<keyword::KeywordTally::Sentence>>
+countsByCharacter(const std::string& Bytes, const std::vector<std::string>& Keywords) {
+  const std::string Text = textPart(Bytes);
+  std::vector<std::size_t> Starts;  // of each character, then the text's end
+  for (std::size_t I = 0; I < Text.size();) {
+    Starts.push_back(I);
+    I += text::isLeadByte(static_cast<unsigned char>(Text[I])) ? 2 : 1;
+    if (I > Text.size()) return {};
+  }
+  Starts.push_back(Text.size());
+  const std::string_view View = Text;
+  std::vector<std::vector<keyword::KeywordTally::Sentence>> Counts;
+  for (const std::string& Keyword : Keywords) {
+    const std::size_t Window = text::charCount(Keyword);
+    std::vector<keyword::KeywordTally::Sentence> Pairs;
+    long long Sentence = 1;
+    for (std::size_t C = 0; C + 1 < Starts.size(); ++C) {
+      const std::string_view Ch = View.substr(Starts[C], Starts[C + 1] - Starts[C]);
+      if (Ch == "\x81\x42" || Ch == "\x81\x44" || Ch == "\x81\x48" || Ch == "\x81\x49") ++Sentence;
+      if (Window == 0 || C + 1 < Window) continue;
+      const std::size_t From = Starts[C + 1 - Window];
+      if (View.substr(From, Starts[C + 1] - From) != Keyword) continue;
+      if (!Pairs.empty() && Pairs.back().Number == Sentence)
+        ++Pairs.back().Count;
+      else
+        Pairs.push_back({Sentence, 1});
+    }
+    Counts.push_back(Pairs);
+  }
+  return Counts;
+}
+
+TEST(TextBlocks, ManyKeywordsInOnePassAreCountedAsACharacterReadingCountsThem) {
+  // Keywords that share their last bytes, that end with a terminator or a
+  // line end, of one byte, longer than four bytes, and more of them than one
+  // pass of the scanner or one group of the check takes (the last, which
+  // occur, beyond them).
+  std::vector<std::string> Keywords;
+  for (int I = 0; I < 60; ++I)
+    Keywords.push_back(testutil::sjis(I % 2 ? "人" : "主") + std::string(1, static_cast<char>('c' + I % 20)));
+  for (const char* Keyword : {"主人", "人", "御主人", "。", "は。", "a", "\r\n", "です。主人", "ｱｲ", "", "人は", "人b"})
+    Keywords.push_back(testutil::sjis(Keyword));
+  Keywords.push_back("a\x81");
+  EveryScanKind Forms;
+  std::mt19937 Random(7);
+  const std::string Pieces[] = {testutil::sjis("主人"), testutil::sjis("。"), testutil::sjis("御"),
+                                "\r\n", "\x81", "a", testutil::sjis("人"), testutil::sjis("は"),
+                                testutil::sjis("ｱｲ"), "b", testutil::sjis("です")};
+  std::vector<std::string> Texts;
+  const std::vector<std::string> Edges = edgeTexts();
+  for (std::size_t T = 0; T < Edges.size(); T += 3) Texts.push_back(Edges[T]);
+  for (int I = 0; I < 3; ++I) {
+    std::string Text;
+    while (Text.size() < analysis::ChunkBytes + 3000) Text += Pieces[Random() % std::size(Pieces)];
+    Texts.push_back(Text);
+  }
+  for (ScanKind Kind : Forms.Kinds) {
+    text::useScanKind(Kind);
+    for (std::size_t T = 0; T < Texts.size(); ++T) {
+      SCOPED_TRACE("text " + std::to_string(T) + ", form " + std::to_string(static_cast<int>(Kind)));
+      const auto Want = countsByCharacter(Texts[T], Keywords);
+      console::InputFile Target = testutil::reader(Texts[T]);
+      std::vector<keyword::KeywordTally> Got;
+      int Error = 0;
+      try { Got = keyword::tallyKeywords(Target, Keywords); } catch (const console::RunTimeError& E) { Error = E.Number; }
+      if (Want.empty()) {
+        EXPECT_EQ(Error, 62);
+        continue;
+      }
+      ASSERT_EQ(Error, 0);
+      ASSERT_EQ(Got.size(), Keywords.size());
+      for (std::size_t K = 0; K < Keywords.size(); ++K) {
+        SCOPED_TRACE("keyword " + std::to_string(K));
+        ASSERT_EQ(Got[K].Sentences.size(), Want[K].size());
+        for (std::size_t P = 0; P < Want[K].size(); ++P) {
+          EXPECT_EQ(Got[K].Sentences[P].Number, Want[K][P].Number);
+          EXPECT_EQ(Got[K].Sentences[P].Count, Want[K][P].Count);
         }
       }
     }

@@ -166,4 +166,37 @@ TEST(BlockScanTest, PairsAreMarkedAtTheirSecondByteAcrossBlocksAndCalls) {
   }
 }
 
+TEST(BlockScanTest, TailsAreMarkedAtTheirLastByteInEveryForm) {
+  // The bytes before the blocks count as those before their first byte; a
+  // tail may stand across a block edge; a negative byte is any byte; more
+  // than eight tails take more than one pass.
+  std::mt19937 Random(5);
+  const unsigned char Pool[] = {0x8E, 0x71, 0x81, 0x42, 0x8A, 0xE0, 'a', 0x40, 0x00, 0xFF};
+  for (int Round = 0; Round < 300; ++Round) {
+    std::string Text(3 + 64 * 5, '\0');
+    for (char& Byte : Text)
+      Byte = static_cast<char>(Pool[Random() % 4 + (Round % 2) * (Random() % 6)]);
+    std::vector<text::ByteTail> Tails(1 + Random() % 12);
+    for (text::ByteTail& Tail : Tails)
+      for (int& Byte : Tail.Bytes)
+        Byte = Random() % 4 == 0 ? -1 : Pool[Random() % 4 + (Round % 2) * (Random() % 6)];
+    auto Data = reinterpret_cast<const unsigned char*>(Text.data()) + 3;
+    std::uint64_t Want[5] = {};
+    for (std::ptrdiff_t I = 0; I < 64 * 5; ++I)
+      for (const text::ByteTail& Tail : Tails) {
+        bool Ends = true;
+        for (std::ptrdiff_t Back = 0; Back < 4; ++Back)
+          Ends = Ends && (Tail.Bytes[Back] < 0 || Data[I - Back] == Tail.Bytes[Back]);
+        if (Ends) Want[I / 64] |= std::uint64_t{1} << (I % 64);
+      }
+    for (ScanKind Kind : availableKinds()) {
+      SCOPED_TRACE(std::string(kindName(Kind)) + ", round " + std::to_string(Round));
+      std::uint64_t Out[5] = {};
+      text::markTails(Kind, Data, 5, Tails.data(), Tails.size(), Out);
+      for (int B = 0; B < 5; ++B)
+        EXPECT_EQ(Out[B], Want[B]) << "block " << B;
+    }
+  }
+}
+
 }  // namespace
