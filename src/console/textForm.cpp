@@ -404,12 +404,13 @@ static std::size_t plainUtf8Run(const unsigned char* Bytes, std::size_t Size, bo
                     : VectorKind == 1 ? plainUtf8Ssse3(Bytes, Size, High)
                                       : 0;
   // The last bytes were checked against those before them only: a
-  // character they cut off is left to the next look.
+  // character they cut off, or a byte that starts none (which only the
+  // byte after it shows), is left to the next look.
   for (std::size_t Back = 1; Back <= 3 && Back <= Run; ++Back) {
     const unsigned char B = Bytes[Run - Back];
     if ((B & 0xC0) == 0x80)
       continue;
-    if (SequenceLengths[B] > Back)
+    if (SequenceLengths[B] > Back || SequenceLengths[B] == 0)
       Run -= Back;
     break;
   }

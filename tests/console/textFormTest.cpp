@@ -88,6 +88,9 @@ TEST(TextForm, DetectsEncodingAndLineEnds) {
       {"forced Shift-JIS on UTF-8", "今日\r\n", EncodingChoice::ShiftJis, TextEncoding::ShiftJis, false, 0},
       {"forced Shift-JIS keeps the mark as bytes", "\xEF\xBB\xBF" "a\r\n", EncodingChoice::ShiftJis, TextEncoding::ShiftJis, false, 0},
       {"forced UTF-8 on ASCII", "abc\n", EncodingChoice::Utf8, TextEncoding::Utf8, true, 0},
+      // A byte that starts no character, last of a run checked at once.
+      {"0xFF ending a run", std::string(31, 'a') + "\xFF" "いろは\n", EncodingChoice::Auto, TextEncoding::ShiftJis, true, 0},
+      {"0xC0 ending a run", std::string(15, 'a') + "\xC0" "いろは\n", EncodingChoice::Auto, TextEncoding::ShiftJis, true, 0},
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Name);
