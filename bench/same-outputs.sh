@@ -2,10 +2,11 @@
 # Checks that a build gives, byte for byte, the reports and files of an older
 # commit: every command-line report (UTF-8, --sjis and JSON), the summary,
 # the checker, the page and every -o file of both corpus novels and of the
-# sample essay, and of a few small texts that reach the scans' edges (a
-# Ctrl-Z, NUL bytes among and between line ends, bare LF lines, a lead byte
-# before a line end and at the very end, one long line). The older commit is
-# built from `git archive` under /tmp.
+# sample essay, in Shift-JIS and in UTF-8 (CR LF and LF), and of a few texts
+# that reach the scans' edges (a Ctrl-Z, NUL bytes among and between line
+# ends, bare LF lines, a lead byte before a line end and at the very end, one
+# long line) and the edges of the UTF-8 reading. The older commit is built
+# from `git archive` under /tmp.
 #   usage: bench/same-outputs.sh [COMMIT [VERDAX]]
 #   COMMIT  the commit whose outputs are the reference (default main)
 #   VERDAX  the program to check (default build/verdax of this tree)
@@ -49,6 +50,23 @@ tr -d '\r\n' < "$Corpus/kokoro.txt" > "$Texts/oneline.txt"
   printf '\x88\r\n\0\n'; printf '主人\r\0\n\n\r主' | sjis; printf '\0'; printf '人\r\n主人　' | sjis
   } > "$Texts/edges.txt"
 printf '主人\r\n吾輩\r\n"主人,吾輩"\r\n鼻毛, 細君\r\n\r\n人　\r\n' | sjis > "$Work/keys.txt"
+# The UTF-8 forms, CR LF and LF, and texts at the edges of the UTF-8 reading:
+# a four-byte character across the first 64 KiB, a byte-order mark,
+# characters without a Shift-JIS form, and a byte that is no UTF-8 near the
+# end (the whole text then reads as Shift-JIS).
+Utf8Texts=()
+for T in neko kokoro essay; do
+  iconv -f CP932 -t UTF-8 < "$Texts/$T.txt" > "$Texts/$T-u8.txt"
+  tr -d '\r' < "$Texts/$T-u8.txt" > "$Texts/$T-u8lf.txt"
+  Utf8Texts+=("$T-u8.txt" "$T-u8lf.txt")
+done
+{ for (( I = 0; I < 2621; ++I )); do printf 'あいうえお漢字。\n'; done  # 25 bytes a line
+  printf 'abcdefghi😀\n'; cat "$Texts/kokoro-u8lf.txt"; } > "$Texts/cut64k.txt"
+{ printf '\xEF\xBB\xBF'; cat "$Texts/essay-u8.txt"; } > "$Texts/bom.txt"
+{ printf '𠮷野家の主人は😀と€を見た。\n'; cat "$Texts/essay-u8lf.txt"; printf '𩸽と𠮷。\n'; } > "$Texts/foreign.txt"
+{ cat "$Texts/kokoro-u8.txt"; printf '主人。\r\n\xFF主人。\r\n'; } > "$Texts/badlate.txt"
+printf '主人\n吾輩\n"主人,吾輩"\n鼻毛, 細君\n𠮷\n' > "$Work/keys-u8.txt"
+Utf8Texts+=(cut64k.txt bom.txt foreign.txt badlate.txt)
 
 # run SIDE NAME PROGRAM ARGS...: runs one command with its outputs in
 # $Work/SIDE/NAME: stdout, stderr, the status and the -o file (@OUT@).
@@ -71,7 +89,8 @@ check() {
   fi
 }
 
-for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt badpair.txt lonelead.txt oneline.txt longlead.txt edges.txt; do
+for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt badpair.txt lonelead.txt oneline.txt longlead.txt \
+    edges.txt "${Utf8Texts[@]}"; do
   T=${Text%.txt}
   for Report in paragraphs endings lengths kanji; do
     check "$T-$Report" "$Report" "$Text"
@@ -103,6 +122,8 @@ for Text in neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt badpair.txt l
   check "$T-count-keys-sjis" count --keywords "$Work/keys.txt" "$Text" --sjis
   check "$T-examples-keys" examples --keywords "$Work/keys.txt" "$Text" -o @OUT@
   check "$T-examples-keys-half" examples --keywords "$Work/keys.txt" "$Text" -o @OUT@ --half-width
+  check "$T-count-keys-u8" count --keywords "$Work/keys-u8.txt" "$Text"
+  check "$T-examples-keys-u8" examples --keywords "$Work/keys-u8.txt" "$Text" -o @OUT@
 done
 
 # Several texts at once: the summary's total row, the checker's files in turn.
@@ -110,6 +131,9 @@ All=(neko.txt kokoro.txt essay.txt ctrlz.txt lf.txt nul.txt oneline.txt)
 check all-summary summary "${All[@]}" -j 1
 check all-summary-json summary "${All[@]}" --format json -j 3
 check all-check check "${All[@]}" --max-grade 2
+Utf8All=(neko-u8.txt kokoro-u8lf.txt essay-u8lf.txt bom.txt foreign.txt badlate.txt)
+check all-summary-u8 summary "${Utf8All[@]}" -j 3
+check all-check-u8 check "${Utf8All[@]}" --max-grade 2
 
 Failed=$(grep -L -x 0 "$Work"/checked/*/status | wc -l)
 echo "$Checked commands ($Failed of them end with an error, as the reference does), $Differ with different outputs"
