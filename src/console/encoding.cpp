@@ -74,11 +74,7 @@ std::string sjisToUtf8(std::string_view Sjis) {
   return convert(ToUtf8.Cd, Sjis, true).value_or(std::string());
 }
 
-// The UTF-8 form of every CP932 code (a byte outside the lead range, or a
-// lead byte and the byte after it) as the converter gives it: its bytes from
-// the lowest, and their number in the top byte. A code without a character
-// is U+FFFD, as the converter skips it.
-static const std::uint32_t* utf8Forms() {
+const std::uint32_t* utf8Forms() {
   static const std::unique_ptr<std::uint32_t[]> Table = [] {
     auto T = std::make_unique<std::uint32_t[]>(0x10000);
     for (unsigned Code = 0; Code < 0x10000; ++Code) {

@@ -151,21 +151,28 @@ static auto namingErrors(std::string_view Name, Operation operation) {
 
 // The first pass over a file: its form. The source is back at its start after it.
 static TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
-  FormScan Scan;
-  Scan.Choice = Disk.Encoding;
   auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
-  for (;;) {
-    std::size_t N = Source.read(Block.get(), BufferSize);
-    if (N == 0) {
-      finishScan(Scan);
-      break;
+  auto scanFile = [&](bool Quick) {
+    FormScan Scan;
+    Scan.Choice = Disk.Encoding;
+    Scan.Quick = Quick;
+    for (;;) {
+      std::size_t N = Source.read(Block.get(), BufferSize);
+      if (N == 0) {
+        finishScan(Scan);
+        break;
+      }
+      if (!scanForm(Scan, Block.get(), N))
+        break;
     }
-    if (!scanForm(Scan, Block.get(), N))
-      break;
-  }
-  Source.rewind();
+    Source.rewind();
+    return Scan;
+  };
+  FormScan Scan = scanFile(true);
   std::uint64_t BadLine = 0;
   TextForm Form = scannedForm(Scan, BadLine);
+  if (BadLine != 0 && Scan.LinesUnknown)
+    Form = scannedForm(scanFile(false), BadLine);  // the line of the fault, for the message
   if (BadLine != 0)
     throw RunTimeError{Form.Encoding == TextEncoding::Utf8 ? text::MalformedUtf8 : text::MalformedUtf16,
                        std::string(Name), BadLine};

@@ -3,11 +3,13 @@
 // code and remembered, so a conversion costs a table lookup per character.
 #include "console/textForm.h"
 
+#include "console/encoding.h"
 #include "text/sjis.h"
 #include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -91,7 +93,9 @@ char32_t cp932Character(unsigned Code) { return Code < 0x10000 ? cp932Characters
 // and its one-way mappings such as U+301C to 0x8160, hold so).
 namespace {
 struct Cp932Codes {
-  std::array<std::uint16_t, 0x10000> ByCharacter;
+  // One more than there are characters, for the 32-bit loads of the
+  // vector decoding, which take the code after each one too.
+  std::array<std::uint16_t, 0x10001> ByCharacter;
   iconv_t Cd;
   ~Cp932Codes() {
     if (Cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Cd);
@@ -384,9 +388,141 @@ __attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned 
   return I;
 }
 
+// The first pass over a text that is UTF-8 throughout: whole blocks of the
+// file checked as one, 32 bytes at a time, with no stop at line ends (the
+// pass needs only to know whether there is any fault, CR, LF or Ctrl-Z, and
+// any byte of 0x80 or more). Size bytes of whole characters, as if ASCII
+// came before and after them: true when they are valid UTF-8 with no
+// Ctrl-Z among them; Found then tells which of the others they hold.
+enum : unsigned { FoundCr = 1, FoundLf = 2, FoundHigh = 4 };
+
+namespace {
+struct WholeCheck {
+  __m256i Previous, Faults, Highs, Crs, Lfs, Ends;
+};
+} // namespace
+
+// 32 bytes of the check.
+__attribute__((target("avx2"), always_inline)) static inline void checkWhole(WholeCheck& Check,
+                                                                              const __m256i In) {
+  const __m256i Nibble = _mm256_set1_epi8(0x0F);
+  const __m256i FirstHighTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstHigh)));
+  const __m256i FirstLowTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstLow)));
+  const __m256i SecondHighTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(SecondHigh)));
+  const __m256i Across = _mm256_permute2x128_si256(Check.Previous, In, 0x21);
+  const __m256i Before1 = _mm256_alignr_epi8(In, Across, 15);
+  const __m256i Before2 = _mm256_alignr_epi8(In, Across, 14);
+  const __m256i Before3 = _mm256_alignr_epi8(In, Across, 13);
+  const __m256i Special = _mm256_and_si256(
+      _mm256_and_si256(
+          _mm256_shuffle_epi8(FirstHighTable, _mm256_and_si256(_mm256_srli_epi16(Before1, 4), Nibble)),
+          _mm256_shuffle_epi8(FirstLowTable, _mm256_and_si256(Before1, Nibble))),
+      _mm256_shuffle_epi8(SecondHighTable, _mm256_and_si256(_mm256_srli_epi16(In, 4), Nibble)));
+  const __m256i ThirdOrFourth = _mm256_and_si256(
+      _mm256_or_si256(_mm256_subs_epu8(Before2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                      _mm256_subs_epu8(Before3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
+      _mm256_set1_epi8(static_cast<char>(0x80)));
+  Check.Faults = _mm256_or_si256(Check.Faults, _mm256_xor_si256(ThirdOrFourth, Special));
+  Check.Highs = _mm256_or_si256(Check.Highs, In);
+  Check.Crs = _mm256_or_si256(Check.Crs, _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0D)));
+  Check.Lfs = _mm256_or_si256(Check.Lfs, _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0A)));
+  Check.Ends = _mm256_or_si256(Check.Ends, _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x1A)));
+  Check.Previous = In;
+}
+
+__attribute__((target("avx2"))) static bool wholeUtf8Avx2(const unsigned char* Bytes,
+                                                          std::size_t Size, unsigned& Found) {
+  const __m256i Zero = _mm256_setzero_si256();
+  WholeCheck Check{Zero, Zero, Zero, Zero, Zero, Zero};
+  std::size_t I = 0;
+  for (; I + 32 <= Size; I += 32)
+    checkWhole(Check, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Bytes + I)));
+  // The rest, and the end of the last bytes, against zeros (ASCII).
+  alignas(32) unsigned char Rest[32] = {};
+  std::memcpy(Rest, Bytes + I, Size - I);
+  checkWhole(Check, _mm256_load_si256(reinterpret_cast<const __m256i*>(Rest)));
+  if (!_mm256_testz_si256(Check.Faults, Check.Faults) || !_mm256_testz_si256(Check.Ends, Check.Ends))
+    return false;
+  Found = 0;
+  if (!_mm256_testz_si256(Check.Crs, Check.Crs))
+    Found |= FoundCr;
+  if (!_mm256_testz_si256(Check.Lfs, Check.Lfs))
+    Found |= FoundLf;
+  if (_mm256_movemask_epi8(Check.Highs) != 0)
+    Found |= FoundHigh;
+  return true;
+}
+
+// The decoding of runs of three-byte characters (the kana and kanji of a
+// Japanese text), eight at a time: the bytes of each character gathered
+// into a lane of 32 bits and checked for the shape of a three-byte
+// sequence (a lead 0xE0-0xEF, two continuations), the character made and
+// checked (no overlong form, no surrogate), and its CP932 code looked up in
+// Codes. The groups are taken while every character of a group has a code
+// of two bytes in the table; how many bytes of In were taken is returned,
+// their internal form written at Out.
+__attribute__((target("avx2"))) static std::size_t threeByteGroupsAvx2(const std::uint16_t* Codes,
+                                                                       const unsigned char* In,
+                                                                       std::size_t Size,
+                                                                       unsigned char*& Out) {
+  // Lane k: the bytes of character k, last first, as b2 | b1 << 8 | b0 << 16.
+  // The first four characters are bytes 0-11 of the low half, the others
+  // bytes 0-11 of the high half, loaded from In + 12.
+  const __m256i Spread = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,
+                                          2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  // Each code's lead and trail byte, in order, in the low 8 bytes of each half.
+  const __m256i Swap = _mm256_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                        1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i ShapeMask = _mm256_set1_epi32(0x00F0C0C0), Shape = _mm256_set1_epi32(0x00E08080);
+  const __m256i Low16 = _mm256_set1_epi32(0xFFFF);
+  std::size_t I = 0;
+  for (; I + 28 <= Size; I += 24) {
+    const __m256i Raw =
+        _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I + 12)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I)));
+    const __m256i Bytes = _mm256_shuffle_epi8(Raw, Spread);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(Bytes, ShapeMask), Shape)) != -1)
+      break;
+    const __m256i C = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(Bytes, _mm256_set1_epi32(0x3F)),
+                        _mm256_and_si256(_mm256_srli_epi32(Bytes, 2), _mm256_set1_epi32(0xFC0))),
+        _mm256_and_si256(_mm256_srli_epi32(Bytes, 4), _mm256_set1_epi32(0xF000)));
+    const __m256i Code =
+        _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Codes), C, 2), Low16);
+    const __m256i Bad = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x800), C),
+                        _mm256_cmpeq_epi32(_mm256_and_si256(C, _mm256_set1_epi32(0xF800)),
+                                           _mm256_set1_epi32(0xD800))),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x100), Code),
+                        _mm256_cmpgt_epi32(Code, _mm256_set1_epi32(NoCode - 1))));
+    if (!_mm256_testz_si256(Bad, Bad))
+      break;  // an overlong form, a surrogate, or a code not of two bytes
+    const __m256i Pairs = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(Code, Swap), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm256_castsi256_si128(Pairs));
+    Out += 16;
+  }
+  return I;
+}
+
+// How many bytes at the end of a block start a character that the next
+// block completes: 0 to 3.
+static std::size_t cutCharacter(const unsigned char* Bytes, std::size_t Size) {
+  for (std::size_t Back = 1; Back <= 3 && Back <= Size; ++Back) {
+    const unsigned char B = Bytes[Size - Back];
+    if ((B & 0xC0) != 0x80)
+      return SequenceLengths[B] > Back ? Back : 0;
+  }
+  return 0;
+}
+
 // Which of them this processor has: 2 the one of 32 bytes, 1 of 16, 0 none.
 static const int VectorKind =
     __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+#else
+static constexpr int VectorKind = 0;
 #endif
 
 // The bytes that end a run of plain UTF-8: the line ends and the Ctrl-Z.
@@ -501,6 +637,23 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
     Scan.AfterCr = false;
     Scan.PendingLength = 0;
   }
+#ifdef VERDAX_X86
+  if (Scan.Quick && VectorKind == 2 && Scan.Valid) {
+    // The block at once, but for a character that the next block completes;
+    // a block with a fault or a Ctrl-Z is scanned again below.
+    const std::size_t Cut = cutCharacter(Bytes + I, Size - I);
+    unsigned Found = 0;
+    if (wholeUtf8Avx2(Bytes + I, Size - I - Cut, Found)) {
+      Scan.HasCr = Scan.HasCr || (Found & FoundCr) != 0;
+      Scan.HasLf = Scan.HasLf || (Found & FoundLf) != 0;
+      Scan.HighByte = Scan.HighByte || (Found & FoundHigh) != 0 || Cut > 0;
+      Scan.LinesUnknown = true;
+      std::memcpy(Scan.Pending, Bytes + Size - Cut, Cut);
+      Scan.PendingLength = Cut;
+      return;
+    }
+  }
+#endif
   std::size_t NextRun = I;  // where a run of plain UTF-8 is looked for next
   while (I < Size) {
     if (!Scan.Valid) {
@@ -763,7 +916,9 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
     Out = C < 0 ? std::copy(GetaMark, GetaMark + 2, Out) : putCharacter(Decoder, C, Out);
     Decoder.PendingLength = 0;
   }
-  std::size_t NextRun = I;  // where a run of plain UTF-8 is looked for next
+  // Where a run of plain UTF-8 is looked for next; the processors that
+  // decode three-byte characters a group at a time do not look for them.
+  std::size_t NextRun = VectorKind == 2 ? Size : I;
   while (I < Size) {
     if (I >= NextRun) {
       bool High;
@@ -793,17 +948,29 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
       continue;
     }
     if ((B & 0xF0) == 0xE0) {
-      // A run of whole three-byte characters in one tight loop; what ends
-      // the run is looked at below.
+      // A run of whole three-byte characters: eight at a time where the
+      // processor can, the rest one at a time; what ends the run is looked
+      // at below.
       const std::size_t RunStart = I;
-      while (I + 3 <= Size) {
-        const unsigned char B0 = In[I], B1 = In[I + 1], B2 = In[I + 2];
-        if ((B0 & 0xF0) != 0xE0 || (B1 & 0xC0) != 0x80 || (B2 & 0xC0) != 0x80 ||
-            (B0 == 0xE0 && B1 < 0xA0) || (B0 == 0xED && B1 >= 0xA0))
+      for (;;) {
+#ifdef VERDAX_X86
+        if (VectorKind == 2)
+          I += threeByteGroupsAvx2(Codes, In + I, Size - I, Out);
+#endif
+        // Then eight characters (or what is left of the run) one at a time:
+        // one that the groups did not take, and those after it.
+        const std::size_t Before = I;
+        for (int N = 0; N < 8 && I + 3 <= Size; ++N) {
+          const unsigned char B0 = In[I], B1 = In[I + 1], B2 = In[I + 2];
+          if ((B0 & 0xF0) != 0xE0 || (B1 & 0xC0) != 0x80 || (B2 & 0xC0) != 0x80 ||
+              (B0 == 0xE0 && B1 < 0xA0) || (B0 == 0xED && B1 >= 0xA0))
+            break;
+          const unsigned C = (B0 & 0x0F) << 12 | (B1 & 0x3F) << 6 | (B2 & 0x3F);
+          Out = Codes[C] < NoCode ? putCode(Codes[C], Out) : putCharacter(Decoder, C, Out);
+          I += 3;
+        }
+        if (I - Before < 24)
           break;
-        const unsigned C = (B0 & 0x0F) << 12 | (B1 & 0x3F) << 6 | (B2 & 0x3F);
-        Out = Codes[C] < NoCode ? putCode(Codes[C], Out) : putCharacter(Decoder, C, Out);
-        I += 3;
       }
       if (I > RunStart)
         continue;
@@ -995,11 +1162,139 @@ static char32_t characterOf(const TextEncoder& Encoder, unsigned Code) {
   return C != 0 || Code == 0 ? C : 0xFFFD;
 }
 
+#ifdef VERDAX_X86
+// Runs of two-byte characters into UTF-8, eight at a time: sixteen bytes
+// whose every other byte, from the first, is a lead byte outside the rows
+// of the foreign codes, their codes' UTF-8 forms gathered from Forms and
+// packed, as long as each of a group takes three bytes. How many bytes of
+// In were taken is returned; Put has room for 4 bytes past the output of
+// those.
+__attribute__((target("avx2"))) static std::size_t pairGroupsAvx2(const std::uint32_t* Forms,
+                                                                  const unsigned char* In,
+                                                                  std::size_t Size, char*& Put) {
+  const __m128i Swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i LengthMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i Three = _mm256_set1_epi32(0x03000000);
+  std::size_t I = 0;
+  for (; I + 16 <= Size; I += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I));
+    // The lead bytes: 0x81-0x9F and 0xE0-0xFC.
+    const __m128i Low = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0x81))),
+                                                    _mm_set1_epi8(static_cast<char>(0x9F))),
+                                       Bytes);
+    const __m128i High = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                     _mm_set1_epi8(static_cast<char>(0xFC))),
+                                        Bytes);
+    // The rows of the foreign codes (0x85, 0x86, 0xEB, 0xEC, 0xEF), and
+    // 0xED and 0xEE with them, are left to the loop of one at a time.
+    const __m128i Foreign = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0x85))),
+                                    _mm_set1_epi8(static_cast<char>(0x86))),
+                       Bytes),
+        _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0xEB))),
+                                    _mm_set1_epi8(static_cast<char>(0xEF))),
+                       Bytes));
+    if ((_mm_movemask_epi8(_mm_andnot_si128(Foreign, _mm_or_si128(Low, High))) & 0x5555) != 0x5555)
+      break;
+    const __m256i Codes = _mm256_cvtepu16_epi32(_mm_shuffle_epi8(Bytes, Swap));
+    const __m256i Form = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Forms), Codes, 4);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(Form, LengthMask), Three)) != -1)
+      break;
+    const __m256i Packed = _mm256_shuffle_epi8(Form, Pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Put), _mm256_castsi256_si128(Packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Put + 12), _mm256_extracti128_si256(Packed, 1));
+    Put += 24;
+  }
+  return I;
+}
+#endif
+
+// encodeText into UTF-8, a piece at a time through a buffer, each code through
+// the table of UTF-8 forms; a foreign code goes the long way.
+static void encodeUtf8(TextEncoder& Encoder, std::string_view Text, std::string& Out) {
+  const std::uint32_t* const Forms = utf8Forms();
+  const bool LfLines = Encoder.Form.LfLines;
+  const auto* In = reinterpret_cast<const unsigned char*>(Text.data());
+  const std::size_t Size = Text.size();
+  std::size_t I = 0;
+  if (Encoder.PendingLead >= 0 && Size > 0) {
+    const unsigned Code = static_cast<unsigned>(Encoder.PendingLead) << 8 | In[0];
+    Encoder.PendingLead = -1;
+    putEncoded(Encoder, characterOf(Encoder, Code), Out);
+    I = 1;
+  }
+  bool AfterCr = Encoder.AfterCr;
+  constexpr std::size_t Piece = 1024;
+  char Buffer[3 * Piece + 32];
+  while (I < Size) {
+    const std::size_t End = std::min(Size, I + Piece);
+    char* Put = Buffer;
+    while (I < End) {
+#ifdef VERDAX_X86
+      if (VectorKind == 2 && I + 16 <= End) {
+        if (const std::size_t Taken = pairGroupsAvx2(Forms, In + I, End - I, Put)) {
+          I += Taken;
+          AfterCr = false;
+        }
+      }
+#endif
+      // Then up to eight characters one at a time.
+      for (int N = 0; N < 8 && I < End; ++N) {
+        unsigned B = In[I];
+        if (B < 0x80) {
+          ++I;
+          if (LfLines) {
+            if (B == 0x0A && AfterCr) {
+              AfterCr = false;
+              continue;  // the LF of a CR LF, written with the CR
+            }
+            AfterCr = B == 0x0D;
+            if (B == 0x0D)
+              B = 0x0A;
+          }
+          *Put++ = static_cast<char>(B);
+          continue;
+        }
+        AfterCr = false;
+        unsigned Code = B;
+        if (text::isLeadByte(static_cast<unsigned char>(B))) {
+          if (I + 1 == Size) {
+            Encoder.PendingLead = static_cast<int>(B);
+            ++I;
+            break;
+          }
+          Code = B << 8 | In[I + 1];
+        }
+        if (Code < 0x100 || !isForeignCode(Code >> 8, Code & 0xFF)) {
+          const std::uint32_t Form = Forms[Code];
+          std::memcpy(Put, &Form, 4);  // the fourth byte is overwritten next
+          Put += Form >> 24;
+        } else {
+          // A foreign code: its character, from the table of them.
+          Out.append(Buffer, static_cast<std::size_t>(Put - Buffer));
+          Put = Buffer;
+          Encoder.AfterCr = AfterCr;
+          putEncoded(Encoder, characterOf(Encoder, Code), Out);
+        }
+        I += Code >= 0x100 ? 2 : 1;
+      }
+    }
+    Out.append(Buffer, static_cast<std::size_t>(Put - Buffer));
+  }
+  Encoder.AfterCr = AfterCr;
+}
+
 void encodeText(TextEncoder& Encoder, std::string_view Text, std::string& Out) {
   const bool Native = Encoder.Form.Encoding == TextEncoding::ShiftJis;
   const bool AnyForeign = Encoder.Foreign && !Encoder.Foreign->Codes.empty();
   if (Native && !Encoder.Form.LfLines && !AnyForeign) {
     Out.append(Text);
+    return;
+  }
+  if (Encoder.Form.Encoding == TextEncoding::Utf8 && std::endian::native == std::endian::little) {
+    encodeUtf8(Encoder, Text, Out);
     return;
   }
   for (std::size_t I = 0; I < Text.size(); ++I) {

@@ -94,6 +94,11 @@ struct FormScan {
   std::uint64_t Line = 1;     // the line being scanned, as an editor counts lines
   std::uint64_t BadLine = 0;  // where the text first went wrong
   bool AfterCr = false;
+  // Whole blocks of valid UTF-8 may be checked at once, without counting
+  // their lines; LinesUnknown then tells that Line and BadLine do not hold,
+  // and a scan with Quick false finds them.
+  bool Quick = true;
+  bool LinesUnknown = false;
   unsigned char Pending[4] = {};  // an incomplete sequence at the end of a block
   std::size_t PendingLength = 0;
 };

@@ -1,6 +1,8 @@
 #include "console/textForm.h"
 
 #include "testutil.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +20,33 @@ const unsigned char* bytes(const std::string& S) {
   return reinterpret_cast<const unsigned char*>(S.data());
 }
 
-// The form of a whole file, fed in blocks of BlockSize bytes.
-TextForm formOf(const std::string& File, std::uint64_t& BadLine,
-                EncodingChoice Choice = EncodingChoice::Auto, std::size_t BlockSize = 65536) {
+// The scan of a whole file, fed in blocks of BlockSize bytes.
+console::FormScan scanOf(const std::string& File, EncodingChoice Choice, std::size_t BlockSize,
+                         bool Quick) {
   console::FormScan Scan;
   Scan.Choice = Choice;
-  for (std::size_t At = 0; At < File.size(); At += BlockSize)
-    if (!console::scanForm(Scan, bytes(File) + At, std::min(BlockSize, File.size() - At)))
-      break;
+  Scan.Quick = Quick;
+  // The first block holds the mark, if there is one.
+  const std::size_t First = std::min<std::size_t>(File.size(), std::max<std::size_t>(BlockSize, 3));
+  if (First > 0 && console::scanForm(Scan, bytes(File), First))
+    for (std::size_t At = First; At < File.size(); At += BlockSize)
+      if (!console::scanForm(Scan, bytes(File) + At, std::min(BlockSize, File.size() - At)))
+        break;
   if (File.empty())
     console::scanForm(Scan, bytes(File), 0);
   console::finishScan(Scan);
-  return console::scannedForm(Scan, BadLine);
+  return Scan;
+}
+
+// The form of a whole file as a file is opened: the quick scan, and a scan
+// that counts lines where a fault is to be reported.
+TextForm formOf(const std::string& File, std::uint64_t& BadLine,
+                EncodingChoice Choice = EncodingChoice::Auto, std::size_t BlockSize = 65536) {
+  const console::FormScan Scan = scanOf(File, Choice, BlockSize, true);
+  TextForm Form = console::scannedForm(Scan, BadLine);
+  if (BadLine != 0 && Scan.LinesUnknown)
+    Form = console::scannedForm(scanOf(File, Choice, BlockSize, false), BadLine);
+  return Form;
 }
 
 // The internal form of a whole file, decoded in blocks of BlockSize bytes.
@@ -178,6 +195,173 @@ TEST(TextForm, ReadsLongTextsAsOneByteAtATime) {
         if (WantLine == 0) {
           EXPECT_EQ(decoded(Text, Want, Foreign, BlockSize), WantText);
         }
+      }
+    }
+  }
+}
+
+// The texts that the whole-block check and the group decoding must read as
+// the scan and the decoding of one character at a time do: each edge case
+// behind prefixes of every length up to past two 32-byte pieces, so that it
+// falls across every edge of the blocks fed, and random texts of long runs.
+std::vector<std::string> edgeTexts() {
+  const std::string Edges[] = {
+      "あ", "𠮷", "ｶ", "é", "\r\n", "\r", "\n", "\x1a\xFF",                 // whole characters, a Ctrl-Z
+      "\xE3", "\xE3\x81", "\xF0\x9F\x98", "\x80", "\xBF\xBF",            // cut, or continuations alone
+      "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF",  // overlong
+      "\xED\xA0\x80", "\xED\xBF\xBF",                                 // surrogates
+      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xFE",           // past U+10FFFF, never UTF-8
+      "\xE3\x81" "a", "\xF0\x9F\x98\xE3\x81\x82",                          // a lead without its continuations
+  };
+  std::vector<std::string> Texts = {"", "\xEF\xBB\xBF", "\xEF\xBB\xBF\n", "あいう\nえお\r", "あいう\r"};
+  const std::string Runs = "あいうえお漢字かな交じり文";
+  for (const std::string& Edge : Edges)
+    for (std::size_t Prefix = 0; Prefix <= 70; ++Prefix) {
+      // Prefixes of ASCII, and of kana and kanji cut to a length of bytes
+      // (which leaves a fault of its own where the cut splits a character).
+      Texts.push_back(std::string(Prefix, 'a') + Edge + "いろは\n");
+      Texts.push_back((Runs + Runs + Runs).substr(0, Prefix / 3 * 3) + Edge + Runs + "\n");
+    }
+  return Texts;
+}
+
+std::vector<std::string> randomTexts(unsigned Seed, int Count, std::size_t MaxLength) {
+  const std::string Pieces[] = {"あ", "漢字", "。", "ｶ", "a", "abc ", "é", "𠮷", "\n", "\r\n",
+                                "\t", "€", "㐂", "ŵ", "😀", "〜"};
+  const std::string Faults[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80", "\xE4\xBB", "\xF5", "\xE4\xBB" "a"};
+  std::mt19937 Random(Seed);
+  std::vector<std::string> Texts;
+  for (int N = 0; N < Count; ++N) {
+    std::string Text;
+    const std::size_t Length = Random() % MaxLength;
+    while (Text.size() < Length) {
+      const unsigned Pick = Random() % 60;
+      Text += Pick < 44 ? Pieces[Pick % 3] : Pieces[Pick - 44];
+    }
+    if (N % 3 == 1)
+      Text.insert(Random() % (Text.size() + 1), Faults[Random() % std::size(Faults)]);
+    Texts.push_back(Text);
+  }
+  return Texts;
+}
+
+TEST(TextForm, ChecksWholeBlocksAsTheCharacterScanDoes) {
+  std::vector<std::string> Texts = edgeTexts();
+  for (std::string& Text : randomTexts(7, 200, 3000))
+    Texts.push_back(std::move(Text));
+  for (const std::string& Text : Texts) {
+    SCOPED_TRACE(testing::PrintToString(Text));
+    for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
+      std::uint64_t WantLine = 0;
+      const TextForm Want = console::scannedForm(scanOf(Text, Choice, 1, false), WantLine);
+      for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{31},
+                                    std::size_t{32}, std::size_t{33}, std::size_t{64}, std::size_t{65536}}) {
+        std::uint64_t BadLine = 0;
+        const console::FormScan Quick = scanOf(Text, Choice, BlockSize, true);
+        ASSERT_EQ(console::scannedForm(Quick, BadLine), Want) << BlockSize;
+        if (!Quick.LinesUnknown)
+          EXPECT_EQ(BadLine, WantLine) << BlockSize;
+        EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want) << BlockSize;
+        EXPECT_EQ(BadLine, WantLine) << BlockSize;
+      }
+    }
+  }
+}
+
+TEST(TextForm, DecodesRunsAsOneCharacterAtATime) {
+  std::vector<std::string> Texts = edgeTexts();
+  for (std::string& Text : randomTexts(8, 200, 3000))
+    Texts.push_back(std::move(Text));
+  // A four-byte character across the edge of the first 64 KiB, with runs of
+  // kana and kanji before it.
+  std::string Long;
+  while (Long.size() < 65536 - 2)
+    Long += Long.size() % 300 < 290 ? "漢" : "\n";
+  Long.resize(65536 - 2);
+  Texts.push_back(Long + "😀" + Long);
+  for (const std::string& Text : Texts) {
+    SCOPED_TRACE(testing::PrintToString(Text.substr(0, 200)));
+    std::uint64_t BadLine;
+    for (const TextForm Form : {formOf(Text, BadLine, EncodingChoice::Utf8),
+                                TextForm{TextEncoding::Utf8, true, 0}}) {
+      // A fault is decoded only where the file changed after the first
+      // pass: it must not be read past, but its 〓 may differ by the block.
+      const bool Valid = BadLine == 0;
+      console::ForeignCharacters WantForeign;
+      const std::string Want = decoded(Text, Form, WantForeign, 1);
+      for (std::size_t BlockSize : {std::size_t{29}, std::size_t{100}, std::size_t{65536}}) {
+        console::ForeignCharacters Foreign;
+        const std::string Got = decoded(Text, Form, Foreign, BlockSize);
+        if (Valid)
+          EXPECT_EQ(Got, Want) << BlockSize;
+      }
+    }
+  }
+}
+
+// The UTF-8 copy of the internal form, character by character: the
+// character of each code, 〓 for a foreign code that the table does not
+// know, U+FFFD for a code without a character.
+std::string utf8Copy(const std::string& Text, bool LfLines, const console::ForeignCharacters& Foreign) {
+  std::string Out;
+  for (std::size_t I = 0; I < Text.size();) {
+    const unsigned B = static_cast<unsigned char>(Text[I]);
+    if (B < 0x80) {
+      const bool CrLf = B == 0x0D && I + 1 < Text.size() && Text[I + 1] == '\n';
+      Out += LfLines && B == 0x0D ? '\n' : static_cast<char>(B);
+      I += LfLines && CrLf ? 2 : 1;
+      continue;
+    }
+    unsigned Code = B;
+    if (text::isLeadByte(static_cast<unsigned char>(B))) {
+      if (I + 1 == Text.size()) {
+        text::appendUtf8(Out, 0xFFFD);
+        break;
+      }
+      Code = B << 8 | static_cast<unsigned char>(Text[I + 1]);
+    }
+    I += Code >= 0x100 ? 2 : 1;
+    char32_t C = 0;
+    if (Code >= 0x100 && console::isForeignCode(Code >> 8, Code & 0xFF)) {
+      C = console::foreignCharacter(Foreign, static_cast<std::uint16_t>(Code));
+      C = C != 0 ? C : U'〓';
+    } else {
+      C = console::cp932Character(Code);
+      C = C != 0 ? C : 0xFFFD;
+    }
+    text::appendUtf8(Out, C);
+  }
+  return Out;
+}
+
+TEST(TextForm, EncodesUtf8CopiesCharacterByCharacter) {
+  console::ForeignCharacters Foreign;
+  const std::uint16_t Yoshi = console::foreignCode(Foreign, U'𠮷');
+  const std::string Pieces[] = {
+      sjis("あいうえお"), sjis("漢字かな交じり文"), sjis("。"), sjis("ｶﾀｶﾅ"), "[", "3", "]", "\r\n", "\r",
+      "\n", "\x81\xAC", std::string{static_cast<char>(Yoshi >> 8), static_cast<char>(Yoshi & 0xFF)},
+      "\xEB\x41", "\x85\x40", "\x81\x0A", "\x80", "\xA0", "\xFD", sjis("§±×÷αΩЖ")};
+  std::mt19937 Random(9);
+  for (int N = 0; N < 300; ++N) {
+    std::string Text;
+    const std::size_t Length = Random() % 2000;
+    while (Text.size() < Length)
+      Text += Pieces[Random() % 4 == 0 ? Random() % std::size(Pieces) : Random() % 2];
+    if (N % 4 == 0)
+      Text += "\x88";  // a lead byte at the very end
+    SCOPED_TRACE(testing::PrintToString(Text));
+    for (bool LfLines : {false, true}) {
+      const std::string Want = utf8Copy(Text, LfLines, Foreign);
+      for (std::size_t PieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{1500}, std::size_t{5000}}) {
+        console::TextEncoder Encoder;
+        Encoder.Form = {TextEncoding::Utf8, LfLines, 0};
+        Encoder.Foreign = &Foreign;
+        std::string Out;
+        for (std::size_t At = 0; At < Text.size(); At += PieceSize)
+          console::encodeText(Encoder, std::string_view(Text).substr(At, PieceSize), Out);
+        console::finishEncoding(Encoder, Out);
+        EXPECT_EQ(Out, Want) << PieceSize;
       }
     }
   }
