@@ -3,8 +3,6 @@
 // of the lookup table and the classification of a character.
 #include "kanji/gradeTable.h"
 
-#include "analysis/textBlocks.h"
-
 #include "console/runTimeError.h"
 #include "text/sjis.h"
 
@@ -208,19 +206,6 @@ bool lowLeadsHoldNoKanji(const PairGrades& Pairs) {
           (text::isTrailByte(static_cast<unsigned char>(Trail)) ? NotKanji : InvalidTrail))
         return false;
   return true;
-}
-
-std::uint64_t leadsToLookUp(const analysis::TextBlocks& Blocks, std::size_t Block,
-                            std::uint64_t Leads, bool LowKanjiFree) {
-  if (!LowKanjiFree)
-    return Leads;
-  const text::BlockMasks& Masks = Blocks.Masks[Block];
-  const std::uint64_t Low = Leads & ~Masks.HighLeads;
-  // A trail byte stands one place after its lead byte, the last in the next block.
-  std::uint64_t BadNext = Masks.BadTrails >> 1;
-  if (Low >> 63)
-    BadNext |= Blocks.Masks[Block + 1].BadTrails << 63;
-  return (Leads & Masks.HighLeads) | (Low & BadNext);
 }
 
 int kanjiGrade(const GradeTable& Table, std::string_view Character) {

@@ -12,10 +12,6 @@
 #include <optional>
 #include <string_view>
 
-namespace analysis {
-struct TextBlocks;
-}
-
 namespace kanji {
 
 /// The two grade allocations a table follows.
@@ -80,14 +76,6 @@ void buildPairGrades(PairGrades& Pairs, const GradeTable& Table);
 /// InvalidTrail when its trail byte is no trail byte: then a scan need look
 /// up only the pairs from lead byte 0x88 on (where the kanji begin).
 bool lowLeadsHoldNoKanji(const PairGrades& Pairs);
-
-/// The lead bytes among Leads (block Block of a scan that asked for
-/// text::ScanKanji) whose pairs a scan looks up: all of them, or with
-/// LowKanjiFree (see lowLeadsHoldNoKanji) those from 0x88 on and the others
-/// whose trail byte is no trail byte. The block after Block must have been
-/// scanned when a lead byte ends it.
-std::uint64_t leadsToLookUp(const analysis::TextBlocks& Blocks, std::size_t Block,
-                            std::uint64_t Leads, bool LowKanjiFree);
 
 /// Grade code of the first character of a text, or NotKanji; one-byte
 /// characters (a lead byte that ends the text among them) are no kanji.

@@ -1,6 +1,8 @@
 // kanji/gradedFiles.cpp: the grade-annotated kanji list and full text. Both
-// read the target character by character from the input buffer and classify
-// each two-byte character with one lookup.
+// walk the text through the block scanner and look up every pair from lead
+// byte 0x88 on; each is written through the piece of its grade code (the
+// piece of a kanji that is not marked being the pair alone, or nothing), so
+// that no branch waits on whether a kanji is marked.
 #include "kanji/gradedFiles.h"
 
 #include "analysis/reading.h"
@@ -10,10 +12,10 @@
 #include "console/encoding.h"
 #include "console/files.h"
 #include "kanji/headings.h"
+#include "kanji/pairScan.h"
 #include "selection/selection.h"
 #include "text/sjis.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -27,40 +29,79 @@ using console::sjisText;
 // A number as the program prints it: its text form and one blank.
 static std::string printed(double Number) { return text::numberText(Number) + " "; }
 
-// The grade inside a mark: grade code 7 bare, 0-6 printed (" 3 "). Returns
-// the number of bytes put.
-static std::size_t putGrade(char* To, int Grade) {
-  if (Grade == 7) {
-    To[0] = '7';
-    return 1;
-  }
-  To[0] = ' ';
-  To[1] = static_cast<char>('0' + Grade);
-  To[2] = ' ';
-  return 3;
-}
-
 static bool isMarked(int Grade, double MinimumGrade) {
   return Grade == 0 || Grade >= MinimumGrade;  // grade code 7 passes, N being at most 7
 }
 
-// Whether a pair is marked, by its grade code offset by two (InvalidTrail,
-// NotKanji, 0 ... 7).
-static std::array<bool, 10> markedGrades(double MinimumGrade) {
-  std::array<bool, 10> Marked{};
-  for (int Grade = 0; Grade <= 7; ++Grade)
-    Marked[static_cast<std::size_t>(Grade + 2)] = isMarked(Grade, MinimumGrade);
-  return Marked;
+namespace {
+// What a pair becomes in an output file, by its grade code offset by two
+// (InvalidTrail, NotKanji, 0 ... 7): a piece of Length bytes taken from
+// Piece, with the pair's two bytes put at PairAt. Every pair that is looked
+// up is written through it, marked or not, so that writing it takes no
+// branch on the grade.
+struct PairPieces {
+  std::array<std::array<char, 16>, 10> Piece{};
+  std::array<unsigned char, 10> PairAt{};
+  std::array<unsigned char, 10> Length{};
+};
+
+// The bytes written for the pairs of a chunk, in front of the output file.
+struct OutputBytes {
+  static constexpr std::size_t Capacity = 4 * analysis::ChunkBytes;
+  std::unique_ptr<char[]> Bytes = std::make_unique<char[]>(Capacity);
+  std::size_t Used = 0;
+  // True when one more block, and a run of text of up to a chunk before it,
+  // may not fit: a byte of the block becomes at most 9 bytes (a marked
+  // pair) or 40 (a form feed in the kanji list), and the copy of a short
+  // run writes 32 bytes whatever its length.
+  bool nearlyFull() const {
+    return Used > Capacity - analysis::ChunkBytes - 64 * text::ScanBlockBytes - 64;
+  }
+};
+} // namespace
+
+// The full text: 【漢 3 】 for a marked level 1 kanji, 【弌7】 for grade code
+// 7, the pair alone otherwise.
+static PairPieces fullTextPieces(double MinimumGrade) {
+  const std::string Open = sjisText("【"), Close = sjisText("】");
+  PairPieces Pieces;
+  for (int Grade = -1; Grade <= 7; ++Grade) {
+    const auto I = static_cast<std::size_t>(Grade + 2);
+    std::string Piece = "  ";
+    if (Grade >= 0 && isMarked(Grade, MinimumGrade)) {
+      Pieces.PairAt[I] = 2;
+      Piece = Open + Piece + (Grade == 7 ? std::string("7") : " " + std::to_string(Grade) + " ") + Close;
+    }
+    std::memcpy(Pieces.Piece[I].data(), Piece.data(), Piece.size());
+    Pieces.Length[I] = static_cast<unsigned char>(Piece.size());
+  }
+  return Pieces;
 }
 
-// The lead bytes of block B among the given bits, but a lead byte that ends
-// the text, which is no character (error 62 once the rest is done).
-static std::uint64_t textLeads(const analysis::TextBlocks& Blocks, std::size_t B,
-                               std::uint64_t Given) {
-  std::uint64_t Leads = Blocks.Masks[B].Leads & Given;
-  if (analysis::endsInLead(Blocks) && (Blocks.End - 1) / text::ScanBlockBytes == B)
-    Leads &= ~(std::uint64_t{1} << ((Blocks.End - 1) % text::ScanBlockBytes));
-  return Leads;
+// The kanji list: [漢 3 ] for a marked level 1 kanji, [弌7] for grade code
+// 7, nothing otherwise.
+static PairPieces kanjiListPieces(double MinimumGrade) {
+  PairPieces Pieces;
+  for (int Grade = 0; Grade <= 7; ++Grade) {
+    const auto I = static_cast<std::size_t>(Grade + 2);
+    Pieces.PairAt[I] = 1;
+    if (!isMarked(Grade, MinimumGrade))
+      continue;
+    const std::string Piece = "[  " + (Grade == 7 ? std::string("7") : " " + std::to_string(Grade) + " ") + "]";
+    std::memcpy(Pieces.Piece[I].data(), Piece.data(), Piece.size());
+    Pieces.Length[I] = static_cast<unsigned char>(Piece.size());
+  }
+  return Pieces;
+}
+
+// Writes the piece of the pair at Pair, of grade code Grade, at To; returns
+// the bytes put. Up to 16 bytes are written.
+[[gnu::always_inline]] inline std::size_t putPair(char* To, const PairPieces& Pieces, int Grade,
+                                                  const unsigned char* Pair) {
+  const auto I = static_cast<std::size_t>(Grade + 2);
+  std::memcpy(To, Pieces.Piece[I].data(), 16);
+  std::memcpy(To + Pieces.PairAt[I], Pair, 2);
+  return Pieces.Length[I];
 }
 
 double askMinimumGrade(console::Console& C) {
@@ -112,6 +153,161 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
   });
 }
 
+namespace {
+// Writing one of the files: the text read and the output file, and what a
+// pair becomes in it.
+struct GradedWriter {
+  console::Echo& Echo;
+  console::OutputFile& Out;
+  const signed char* Grades;  // PairGrades
+  bool LowKanjiFree;          // see lowLeadsHoldNoKanji
+  PairPieces Pieces;
+  OutputBytes Written;
+  std::size_t Copied = 0;  // the full text: the first byte of the text not yet copied
+  std::uint64_t Line = 1;  // the kanji list: the line and page of the text
+  std::uint64_t Page = 1;
+
+  // Writes out the bytes put so far; the full text shows them too.
+  void send(bool Shown) {
+    const std::string_view Bytes(Written.Bytes.get(), Written.Used);
+    console::writeText(Out, Bytes);
+    if (Shown)
+      Echo.text(Bytes);
+    Written.Used = 0;
+  }
+  void put(std::string_view Bytes) {
+    std::memcpy(Written.Bytes.get() + Written.Used, Bytes.data(), Bytes.size());
+    Written.Used += Bytes.size();
+  }
+
+  template <bool Hardware> void listChunk(const analysis::TextBlocks& Blocks);
+  template <bool Hardware> void textChunk(const analysis::TextBlocks& Blocks);
+};
+} // namespace
+
+// The kanji list of the given bytes of a chunk: the pairs looked up and the
+// line ends and page ends, in the order of the text.
+template <bool Hardware>
+[[gnu::always_inline]] inline void GradedWriter::listChunk(const analysis::TextBlocks& Blocks) {
+  const unsigned char* const Bytes = Blocks.Bytes.get();
+  const std::size_t First = Blocks.From / text::ScanBlockBytes;
+  const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  for (std::size_t B = First; B < Last; ++B) {
+    if (Written.nearlyFull())
+      send(false);
+    const text::BlockMasks& Masks = Blocks.Masks[B];
+    const std::uint64_t Given = analysis::givenBits(Blocks, B);
+    const std::uint64_t Leads = textLeads(Blocks, B, Given);
+    std::uint64_t Events = (Masks.Starts & ~Masks.Leads & Masks.Controls & Given) |
+                           pairsToLookUp(Blocks, B, Leads, LowKanjiFree);
+    // The place to write is kept in a local: stored in Written, it would be
+    // read back after every byte written through a char pointer.
+    char* To = Written.Bytes.get() + Written.Used;
+    for (; Events; Events &= Events - 1) {
+      const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Events));
+      if (Bytes[Pos] < 0x20) [[unlikely]] {
+        Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
+        if (Bytes[Pos] == 13) {
+          put("\r\n");
+          const std::size_t Length = putLineHeading(Written.Bytes.get() + Written.Used, ++Line);
+          Echo.text(std::string_view(Written.Bytes.get() + Written.Used, Length));
+          Written.Used += Length;
+        } else if (Bytes[Pos] == 12) {
+          put("\r\n" + pageHeading(++Page) + "\r\n");
+          Line = 1;
+          put(lineHeading(1));
+        }
+        To = Written.Bytes.get() + Written.Used;
+        continue;
+      }
+      const int Grade = Grades[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+      if (Grade == InvalidTrail) [[unlikely]] {
+        Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
+        send(false);  // a device or a FIFO written in place keeps what came before
+        console::raiseError(5);
+      }
+      To += putPair(To, Pieces, Grade, Bytes + Pos);
+    }
+    Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
+  }
+  send(false);
+}
+
+// The full text of the given bytes of a chunk: every pair looked up ends the
+// run of text before it, which is copied in one piece, and is written as its
+// piece.
+template <bool Hardware>
+[[gnu::always_inline]] inline void GradedWriter::textChunk(const analysis::TextBlocks& Blocks) {
+  const unsigned char* const Bytes = Blocks.Bytes.get();
+  const std::size_t First = Blocks.From / text::ScanBlockBytes;
+  const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  auto copyTo = [&](std::size_t End) {
+    std::memcpy(Written.Bytes.get() + Written.Used, Bytes + Copied, End - Copied);
+    Written.Used += End - Copied;
+    Copied = End;
+  };
+  for (std::size_t B = First; B < Last; ++B) {
+    if (Written.nearlyFull())
+      send(true);
+    const std::uint64_t Leads = textLeads(Blocks, B, analysis::givenBits(Blocks, B));
+    // The place to write and the first byte not copied are kept in locals:
+    // stored in the writer, they would be read back after every byte
+    // written through a char pointer.
+    char* To = Written.Bytes.get() + Written.Used;
+    std::size_t From = Copied;
+    for (std::uint64_t Bits = pairsToLookUp(Blocks, B, Leads, LowKanjiFree); Bits; Bits &= Bits - 1) {
+      const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Bits));
+      const int Grade = Grades[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+      if (Grade == InvalidTrail) [[unlikely]] {
+        // A device or a FIFO written in place keeps the text up to the
+        // character that failed; a file is given up whole all the same.
+        Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
+        Copied = From;
+        copyTo(Pos);
+        send(true);
+        console::raiseError(5);
+      }
+      // Most runs between two kanji are short: 32 bytes are copied whatever
+      // their length, where the buffer holds them.
+      const std::size_t Run = Pos - From;
+      if (Run <= 32 && From + 32 <= Blocks.Capacity) [[likely]]
+        std::memcpy(To, Bytes + From, 32);
+      else
+        std::memcpy(To, Bytes + From, Run);
+      To += Run;
+      To += putPair(To, Pieces, Grade, Bytes + Pos);
+      From = Pos + 2;
+    }
+    Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
+    Copied = From;
+  }
+  // Up to the end of the last character given, so that the screen sees
+  // whole characters; a lead byte that ends the text is not copied.
+  std::size_t End = Blocks.To;
+  if (Blocks.Ended)
+    End -= analysis::endsInLead(Blocks);
+  else if ((Blocks.Masks[(End - 1) / text::ScanBlockBytes].Leads >> ((End - 1) % text::ScanBlockBytes)) & 1)
+    End += 1;  // its trail byte, held back
+  if (End > Copied)
+    copyTo(End);
+  send(true);
+}
+
+VERDAX_BIT_INSTRUCTIONS static void listChunkFast(GradedWriter& Writer,
+                                                  const analysis::TextBlocks& Blocks) {
+  Writer.listChunk<true>(Blocks);
+}
+static void listChunkPortable(GradedWriter& Writer, const analysis::TextBlocks& Blocks) {
+  Writer.listChunk<false>(Blocks);
+}
+VERDAX_BIT_INSTRUCTIONS static void textChunkFast(GradedWriter& Writer,
+                                                  const analysis::TextBlocks& Blocks) {
+  Writer.textChunk<true>(Blocks);
+}
+static void textChunkPortable(GradedWriter& Writer, const analysis::TextBlocks& Blocks) {
+  Writer.textChunk<false>(Blocks);
+}
+
 void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,
                     const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
   console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
@@ -124,53 +320,17 @@ void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::Output
 
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  const std::array<bool, 10> Marked = markedGrades(MinimumGrade);
-  const bool LowKanjiFree = lowLeadsHoldNoKanji(*Pairs);
-  std::uint64_t Line = 1;
-  std::uint64_t Page = 1;
+  GradedWriter Writer{Echo, Out, Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs),
+                      kanjiListPieces(MinimumGrade), {}};
+  const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
-  analysis::TextBlocks Blocks = analysis::openBlocks(In, text::ScanControls | text::ScanKanji,
-                                                     text::ScanBlockBytes, text::ScanBlockBytes);
+  analysis::TextBlocks Blocks = analysis::openBlocks(
+      In, text::ScanControls | text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
   while (analysis::nextChunk(Blocks)) {
-    const unsigned char* const Bytes = Blocks.Bytes.get();
-    const std::size_t First = Blocks.From / text::ScanBlockBytes;
-    const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    for (std::size_t B = First; B < Last; ++B) {
-      const text::BlockMasks& Masks = Blocks.Masks[B];
-      const std::uint64_t Given = analysis::givenBits(Blocks, B);
-      const std::uint64_t Leads = textLeads(Blocks, B, Given);
-      // Line ends and page ends, and the pairs that may be marked (or fail),
-      // in the order of the text.
-      std::uint64_t Events = (Masks.Starts & ~Masks.Leads & Masks.Controls & Given) |
-                             leadsToLookUp(Blocks, B, Leads, LowKanjiFree);
-      for (; Events; Events &= Events - 1) {
-        const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Events));
-        if (!(Leads & (Events & -Events))) {
-          if (Bytes[Pos] == 13) {
-            Line += 1;
-            const std::string Heading = lineHeading(Line);
-            console::writeText(Out, "\r\n" + Heading);
-            Echo.text(Heading);
-          } else if (Bytes[Pos] == 12) {
-            Page += 1;
-            console::writeText(Out, "\r\n" + pageHeading(Page) + "\r\n");
-            Line = 1;
-            console::writeText(Out, lineHeading(1));
-          }
-          continue;
-        }
-        const int Grade = Pairs->Grades[static_cast<std::size_t>(Bytes[Pos] << 8 | Bytes[Pos + 1])];
-        if (Grade == InvalidTrail)
-          console::raiseError(5);
-        if (!Marked[static_cast<std::size_t>(Grade + 2)])
-          continue;
-        // [漢 3 ] for a level 1 kanji, [弌7] for grade code 7.
-        char Mark[8] = {'[', static_cast<char>(Bytes[Pos]), static_cast<char>(Bytes[Pos + 1])};
-        std::size_t Length = 3 + putGrade(Mark + 3, Grade);
-        Mark[Length++] = ']';
-        console::writeText(Out, std::string_view(Mark, Length));
-      }
-    }
+    if (Fast)
+      listChunkFast(Writer, Blocks);
+    else
+      listChunkPortable(Writer, Blocks);
     Echo.pollBreak();
   }
   if (analysis::endsInLead(Blocks))
@@ -187,71 +347,23 @@ void writeFullText(console::Echo& Echo, console::InputFile& In, console::OutputF
   console::writeLine(Out, "\r");
   Echo.clear();
 
-  const std::string Open = sjisText("【");
-  const std::string Close = sjisText("】");
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
-  const std::array<bool, 10> Marked = markedGrades(MinimumGrade);
-  const bool LowKanjiFree = lowLeadsHoldNoKanji(*Pairs);
-  // A lead byte's trail byte is always in the buffer: a block is held back.
+  GradedWriter Writer{Echo, Out, Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs),
+                      fullTextPieces(MinimumGrade), {}};
+  const bool Fast = useBitInstructions();
+  // A lead byte's trail byte is always in the buffer, and so are the 32
+  // bytes after any byte given: a block is held back.
   analysis::TextBlocks Blocks =
       analysis::openBlocks(In, text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
-  // The text between marked kanji is copied in one piece into Piece, which
-  // goes to the file and the screen alike when full (always between whole
-  // characters); Copied is the first byte of the text not yet copied.
-  std::string Piece;
-  Piece.reserve(2 * analysis::ChunkBytes);
-  std::size_t Copied = Blocks.From;
-  auto send = [&] {
-    console::writeText(Out, Piece);
-    Echo.text(Piece);
-    Piece.clear();
-  };
-  auto copyTo = [&](std::size_t End) {
-    if (End <= Copied) return;
-    Piece.append(reinterpret_cast<const char*>(Blocks.Bytes.get() + Copied), End - Copied);
-    Copied = End;
-  };
   std::size_t Before = Blocks.From;  // where From stood before the chunk was read
+  Writer.Copied = Blocks.From;
   while (analysis::nextChunk(Blocks)) {
-    Copied -= Before - Blocks.From;  // the bytes moved to the front
-    const unsigned char* const Bytes = Blocks.Bytes.get();
-    const std::size_t First = Blocks.From / text::ScanBlockBytes;
-    const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    for (std::size_t B = First; B < Last; ++B) {
-      const std::uint64_t Leads = textLeads(Blocks, B, analysis::givenBits(Blocks, B));
-      for (std::uint64_t Bits = leadsToLookUp(Blocks, B, Leads, LowKanjiFree); Bits; Bits &= Bits - 1) {
-        const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Bits));
-        const int Grade = Pairs->Grades[static_cast<std::size_t>(Bytes[Pos] << 8 | Bytes[Pos + 1])];
-        if (Grade == InvalidTrail) {
-          // A device or a FIFO written in place keeps the text up to the
-          // character that failed; a file is given up whole all the same.
-          copyTo(Pos);
-          send();
-          console::raiseError(5);
-        }
-        if (!Marked[static_cast<std::size_t>(Grade + 2)])
-          continue;
-        copyTo(Pos);
-        // 【漢 3 】 for a level 1 kanji, 【弌7】 for grade code 7.
-        char Mark[16];
-        std::memcpy(Mark, Open.data(), 2);
-        std::memcpy(Mark + 2, Bytes + Pos, 2);
-        std::size_t Length = 4 + putGrade(Mark + 4, Grade);
-        std::memcpy(Mark + Length, Close.data(), 2);
-        Piece.append(Mark, Length + 2);
-        Copied = Pos + 2;
-      }
-    }
-    // Up to the end of the last character given, so that the screen sees
-    // whole characters; a lead byte that ends the text is not copied.
-    std::size_t End = Blocks.To;
-    if (Blocks.Ended)
-      End -= analysis::endsInLead(Blocks);
-    else if ((Blocks.Masks[(End - 1) / text::ScanBlockBytes].Leads >> ((End - 1) % text::ScanBlockBytes)) & 1)
-      End += 1;  // its trail byte, held back
-    copyTo(End);
-    send();
+    Writer.Copied -= Before - Blocks.From;  // the bytes moved to the front
+    if (Fast)
+      textChunkFast(Writer, Blocks);
+    else
+      textChunkPortable(Writer, Blocks);
     Before = Blocks.To;
     Echo.pollBreak();
   }

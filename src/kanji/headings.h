@@ -2,6 +2,7 @@
 // scan of the usage-rate report put where the text turns a page (a form
 // feed) or a line (a carriage return).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,5 +12,10 @@ namespace kanji {
 std::string pageHeading(std::uint64_t Page);
 /// " N 行目".
 std::string lineHeading(std::uint64_t Line);
+/// The most bytes that putLineHeading puts.
+inline constexpr std::size_t MaxLineHeading = 24;
+/// Puts lineHeading(Line) at To, for a scan that writes one on every line;
+/// returns its length.
+std::size_t putLineHeading(char* To, std::uint64_t Line);
 
 } // namespace kanji

@@ -1,7 +1,7 @@
 // kanji/usageReport.cpp: the usage-rate report. The scan walks the text
-// through the block scanner: one-byte characters are counted from the masks
-// (only controls and spaces are looked at), two-byte ones are classified
-// with one lookup each.
+// through the block scanner: the characters are counted from the masks (only
+// the rare controls are looked at), and the pairs from lead byte 0x88 on are
+// classified with one lookup each, counted in lanes of a word.
 #include "kanji/usageReport.h"
 
 #include "analysis/reading.h"
@@ -11,9 +11,11 @@
 #include "console/encoding.h"
 #include "console/files.h"
 #include "kanji/headings.h"
+#include "kanji/pairScan.h"
 #include "output/report.h"
 #include "text/sjis.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -90,104 +92,166 @@ static void showScanHeading(console::Echo& Echo) {
   Echo.colour(console::TextWhite);
 }
 
-UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table,
-                            KanjiSet* Seen) {
-  const ScanTexts Texts;
-  const bool Shows = Echo.shows();
+namespace {
+// What a scan of the usage counts works with.
+struct UsageScan {
+  const signed char* Grades;  // PairGrades
+  bool LowKanjiFree;          // see lowLeadsHoldNoKanji
+  KanjiSet* Seen;
+  // For every pair, where its class (InvalidTrail, NotKanji, grade code 0
+  // ... 7) is counted among the six-bit lanes of a word: 6 x (grade + 2).
+  std::unique_ptr<unsigned char[]> Lanes;
   UsageCounts Counts;
   std::uint64_t Line = 1;
   std::uint64_t Page = 1;
-  auto Pairs = std::make_unique<PairGrades>();
-  buildPairGrades(*Pairs, Table);
-  const signed char* const Grades = Pairs->Grades.data();
-  const bool LowKanjiFree = lowLeadsHoldNoKanji(*Pairs);
-  // Characters by grade code, offset by two: InvalidTrail, NotKanji, 0 ... 7;
-  // four tallies taken in turn, so that the counting of one character does
-  // not wait for that of the one before.
-  std::uint64_t ByGrade[4][10] = {};
-  // A lead byte's trail byte is always in the buffer: a block is held back.
-  analysis::TextBlocks Blocks = analysis::openBlocks(
-      File, text::ScanControls | text::ScanBlanks | text::ScanFullSpaces | text::ScanKanji,
-      text::ScanBlockBytes,
-      text::ScanBlockBytes);
-  const unsigned char* Bytes = nullptr;
-  auto codeAt = [&](std::size_t Pos) { return Bytes[Pos] << 8 | Bytes[Pos + 1]; };
-  while (analysis::nextChunk(Blocks)) {
-    Bytes = Blocks.Bytes.get();
-    const std::size_t First = Blocks.From / text::ScanBlockBytes;
-    const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    for (std::size_t B = First; B < Last; ++B) {
+};
+} // namespace
+
+// The lanes of the classes 0, 2, 4, 6, 8 in a word of six-bit lanes, and
+// those of a word of twelve-bit lanes, which hold the counts of 64 blocks.
+constexpr std::uint64_t EvenLanes = 0x03F03F03F03F03FULL;
+constexpr std::uint64_t WideLane = 0xFFF;
+constexpr std::size_t BlocksPerCount = 64;
+static_assert(BlocksPerCount * text::ScanBlockBytes / 2 <= WideLane);
+
+// The given bytes of a chunk when nothing is shown: the characters are
+// counted from the masks, and each pair looked up adds one to its class's
+// lane. Inlined into a form for each kind of processor.
+template <bool Hardware>
+[[gnu::always_inline]] inline void countChunkWith(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
+  const unsigned char* const Bytes = Blocks.Bytes.get();
+  const unsigned char* const Lanes = Scan.Lanes.get();
+  const std::size_t First = Blocks.From / text::ScanBlockBytes;
+  const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  std::uint64_t Counted = 0, Uncounted = 0;
+  for (std::size_t Stretch = First; Stretch < Last; Stretch += BlocksPerCount) {
+    const std::size_t StretchEnd = std::min(Last, Stretch + BlocksPerCount);
+    std::uint64_t Even = 0, Odd = 0;  // classes 0, 2, 4, 6, 8 and 1, 3, 5, 7, 9
+    for (std::size_t B = Stretch; B < StretchEnd; ++B) {
       const text::BlockMasks& Masks = Blocks.Masks[B];
       const std::uint64_t Given = analysis::givenBits(Blocks, B);
-      std::uint64_t Leads = Masks.Leads & Given;
-      // A lead byte that ends the text is no character; error 62 below.
-      if (Blocks.Ended && B * text::ScanBlockBytes + text::ScanBlockBytes >= Blocks.End &&
-          analysis::endsInLead(Blocks))
-        Leads &= ~(std::uint64_t{1} << ((Blocks.End - 1) % text::ScanBlockBytes));
-      const std::uint64_t Singles = Masks.Starts & ~Masks.Leads & Given;
-      // The bytes 0-10, form feed, carriage return and the space are not
-      // counted; they are among the controls and spaces.
-      const std::uint64_t Special = Singles & (Masks.Controls | Masks.Spaces);
-      Counts.Characters += text::countBits(Singles & ~Special);
+      const std::uint64_t Starts = Masks.Starts & Given;
+      const std::uint64_t Singles = Starts & ~Masks.Leads;
+      // Every character counts but the bytes 0-10, form feed, carriage
+      // return and the half-width and full-width spaces (the latter marked
+      // at its trail byte). A lead byte that ends the text counts too, but
+      // the text then fails with error 62.
+      Counted += static_cast<std::uint64_t>(bitCount<Hardware>(Starts));
+      Uncounted += static_cast<std::uint64_t>(bitCount<Hardware>(
+          (Singles & (Masks.Spaces | Masks.Returns | Masks.Feeds)) | (Masks.FullSpaces & Given)));
       const std::size_t Base = B * text::ScanBlockBytes;
-      if (!Shows) {
-        for (std::uint64_t Bits = Special; Bits; Bits &= Bits - 1) {
-          const unsigned char Byte = Bytes[Base + std::countr_zero(Bits)];
-          Counts.Characters += Byte > 10 && Byte != 12 && Byte != 13 && Byte != ' ';
+      for (std::uint64_t Bits = Singles & Masks.Controls & ~(Masks.Returns | Masks.Feeds); Bits;
+           Bits &= Bits - 1) {
+        const unsigned char Byte = Bytes[Base + static_cast<std::size_t>(std::countr_zero(Bits))];
+        Uncounted += Byte < 10 || Byte == 12;
+      }
+      std::uint64_t Classes = 0;
+      for (std::uint64_t Bits = pairsToLookUp(Blocks, B, textLeads(Blocks, B, Given), Scan.LowKanjiFree);
+           Bits; Bits &= Bits - 1) {
+        const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
+        const int Code = Bytes[Pos] << 8 | Bytes[Pos + 1];
+        Classes += std::uint64_t{1} << Lanes[Code];
+        if (Scan.Seen && Scan.Grades[Code] >= 0)
+          Scan.Seen->set(static_cast<std::size_t>(Code));
+      }
+      Even += Classes & EvenLanes;
+      Odd += (Classes >> 6) & EvenLanes;
+    }
+    if (Even & WideLane)
+      console::raiseError(5);  // a pair with an invalid trail byte
+    for (std::size_t Grade = 0; Grade <= 7; ++Grade) {
+      const std::uint64_t Word = (Grade & 1) ? Odd : Even;  // of class Grade + 2
+      Scan.Counts.GradeTally[Grade] += (Word >> (12 * ((Grade + 2) / 2))) & WideLane;
+    }
+  }
+  Scan.Counts.Characters += Counted - Uncounted;
+}
+
+VERDAX_BIT_INSTRUCTIONS static void countChunkFast(UsageScan& Scan,
+                                                   const analysis::TextBlocks& Blocks) {
+  countChunkWith<true>(Scan, Blocks);
+}
+
+static void countChunkPortable(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
+  countChunkWith<false>(Scan, Blocks);
+}
+
+// The same on the screen, where every heading and mark stands in the order
+// of the text.
+static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, console::Echo& Echo,
+                      const ScanTexts& Texts) {
+  const unsigned char* const Bytes = Blocks.Bytes.get();
+  const std::size_t First = Blocks.From / text::ScanBlockBytes;
+  const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  for (std::size_t B = First; B < Last; ++B) {
+    const std::uint64_t Given = analysis::givenBits(Blocks, B);
+    const std::uint64_t Leads = textLeads(Blocks, B, Given);
+    const std::size_t Base = B * text::ScanBlockBytes;
+    const text::BlockMasks& Masks = Blocks.Masks[B];
+    const std::uint64_t Singles = Masks.Starts & ~Masks.Leads & Given;
+    // The bytes 0-10, form feed, carriage return and the space are not
+    // counted; they are among the controls and spaces.
+    const std::uint64_t Special = Singles & (Masks.Controls | Masks.Spaces);
+    Scan.Counts.Characters += text::countBits(Singles & ~Special);
+    for (std::uint64_t Bits = Leads | Special; Bits; Bits &= Bits - 1) {
+      const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
+      if (!(Leads & (Bits & -Bits))) {
+        const unsigned char Byte = Bytes[Pos];
+        if (Byte == 12) {
+          showPageHeading(Echo, Texts, ++Scan.Page);
+          Scan.Line = 1;
+        } else if (Byte == 13) {
+          showLineHeading(Echo, Texts, ++Scan.Line);
+        } else if (Byte > 10 && Byte != ' ') {
+          ++Scan.Counts.Characters;
         }
-        // Full-width spaces are not counted; they are marked at their trail.
-        Counts.Characters += text::countBits(Leads);
-        Counts.Characters -= text::countBits(Masks.FullSpaces & Given);
-        unsigned Turn = 0;
-        for (std::uint64_t Bits = leadsToLookUp(Blocks, B, Leads, LowKanjiFree); Bits;
-             Bits &= Bits - 1, Turn = (Turn + 1) & 3) {
-          const int Code = codeAt(Base + static_cast<std::size_t>(std::countr_zero(Bits)));
-          const int Grade = Grades[Code];
-          ++ByGrade[Turn][Grade + 2];
-          if (Seen && Grade >= 0)
-            Seen->set(static_cast<std::size_t>(Code));
-        }
-        if (ByGrade[0][0] | ByGrade[1][0] | ByGrade[2][0] | ByGrade[3][0]) console::raiseError(5);
         continue;
       }
-      // On the screen every heading and mark stands in the order of the text.
-      for (std::uint64_t Bits = Leads | Special; Bits; Bits &= Bits - 1) {
-        const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
-        if (!(Leads & (Bits & -Bits))) {
-          const unsigned char Byte = Bytes[Pos];
-          if (Byte == 12) {
-            showPageHeading(Echo, Texts, ++Page);
-            Line = 1;
-          } else if (Byte == 13) {
-            showLineHeading(Echo, Texts, ++Line);
-          } else if (Byte > 10 && Byte != ' ') {
-            ++Counts.Characters;
-          }
-          continue;
-        }
-        const int Code = codeAt(Pos);
-        const int Grade = Grades[Code];
-        if (Grade == InvalidTrail)
-          console::raiseError(5);
-        if (Code == FullWidthSpace)
-          continue;
-        ++Counts.Characters;
-        if (Grade != NotKanji) {
-          ++Counts.GradeTally[static_cast<std::size_t>(Grade)];
-          if (Seen)
-            Seen->set(static_cast<std::size_t>(Code));
-          showKanji(Echo, Texts, Code, Grade);
-        }
+      const int Code = Bytes[Pos] << 8 | Bytes[Pos + 1];
+      const int Grade = Scan.Grades[Code];
+      if (Grade == InvalidTrail)
+        console::raiseError(5);
+      if (Code == FullWidthSpace)
+        continue;
+      ++Scan.Counts.Characters;
+      if (Grade != NotKanji) {
+        ++Scan.Counts.GradeTally[static_cast<std::size_t>(Grade)];
+        if (Scan.Seen)
+          Scan.Seen->set(static_cast<std::size_t>(Code));
+        showKanji(Echo, Texts, Code, Grade);
       }
     }
+  }
+}
+
+UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table,
+                            KanjiSet* Seen) {
+  const ScanTexts Texts;
+  auto Pairs = std::make_unique<PairGrades>();
+  buildPairGrades(*Pairs, Table);
+  UsageScan Scan{Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs), Seen,
+                 std::make_unique<unsigned char[]>(Pairs->Grades.size()), {}};
+  for (std::size_t Code = 0; Code < Pairs->Grades.size(); ++Code)
+    Scan.Lanes[Code] = static_cast<unsigned char>(6 * (Pairs->Grades[Code] + 2));
+  const bool Fast = useBitInstructions();
+  // A lead byte's trail byte is always in the buffer: a block is held back.
+  analysis::TextBlocks Blocks = analysis::openBlocks(
+      File,
+      text::ScanControls | text::ScanLineEnds | text::ScanBlanks | text::ScanFullSpaces |
+          text::ScanKanji,
+      text::ScanBlockBytes, text::ScanBlockBytes);
+  while (analysis::nextChunk(Blocks)) {
+    if (Echo.shows())
+      showChunk(Scan, Blocks, Echo, Texts);
+    else if (Fast)
+      countChunkFast(Scan, Blocks);
+    else
+      countChunkPortable(Scan, Blocks);
     Echo.pollBreak();
   }
   if (analysis::endsInLead(Blocks))
     console::raiseError(62);
-  for (int Grade = 0; Grade <= 7; ++Grade)
-    for (const auto& Tally : ByGrade)
-      Counts.GradeTally[static_cast<std::size_t>(Grade)] += Tally[Grade + 2];
-  return Counts;
+  return Scan.Counts;
 }
 
 void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,

@@ -257,12 +257,17 @@ TEST(BuildPairClasses, AgreesWithKanjiClassAndCountsEachClass) {
 }
 
 TEST(BuildPairGrades, AgreesWithKanjiGradeOnEveryPair) {
-  const kanji::GradeTable Table = builtTable();
-  auto Pairs = std::make_unique<kanji::PairGrades>();
-  kanji::buildPairGrades(*Pairs, Table);
-  for (int Code = 0; Code < 65536; ++Code)
-    ASSERT_EQ(Pairs->Grades[static_cast<std::size_t>(Code)], ofPair(kanji::kanjiGrade, Table, Code))
-        << std::hex << Code;
+  for (kanji::GradeTableKind Kind : {kanji::GradeTableKind::Year1989, kanji::GradeTableKind::Year2020}) {
+    SCOPED_TRACE(kanji::gradeTableName(Kind));
+    const kanji::GradeTable Table = builtTable(Kind);
+    auto Pairs = std::make_unique<kanji::PairGrades>();
+    kanji::buildPairGrades(*Pairs, Table);
+    for (int Code = 0; Code < 65536; ++Code)
+      ASSERT_EQ(Pairs->Grades[static_cast<std::size_t>(Code)], ofPair(kanji::kanjiGrade, Table, Code))
+          << std::hex << Code;
+    // So the scans look up only the pairs from lead byte 0x88 on.
+    EXPECT_TRUE(kanji::lowLeadsHoldNoKanji(*Pairs));
+  }
 }
 
 } // namespace
