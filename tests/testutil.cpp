@@ -157,6 +157,15 @@ console::InputFile reader(std::string Bytes) {
   return console::openInput(std::make_unique<MemorySource>(std::move(Bytes)));
 }
 
+std::vector<std::string> reportLines(const output::ReportBuffer& Report) {
+  struct Kept final : output::LineSink {
+    std::vector<std::string> Lines;
+    void putLine(std::string_view Line) override { Lines.emplace_back(Line); }
+  } Out;
+  output::putReportLines(Report, Out);
+  return Out.Lines;
+}
+
 Outcome runInDir(const TempDir& Dir, const std::string& Line) {
   const std::string Command = "cd " + Dir.Path.string() + " && V=" + BinaryPath + " && { " + Line +
                               "; } < /dev/null > out 2> err";

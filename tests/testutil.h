@@ -3,6 +3,7 @@
 #pragma once
 #include "console/console.h"
 #include "console/files.h"
+#include "output/report.h"
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testutil {
 
@@ -53,6 +55,9 @@ struct DriveB {
 
 /// A reader of the given bytes, as a file holding them would be read.
 console::InputFile reader(std::string Bytes);
+
+/// Lines 0 to count - 1 of a report, as the writers are given them.
+std::vector<std::string> reportLines(const output::ReportBuffer& Report);
 
 /// Writes bytes to a file, creating or replacing it.
 void writeFile(const std::filesystem::path& Path, std::string_view Bytes);

@@ -560,8 +560,7 @@ void ReportOutput::finish() {
 }
 
 void putReportLines(ReportOutput& Out, const output::ReportBuffer& Report) {
-  for (int I = 0; I < Report.ReportLineCount; ++I)
-    Out.putLine(Report.ReportLines[static_cast<std::size_t>(I)]);
+  output::putReportLines(Report, Out);
 }
 
 void printReportLines(const console::Drives& Disk, const output::ReportBuffer& Report, bool Sjis) {

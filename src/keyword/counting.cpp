@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace keyword {
@@ -368,55 +369,101 @@ void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::Inp
   Out.putLine("    " + totalLine(Tally[0].Total));
 }
 
-void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
-                        console::InputFile& Target, std::string_view Keyword) {
-  output::ReportFiller Filler(Report);
-  reportTypedKeyword(Echo, Filler, Target, Keyword);
-  Report.ReportLineCount = Filler.Count;
-}
-
 namespace {
 // The lines of the keyword-file report, each shown after "チェック　" and
 // its index but the keywords' titles.
 struct CheckedLines {
   console::Echo& Echo;
   output::LineSink& Out;
-  int Index = 0;
+  long long Index = 0;
   void put(std::string_view Line, bool Shown) {
     static const std::string CheckPrefix = sjisText("チェック　");
     if (Shown) {
       Echo.text(CheckPrefix);
-      Echo.number(Index);
+      Echo.number(static_cast<double>(Index));
       Echo.line(Line);
     }
     Out.putLine(Line);
     ++Index;
   }
 };
+
+// A count report held as its tallies, its lines made as they are given out:
+// a typed keyword's, or a keyword file's.
+struct CountReport final : output::HeldReport {
+  bool Typed = false;
+  std::vector<std::string> Keywords;
+  std::vector<SentenceTally> Tallies;  // packed, one per keyword
+  void putLines(output::LineSink& Out) const override;
+};
+
+// A sink that keeps nothing.
+struct NoLines final : output::LineSink {
+  void putLine(std::string_view) override {}
+};
 } // namespace
 
-int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
-                      console::InputFile& Keys) {
-  const std::vector<std::string> Keywords = keywordFileItems(Keys);
+// A report's number of lines as the buffer counts them: error 9 past what
+// it can number.
+static int bufferLineCount(long long Lines) {
+  if (Lines > std::numeric_limits<int>::max())
+    console::raiseError(9);  // "配列の添字が許される範囲にありません"
+  return static_cast<int>(Lines);
+}
 
+// The lines of a typed keyword's report from its packed tally.
+static void putTypedLines(output::LineSink& Out, std::string_view Keyword, const SentenceTally& Tally) {
+  Out.putLine(titleLine(Keyword));
+  std::string Line;
+  forEachPair(Tally, [&](long long Sentence, long long Count) {
+    Out.putLine(sentenceLine(Line, Sentence, Count));
+  });
+  Out.putLine("    " + totalLine(Tally.Total));
+}
+
+void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
+                        console::InputFile& Target, std::string_view Keyword) {
+  Echo.text(Keyword);
+  Echo.line(searchingSuffix());
+  auto Held = std::make_shared<CountReport>();
+  Held->Typed = true;
+  Held->Keywords.emplace_back(Keyword);
+  Held->Tallies.resize(1);
+  countOccurrences(Echo, Target, {Keyword}, false, Held->Tallies);
+  Report.ReportLineCount = bufferLineCount(Held->Tallies[0].Pairs + 2);
+  Report.Held = std::move(Held);
+}
+
+// Counts every keyword, each in a pass of its own with its progress when
+// the echo shows, else all in one pass.
+static std::vector<SentenceTally> countKeywords(console::Echo& Echo, console::InputFile& Target,
+                                                const std::vector<std::string>& Keywords) {
   std::vector<SentenceTally> Tallies(Keywords.size());
   if (!Echo.shows()) {
     // Nothing is shown: one pass counts every keyword.
     std::vector<std::string_view> All(Keywords.begin(), Keywords.end());
     if (!All.empty()) countOccurrences(Echo, Target, All, true, Tallies);
-  } else {
-    // On the screen each keyword has a pass of its own, with its progress.
-    for (std::size_t K = 0; K < Keywords.size(); ++K) {
-      if (K > 0) console::rewind(Target);
-      Echo.number(static_cast<double>(K + 1));
-      Echo.text(Keywords[K]);
-      Echo.line(sjisText("を検索中"));
-      std::vector<SentenceTally> One(1);
-      countOccurrences(Echo, Target, {Keywords[K]}, true, One);
-      Tallies[K] = std::move(One[0]);
-    }
+    return Tallies;
   }
+  // On the screen each keyword has a pass of its own, with its progress.
+  for (std::size_t K = 0; K < Keywords.size(); ++K) {
+    if (K > 0) console::rewind(Target);
+    Echo.number(static_cast<double>(K + 1));
+    Echo.text(Keywords[K]);
+    Echo.line(sjisText("を検索中"));
+    std::vector<SentenceTally> One(1);
+    countOccurrences(Echo, Target, {Keywords[K]}, true, One);
+    Tallies[K] = std::move(One[0]);
+  }
+  return Tallies;
+}
 
+// The keyword-file report from the tallies: per keyword its title and its
+// sentences (or "ありませんでした。" on the title), then the grand total,
+// each line shown as it is given out; returns the number of lines.
+static long long putKeywordFileLines(console::Echo& Echo, output::LineSink& Out,
+                               const std::vector<std::string>& Keywords,
+                               const std::vector<SentenceTally>& Tallies) {
   CheckedLines Lines{Echo, Out};
   long long Total = 0;
   std::string Line;
@@ -432,15 +479,36 @@ int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::Input
     Total += Tallies[K].Total;
   }
   Lines.put(totalLine(Total), true);
-  Echo.number(Lines.Index);
+  Echo.number(static_cast<double>(Lines.Index));
   Echo.line("");
   return Lines.Index;
 }
 
+void CountReport::putLines(output::LineSink& Out) const {
+  if (Typed) {
+    putTypedLines(Out, Keywords[0], Tallies[0]);
+    return;
+  }
+  console::NoEcho Quiet;
+  putKeywordFileLines(Quiet, Out, Keywords, Tallies);
+}
+
+void reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+                       console::InputFile& Keys) {
+  const std::vector<std::string> Keywords = keywordFileItems(Keys);
+  putKeywordFileLines(Echo, Out, Keywords, countKeywords(Echo, Target, Keywords));
+}
+
 void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
                        console::InputFile& Target, console::InputFile& Keys) {
-  output::ReportFiller Filler(Report);
-  Report.ReportLineCount = reportKeywordFile(Echo, Filler, Target, Keys);
+  auto Held = std::make_shared<CountReport>();
+  Held->Keywords = keywordFileItems(Keys);
+  Held->Tallies = countKeywords(Echo, Target, Held->Keywords);
+  // The lines are shown now and made again whenever the report is given out.
+  NoLines Shown;
+  Report.ReportLineCount =
+      bufferLineCount(putKeywordFileLines(Echo, Shown, Held->Keywords, Held->Tallies));
+  Report.Held = std::move(Held);
 }
 
 } // namespace keyword

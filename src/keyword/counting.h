@@ -47,7 +47,8 @@ std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
                                         const std::vector<std::string>& Keywords);
 
 /// Counts a typed keyword in the open target, echoes its progress and writes
-/// the report: the title, one line per sentence that holds it, the total.
+/// the report: the title, one line per sentence that holds it, the total. In
+/// the report buffer a count report is held as its tallies.
 void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
                         console::InputFile& Target, std::string_view Keyword);
 /// The same report, each line given out as soon as it is known.
@@ -61,8 +62,8 @@ void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::Inp
 /// between them); with none, one pass counts them all.
 void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
                        console::InputFile& Target, console::InputFile& Keywords);
-/// The same report given out line by line; returns the number of lines.
-int reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
-                      console::InputFile& Keywords);
+/// The same report given out line by line.
+void reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+                       console::InputFile& Keywords);
 
 } // namespace keyword

@@ -19,6 +19,7 @@ void setLine(ReportBuffer& Report, int Index, std::string Line) {
   if (static_cast<std::size_t>(Index) >= Report.ReportLines.size())
     Report.ReportLines.resize(static_cast<std::size_t>(Index) + 1);
   Report.ReportLines[static_cast<std::size_t>(Index)] = std::move(Line);
+  Report.Held.reset();  // a new report is being written
 }
 
 void ReportFiller::putLine(std::string_view Line) { setLine(Report, Count++, std::string(Line)); }

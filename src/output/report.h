@@ -1,6 +1,7 @@
 // output/report.h: the report buffer that every analysis fills, the choice of
 // output method (F1 end, F2 printer, F3 file, F4 screen) and the three writers.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,14 +12,6 @@ struct Console;
 
 namespace output {
 
-/// Lines 0 to ReportLineCount - 1 are the report; line 0 is normally its
-/// title. The buffer holds lines 0 to 400 from the start and grows when a
-/// report needs more. A count of 0 means that no report exists yet.
-struct ReportBuffer {
-  std::vector<std::string> ReportLines = std::vector<std::string>(401);
-  int ReportLineCount = 0;
-};
-
 /// Where the lines of a report go as they are made: the report buffer, or
 /// (on the command line) straight out, for a report too long to hold.
 struct LineSink {
@@ -26,6 +19,26 @@ struct LineSink {
 
 protected:
   ~LineSink() = default;
+};
+
+/// A report held in a compact form of its own (the tallies of a count,
+/// whose lines can run to millions), its lines made each time they are
+/// given out.
+struct HeldReport {
+  virtual ~HeldReport() = default;
+  /// Gives every line of the report to Out, in order.
+  virtual void putLines(LineSink& Out) const = 0;
+};
+
+/// Lines 0 to ReportLineCount - 1 are the report; line 0 is normally its
+/// title. The buffer holds lines 0 to 400 from the start and grows when a
+/// report needs more. A count of 0 means that no report exists yet. A held
+/// report stands for lines 0 to ReportLineCount - 1 while it is set; setting
+/// a line drops it.
+struct ReportBuffer {
+  std::vector<std::string> ReportLines = std::vector<std::string>(401);
+  int ReportLineCount = 0;
+  std::shared_ptr<const HeldReport> Held;
 };
 
 /// The sink that fills a report buffer from line 0; Count lines so far.
@@ -38,6 +51,9 @@ struct ReportFiller final : LineSink {
 
 /// Sets line Index, growing the buffer when needed.
 void setLine(ReportBuffer& Report, int Index, std::string Line);
+
+/// Gives lines 0 to count - 1 to Out, in order.
+void putReportLines(const ReportBuffer& Report, LineSink& Out);
 
 /// The output-method loop; returns at once when the count is 0, otherwise
 /// when the user presses F1 (the screen is cleared then).

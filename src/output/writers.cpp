@@ -15,6 +15,7 @@
 #include <cassert>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace output {
 
@@ -34,6 +35,29 @@ static std::string_view reportLine(const ReportBuffer& Report, int I) {
   return Report.ReportLines[static_cast<std::size_t>(I)];
 }
 
+void putReportLines(const ReportBuffer& Report, LineSink& Out) {
+  if (Report.Held) {
+    Report.Held->putLines(Out);
+    return;
+  }
+  for (int I = 0; I < Report.ReportLineCount; ++I)
+    Out.putLine(reportLine(Report, I));
+}
+
+namespace {
+// Each line given to Put.
+template <typename Put> struct LinesTo final : LineSink {
+  Put Each;
+  explicit LinesTo(Put P) : Each(std::move(P)) {}
+  void putLine(std::string_view Line) override { Each(Line); }
+};
+} // namespace
+
+template <typename Put> static void forEachReportLine(const ReportBuffer& Report, Put Each) {
+  LinesTo<Put> Sink(std::move(Each));
+  putReportLines(Report, Sink);
+}
+
 void showReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
   console::blankRows(C, 2, 24);  // rows 1 and 25 keep the output bar
   const std::string Rule = sjisText("＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
@@ -43,15 +67,16 @@ void showReport(console::Console& C, const ReportBuffer& Report, const std::stri
   console::printText(C, sjisText("対象ファイル "));
   console::printLine(C, TargetFile);
   console::printLine(C, Rule);
-  for (int I = 0; I < Report.ReportLineCount;) {
-    console::printLine(C, reportLine(Report, I));
+  int I = 0;
+  forEachReportLine(Report, [&](std::string_view Line) {
+    console::printLine(C, Line);
     ++I;
     if ((I + FirstPageShortfall) % PageLines == 0) {
       console::waitForKey(C);
       console::blankRows(C, 5, 23);
       console::moveCursor(C, 5, 1);
     }
-  }
+  });
 }
 
 void printReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
@@ -63,17 +88,16 @@ void printReport(console::Console& C, const ReportBuffer& Report, const std::str
   console::printerLine(C, "");
   console::printerLine(C, sjisText("文体調べの結果 　対象ファイル ") + TargetFile +
                              console::dateText() + console::timeText());
-  for (int I = 0; I < Report.ReportLineCount; ++I)
-    console::printerLine(C, reportLine(Report, I));
+  forEachReportLine(Report, [&](std::string_view Line) { console::printerLine(C, Line); });
   console::endPrintJob(C);
 }
 
 std::string reportFileText(const ReportBuffer& Report) {
   std::string Text;
-  for (int I = 0; I < Report.ReportLineCount; ++I) {
-    Text += reportLine(Report, I);
+  forEachReportLine(Report, [&](std::string_view Line) {
+    Text += Line;
     Text += "\r\n";
-  }
+  });
   return Text;
 }
 
@@ -85,7 +109,7 @@ void writeReportFile(console::Console& C, const ReportBuffer& Report,
     Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
   } while (!selection::namesOtherFile(C, Name, TargetFile));
   console::OutputFile File = console::openOutput(C.Disk, Name);
-  console::writeText(File, reportFileText(Report));
+  forEachReportLine(Report, [&](std::string_view Line) { console::writeLine(File, Line); });
   console::closeFile(File);
   console::clearScreen(C);
 }

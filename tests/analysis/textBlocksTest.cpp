@@ -137,14 +137,12 @@ TEST(TextBlocks, EndingsAndCountsAreTheSameOnEveryScanForm) {
         output::ReportBuffer One;
         console::InputFile Text = testutil::reader(Texts[T]);
         keyword::reportTypedKeyword(Echo, One, Text, Keyword);
-        for (int L = 1; L + 1 < One.ReportLineCount; ++L)
-          Separately.push_back(One.ReportLines[static_cast<std::size_t>(L)]);
+        const std::vector<std::string> Lines = testutil::reportLines(One);
+        Separately.insert(Separately.end(), Lines.begin() + 1, Lines.end() - 1);
       }
       std::vector<std::string> Together;
-      for (int L = 0; L + 1 < OnePass.ReportLineCount; ++L) {
-        const std::string& Line = OnePass.ReportLines[static_cast<std::size_t>(L)];
+      for (const std::string& Line : testutil::reportLines(OnePass))
         if (Line.rfind("    ", 0) == 0) Together.push_back(Line);  // the sentence lines
-      }
       EXPECT_EQ(Together, Separately);
     }
   }

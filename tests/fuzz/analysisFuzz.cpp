@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                Error.Number == text::MalformedUtf16);
   }
   FUZZ_CHECK(Report.ReportLineCount >= 0 &&
-             static_cast<std::size_t>(Report.ReportLineCount) <= Report.ReportLines.size());
+             (Report.Held || static_cast<std::size_t>(Report.ReportLineCount) <= Report.ReportLines.size()));
   return 0;
 }

@@ -20,8 +20,8 @@ using Lines = std::vector<std::string>;
 // The report lines, in UTF-8.
 Lines reportOf(const output::ReportBuffer& Report) {
   Lines Got;
-  for (int I = 0; I < Report.ReportLineCount; ++I)
-    Got.push_back(testutil::utf8(Report.ReportLines[static_cast<std::size_t>(I)]));
+  for (const std::string& Line : testutil::reportLines(Report))
+    Got.push_back(testutil::utf8(Line));
   return Got;
 }
 
@@ -206,6 +206,43 @@ TEST(CountKeywordFile, ShowsItsProgress) {
                         "チェック　 2 全部で 1個ありました．", " 3"};
   for (int Row = 1; Row <= 6; ++Row)
     EXPECT_EQ(testutil::row(*C, Row), Want[Row - 1]);
+}
+
+TEST(CountReports, HeldAsTalliesGiveTheLinesOfTheReportGivenOutLineByLine) {
+  std::string Text;
+  for (int I = 0; I < 1500; ++I)
+    Text += sjis(I % 3 ? "天気。" : "雨と天気、天気。");
+  const std::string Keys = sjis("天気\r\n雨\r\n雪\r\n");
+  struct Kept final : output::LineSink {
+    std::vector<std::string> Lines;
+    void putLine(std::string_view Line) override { Lines.emplace_back(Line); }
+  };
+  console::NoEcho Echo;
+  for (bool Typed : {true, false}) {
+    SCOPED_TRACE(Typed ? "typed keyword" : "keyword file");
+    output::ReportBuffer Report;
+    Kept Direct;
+    console::InputFile Target = testutil::reader(Text), Again = testutil::reader(Text);
+    console::InputFile KeyFile = testutil::reader(Keys), KeysAgain = testutil::reader(Keys);
+    if (Typed) {
+      keyword::reportTypedKeyword(Echo, Report, Target, sjis("天気"));
+      keyword::reportTypedKeyword(Echo, Direct, Again, sjis("天気"));
+    } else {
+      keyword::reportKeywordFile(Echo, Report, Target, KeyFile);
+      keyword::reportKeywordFile(Echo, Direct, Again, KeysAgain);
+    }
+    ASSERT_TRUE(Report.Held);
+    ASSERT_EQ(Report.ReportLineCount, static_cast<int>(Direct.Lines.size()));
+    EXPECT_EQ(testutil::reportLines(Report), Direct.Lines);
+    EXPECT_EQ(testutil::reportLines(Report), Direct.Lines);  // made again, the same
+    std::string File;
+    for (const std::string& Line : Direct.Lines) File += Line + "\r\n";
+    EXPECT_EQ(output::reportFileText(Report), File);
+    // The next report written into the buffer takes the place of the held one.
+    output::setLine(Report, 0, "next");
+    Report.ReportLineCount = 1;
+    EXPECT_EQ(testutil::reportLines(Report), std::vector<std::string>{"next"});
+  }
 }
 
 } // namespace

@@ -49,8 +49,8 @@ struct MenuRun {
   }
   std::vector<std::string> report() const {
     std::vector<std::string> Lines;
-    for (int I = 0; I < Report.ReportLineCount; ++I)
-      Lines.push_back(testutil::utf8(Report.ReportLines[static_cast<std::size_t>(I)]));
+    for (const std::string& Line : testutil::reportLines(Report))
+      Lines.push_back(testutil::utf8(Line));
     return Lines;
   }
   std::string written(const char* Name) const {
