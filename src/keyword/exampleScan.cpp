@@ -6,7 +6,7 @@
 // the margin, which the contexts and the comparison see instead of the CR.
 // Line ends are decided from the CR and LF bytes alone, sentence ends are
 // counted a block at a time, and a keyword's candidates are the bytes where
-// its first two stand. Bytes before a chunk are kept for the context before
+// its first two stand, marked for eight keywords in one pass. Bytes before a chunk are kept for the context before
 // an occurrence, and bytes after it held back for the keyword and the
 // context after it.
 #include "keyword/exampleScan.h"
@@ -37,6 +37,8 @@ constexpr std::string_view Margin = "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x8
 constexpr long long MarginBytes = static_cast<long long>(Margin.size());
 constexpr unsigned char Cr = 0x0D, Lf = 0x0A;
 constexpr long long Far = std::numeric_limits<long long>::max() / 2;
+// Keywords whose candidates one pass over a chunk marks.
+constexpr std::size_t KeywordsAtOnce = 8;
 
 // The text in chunks. Positions in it are offsets in the stream of its
 // bytes without their NULs; Bytes[I] is the byte at Base + I.
@@ -243,8 +245,9 @@ struct Pass {
   std::vector<LineEnd> Ends;   // those from From to the end of the bytes read
   std::vector<std::uint64_t> Stops;            // the characters that end a sentence, per block
   std::vector<long long> StopsBefore;          // sentence ends before each block, from From
-  std::vector<std::uint64_t> Marks, Candidates;
-  std::string Before, After;
+  std::vector<std::uint64_t> Marks;             // where keywords could go on, per block
+  std::vector<text::ByteTail> Tails;            // their first two bytes
+  std::string Before, After;                   // contexts that take the margin's blanks
 };
 
 // The sentence ends that begin a character in the blocks of the bytes given.
@@ -270,28 +273,54 @@ void markSentenceEnds(Pass& P, std::size_t First, std::size_t Last) {
     std::uint64_t& Stops = P.Stops[B - First];
     Stops = ((P.HalfWidth ? Stops : 0) | Full) & bitsIn(B, W.From, W.To);
     P.StopsBefore[B - First] = Count;
-    Count += text::countBits(Stops);
+    for (std::uint64_t Each = Stops; Each; Each &= Each - 1)
+      ++Count;  // a block holds one or two, seldom more
   }
 }
 
+// The character starts among the bytes From to To (at most 63 of them), bit
+// I for the byte at From + I.
+std::uint64_t startBits(const Window& W, long long From, long long To) {
+  const std::size_t At = static_cast<std::size_t>(From - W.Base);
+  const std::size_t B = At / BlockBytes, Shift = At % BlockBytes;
+  std::uint64_t Bits = W.Masks[B].Starts >> Shift;
+  if (Shift > 0)
+    Bits |= W.Masks[B + 1].Starts << (BlockBytes - Shift);
+  return Bits & ((std::uint64_t{1} << (To - From)) - 1);
+}
+
 // The fifteen characters of the widened line before the character at Pos,
-// in a line that begins at Start.
-void contextBefore(Pass& P, long long Start, long long Pos) {
+// in a line that begins at Start: the line's own, after the margin's.
+std::string_view contextBefore(Pass& P, long long Start, long long Pos) {
   const Window& W = P.W;
-  const auto Index = [&](long long At) { return static_cast<std::size_t>(At - W.Base); };
-  long long From = Pos;
-  int Chars = 0;
-  for (; Chars < ContextChars && From > Start; ++Chars)
-    From -= startsAt(W, Index(From - 1)) ? 1 : 2;
+  // Fifteen characters take at most thirty bytes.
+  const long long Low = std::max(Start, Pos - 2 * ContextChars);
+  std::uint64_t Starts = startBits(W, Low, Pos);
+  int Chars = text::countBits(Starts);
+  for (; Chars > ContextChars; --Chars)
+    Starts &= Starts - 1;
+  const long long From = Chars > 0 ? Low + std::countr_zero(Starts) : Pos;
+  const std::string_view Own(reinterpret_cast<const char*>(W.Bytes.get() + (From - W.Base)),
+                             static_cast<std::size_t>(Pos - From));
+  if (Chars == ContextChars)
+    return Own;
   P.Before.assign(Margin.substr(0, static_cast<std::size_t>(2 * (ContextChars - Chars))));
-  P.Before.append(reinterpret_cast<const char*>(W.Bytes.get() + Index(From)),
-                  static_cast<std::size_t>(Pos - From));
+  P.Before += Own;
+  return P.Before;
 }
 
 // The up to fifteen characters of the widened line from Pos, in a line that
 // ends at LineEnd: the line's own, then the margin's.
-void contextAfter(Pass& P, long long Pos, long long LineEnd) {
+std::string_view contextAfter(Pass& P, long long Pos, long long LineEnd) {
   const Window& W = P.W;
+  const char* const Bytes = reinterpret_cast<const char*>(W.Bytes.get() + (Pos - W.Base));
+  if (LineEnd - Pos > 2 * ContextChars) {
+    // All in the line: they end where the sixteenth character would start.
+    std::uint64_t Starts = startBits(W, Pos, Pos + 2 * ContextChars + 1);
+    for (int Chars = 0; Chars < ContextChars; ++Chars)
+      Starts &= Starts - 1;
+    return {Bytes, static_cast<std::size_t>(std::countr_zero(Starts))};
+  }
   long long To = Pos;
   for (int Chars = 0; Chars < ContextChars && To < LineEnd + MarginBytes; ++Chars) {
     if (To < LineEnd)
@@ -300,52 +329,13 @@ void contextAfter(Pass& P, long long Pos, long long LineEnd) {
       To += (To - LineEnd) % 2 == 0 ? 2 : 1;  // the margin's blanks, or the half that a lead byte left
   }
   const long long InLine = std::min(To, LineEnd);
-  P.After.assign(reinterpret_cast<const char*>(W.Bytes.get() + (Pos - W.Base)),
-                 static_cast<std::size_t>(std::max(InLine - Pos, 0LL)));
+  P.After.assign(Bytes, static_cast<std::size_t>(std::max(InLine - Pos, 0LL)));
   if (To > LineEnd) {
     const long long Skip = std::max(Pos, LineEnd) - LineEnd;
     P.After.append(Margin.substr(static_cast<std::size_t>(Skip),
                                  static_cast<std::size_t>(To - LineEnd - Skip)));
   }
-}
-
-// The candidates of one keyword in the blocks First to Last, as the bytes
-// where it would begin.
-void markCandidates(Pass& P, const Needle& N, std::size_t First, std::size_t Last) {
-  const Window& W = P.W;
-  const std::string_view Key = N.Keyword;
-  std::uint64_t Carry = 0;
-  if (Key.empty()) {
-    for (std::size_t B = First; B < Last; ++B)
-      P.Candidates[B - First] = W.Masks[B].Starts;
-  } else if (Key.size() == 1) {
-    text::markPairs(W.Kind, W.Bytes.get() + First * BlockBytes, Last - First, -1,
-                    static_cast<unsigned char>(Key[0]), Carry, P.Candidates.data());
-  } else {
-    // Marked at the second byte, one block further for the last block's last byte.
-    text::markPairs(W.Kind, W.Bytes.get() + First * BlockBytes, Last - First + 1,
-                    static_cast<unsigned char>(Key[0]), static_cast<unsigned char>(Key[1]), Carry,
-                    P.Marks.data());
-    for (std::size_t B = First; B < Last; ++B)
-      P.Candidates[B - First] = P.Marks[B - First] >> 1 | P.Marks[B - First + 1] << 63;
-  }
-  if (N.IntoMargin) {
-    // Its second byte would be the margin's: at the last byte of a line.
-    const auto Mark = [&](long long LineEnd) {
-      const long long At = LineEnd - 1 - W.Base;
-      if (At >= static_cast<long long>(W.From) && At < static_cast<long long>(W.To) &&
-          W.Bytes[static_cast<std::size_t>(At)] == static_cast<unsigned char>(Key[0]))
-        P.Candidates[static_cast<std::size_t>(At) / BlockBytes - First] |=
-            std::uint64_t{1} << (static_cast<std::size_t>(At) % BlockBytes);
-    };
-    for (const LineEnd& E : P.Ends)
-      if (E.NewLine)
-        Mark(E.End);
-    if (W.Ended)
-      Mark(W.Base + static_cast<long long>(W.End));
-  }
-  for (std::size_t B = First; B < Last; ++B)
-    P.Candidates[B - First] &= W.Masks[B].Starts & bitsIn(B, W.From, W.To);
+  return P.After;
 }
 
 // True when the keyword's bytes stand at Pos of the widened line that ends
@@ -359,18 +349,63 @@ bool matchesAt(const Pass& P, std::string_view Key, long long Pos, long long Lin
          Margin.substr(0, Key.size() - InLine) == Key.substr(InLine);
 }
 
-// Gives the occurrences of keyword K among the bytes given.
-void findOccurrences(Pass& P, std::size_t K, std::size_t First, std::size_t Last,
-                     ExampleSink& Sink) {
-  const Needle& N = P.Needles[K];
-  if (!N.Matchable)
-    return;
-  markCandidates(P, N, First, Last);
+// Marks the bytes of the blocks First to Last that follow the first byte of
+// a keyword of the group, and are its second byte if it has one (one block
+// further, for the last block's last byte). A keyword whose bytes after the
+// first could be the margin's is marked at the end of a line whose last byte
+// is its first.
+void markCandidates(Pass& P, const std::vector<std::size_t>& Group, std::size_t First,
+                    std::size_t Last) {
+  const Window& W = P.W;
+  std::vector<text::ByteTail>& Tails = P.Tails;
+  Tails.clear();
+  for (std::size_t K : Group) {
+    const std::string_view Key = P.Needles[K].Keyword;
+    Tails.push_back({{Key.size() > 1 ? static_cast<unsigned char>(Key[1]) : -1,
+                      static_cast<unsigned char>(Key[0]), -1, -1}});
+  }
+  text::markTails(W.Kind, W.Bytes.get() + First * BlockBytes, Last - First + 1, Tails.data(),
+                  Tails.size(), P.Marks.data());
+  for (std::size_t K : Group) {
+    const Needle& N = P.Needles[K];
+    if (!N.IntoMargin)
+      continue;
+    const auto Mark = [&](long long LineEnd) {
+      const long long At = LineEnd - W.Base;
+      if (At > static_cast<long long>(W.From) && At <= static_cast<long long>(W.To) &&
+          W.Bytes[static_cast<std::size_t>(At - 1)] == static_cast<unsigned char>(N.Keyword[0]))
+        P.Marks[static_cast<std::size_t>(At) / BlockBytes - First] |= std::uint64_t{1}
+                                                                       << (At % BlockBytes);
+    };
+    for (const LineEnd& E : P.Ends)
+      if (E.NewLine)
+        Mark(E.End);
+    if (W.Ended)
+      Mark(W.Base + static_cast<long long>(W.End));
+  }
+}
+
+// Gives the occurrences of a group of keywords among the bytes given: all
+// of them empty, or at most KeywordsAtOnce of one byte or more.
+void findOccurrences(Pass& P, const std::vector<std::size_t>& Group, bool Empty,
+                     std::size_t First, std::size_t Last, ExampleSink& Sink) {
+  if (!Empty)
+    markCandidates(P, Group, First, Last);
   const Window& W = P.W;
   std::size_t Next = 0;  // the first line end after the occurrence
   long long NewLines = 0;
   for (std::size_t B = First; B < Last; ++B) {
-    for (std::uint64_t Bits = P.Candidates[B - First]; Bits; Bits &= Bits - 1) {
+    const std::size_t I = B - First;
+    if (!Empty && B + 8 <= Last &&
+        (P.Marks[I] | P.Marks[I + 1] | P.Marks[I + 2] | P.Marks[I + 3] | P.Marks[I + 4] |
+         P.Marks[I + 5] | P.Marks[I + 6] | P.Marks[I + 7] | (P.Marks[I + 8] & 1)) == 0) {
+      B += 7;  // eight blocks without a candidate
+      continue;
+    }
+    // Where a keyword would begin: the byte before each mark.
+    std::uint64_t Bits = (Empty ? ~std::uint64_t{0} : P.Marks[I] >> 1 | P.Marks[I + 1] << 63) &
+                         W.Masks[B].Starts & bitsIn(B, W.From, W.To);
+    for (; Bits; Bits &= Bits - 1) {
       const int Bit = std::countr_zero(Bits);
       const long long Pos = W.Base + static_cast<long long>(B * BlockBytes) + Bit;
       for (; Next < P.Ends.size() && P.Ends[Next].Next <= Pos; ++Next)
@@ -381,21 +416,27 @@ void findOccurrences(Pass& P, std::size_t K, std::size_t First, std::size_t Last
       const long long LineEnd = Next < P.Ends.size() ? P.Ends[Next].End
                                 : W.Ended             ? W.Base + static_cast<long long>(W.End)
                                                       : Far;
-      if (!matchesAt(P, N.Keyword, Pos, LineEnd))
-        continue;
-      contextBefore(P, Start, Pos);
-      contextAfter(P, Pos + static_cast<long long>(N.Keyword.size()), LineEnd);
       Example Found;
-      Found.Keyword = K;
       Found.Record = P.LinesBefore + NewLines + 1;
       // The empty keyword compares nothing, and so counts no sentence end.
       const std::uint64_t UpTo = Bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << Bit) - 1;
-      Found.Sentence = N.Keyword.empty() ? 1
-                                         : 1 + P.SentenceEnds + P.StopsBefore[B - First] +
-                                               text::countBits(P.Stops[B - First] & UpTo);
-      Found.Before = P.Before;
-      Found.After = P.After;
-      Sink.take(Found);
+      Found.Sentence = Empty ? 1
+                             : 1 + P.SentenceEnds + P.StopsBefore[I] +
+                                   text::countBits(P.Stops[I] & UpTo);
+      const unsigned char Byte = W.Bytes[static_cast<std::size_t>(Pos - W.Base)];
+      bool Before = false;
+      for (std::size_t K : Group) {
+        const std::string_view Key = P.Needles[K].Keyword;
+        if (!Empty && (Byte != static_cast<unsigned char>(Key[0]) || !matchesAt(P, Key, Pos, LineEnd)))
+          continue;
+        if (!Before) {
+          Found.Before = contextBefore(P, Start, Pos);
+          Before = true;
+        }
+        Found.Keyword = K;
+        Found.After = contextAfter(P, Pos + static_cast<long long>(Key.size()), LineEnd);
+        Sink.take(Found);
+      }
     }
   }
 }
@@ -412,13 +453,26 @@ void scanExamples(console::Echo& Echo, console::InputFile& Text,
     Longest = std::max(Longest, Keyword.size());
   }
   P.HalfWidth = HalfWidth;
+  // The keywords that can match, in groups whose candidates are marked together.
+  std::vector<std::size_t> Empty;
+  std::vector<std::vector<std::size_t>> Groups;
+  for (std::size_t K = 0; K < P.Needles.size(); ++K) {
+    if (!P.Needles[K].Matchable)
+      continue;
+    if (P.Needles[K].Keyword.empty()) {
+      Empty.push_back(K);
+      continue;
+    }
+    if (Groups.empty() || Groups.back().size() == KeywordsAtOnce)
+      Groups.emplace_back();
+    Groups.back().push_back(K);
+  }
   // Held back: the longest keyword and the context after it.
   P.W = openWindow(Text, Longest + Margin.size() + 1);
   const std::size_t Blocks = P.W.Capacity / BlockBytes + 1;
   P.Stops.resize(Blocks);
   P.StopsBefore.resize(Blocks);
   P.Marks.resize(Blocks);
-  P.Candidates.resize(Blocks);
   while (nextChunk(P.W)) {
     Window& W = P.W;
     const std::size_t First = W.From / BlockBytes;
@@ -429,8 +483,10 @@ void scanExamples(console::Echo& Echo, console::InputFile& Text,
     LineState Ahead = P.Lines;
     cutLines(W, Ahead, W.To, W.End, P.Ends);
     markSentenceEnds(P, First, Last);
-    for (std::size_t K = 0; K < P.Needles.size(); ++K)
-      findOccurrences(P, K, First, Last, Sink);
+    if (!Empty.empty())
+      findOccurrences(P, Empty, true, First, Last, Sink);
+    for (const std::vector<std::size_t>& Group : Groups)
+      findOccurrences(P, Group, false, First, Last, Sink);
     for (std::size_t I = 0; I < GivenEnds; ++I) {
       P.LinesBefore += P.Ends[I].NewLine;
       P.LineStart = P.Ends[I].Next;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -27,11 +28,24 @@ using console::sjisText;
 static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
 static constexpr int TypedSummaryRule = 44, FileSummaryRule = 42;
 
-std::string fourColumnNumber(long long Number) {
+// Writes the last four digits of the number, right-aligned in four columns.
+static void putFourColumns(char* To, long long Number) {
   // The digits themselves: numberText would give a number of eight digits or
   // more in exponent form, whose last four bytes ("E+07") are no digits of it.
-  std::string Text = "    " + std::to_string(Number);
-  return Text.substr(Text.size() - 4);
+  std::memset(To, ' ', 4);
+  auto Rest = static_cast<unsigned long long>(Number);
+  for (int I = 3; I >= 0; --I) {
+    To[I] = static_cast<char>('0' + Rest % 10);
+    Rest /= 10;
+    if (Rest == 0)
+      break;
+  }
+}
+
+std::string fourColumnNumber(long long Number) {
+  std::string Text(4, ' ');
+  putFourColumns(Text.data(), Number);
+  return Text;
 }
 
 static std::string rule(int Count) {
@@ -60,17 +74,25 @@ static std::string summaryLine(std::string_view Keyword, long long Occurrences) 
 
 namespace {
 
-// The example line of an occurrence.
-void buildExampleLine(std::string& Line, std::string_view Keyword, const Example& Found) {
-  Line.assign(fourColumnNumber(Found.Record));
-  Line += 'R';
-  Line += fourColumnNumber(Found.Sentence);
-  Line += "B ";
-  Line += Found.Before;
-  Line += "  ";
-  Line += Keyword;
-  Line += "  ";
-  Line += Found.After;
+// Appends the example line of an occurrence.
+void appendExampleLine(std::string& Line, std::string_view Keyword, const Example& Found) {
+  const std::size_t At = Line.size();
+  Line.resize(At + 15 + Found.Before.size() + Keyword.size() + Found.After.size());
+  char* To = Line.data() + At;
+  const auto put = [&](std::string_view Bytes) {
+    std::memcpy(To, Bytes.data(), Bytes.size());
+    To += Bytes.size();
+  };
+  putFourColumns(To, Found.Record);
+  To[4] = 'R';
+  putFourColumns(To + 5, Found.Sentence);
+  To += 9;
+  put("B ");
+  put(Found.Before);
+  put("  ");
+  put(Keyword);
+  put("  ");
+  put(Found.After);
 }
 
 // One keyword's example lines, straight into the file and on the screen.
@@ -79,7 +101,8 @@ public:
   WrittenSection(console::Echo& Echo, console::OutputFile& Out, std::string_view Keyword)
       : Echo(Echo), Out(Out), Keyword(Keyword) {}
   void take(const Example& Found) override {
-    buildExampleLine(Line, Keyword, Found);
+    Line.clear();
+    appendExampleLine(Line, Keyword, Found);
     writeLine(Out, Line);
     if (Echo.shows()) {
       Echo.text(" ");
@@ -116,8 +139,7 @@ public:
       return;
     }
     Section& S = Sections[Found.Keyword];
-    buildExampleLine(Line, Keywords[Found.Keyword], Found);
-    S.Held += Line;
+    appendExampleLine(S.Held, Keywords[Found.Keyword], Found);
     S.Held += "\r\n";
     ++S.Occurrences;
     if (S.Held.size() >= Share) {
@@ -158,7 +180,6 @@ private:
   std::vector<Section> Sections;
   std::size_t Share;
   console::ScratchFile Scratch;
-  std::string Line;
 };
 
 } // namespace
