@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace analysis {
 
@@ -96,6 +97,32 @@ static void countPart(LineCounter& Line, const text::BlockMasks& M, std::uint64_
     Line.endSentence();
   }
   take(Left);
+}
+
+void countLine(std::string_view Text, LineCounter& Line) {
+  constexpr unsigned Wants = text::ScanTerminators | text::ScanFullSpaces | text::ScanBlanks;
+  constexpr std::size_t Batch = 16;  // blocks scanned at a time
+  const text::ScanKind Kind = text::activeScanKind();
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  text::ScanCarry Carry;
+  text::BlockMasks Masks[Batch];
+  const std::size_t Whole = Text.size() / text::ScanBlockBytes;
+  for (std::size_t B = 0; B < Whole; B += Batch) {
+    const std::size_t N = std::min(Batch, Whole - B);
+    text::scanBlocks(Kind, Bytes + B * text::ScanBlockBytes, N, Wants, Carry, Masks);
+    for (std::size_t I = 0; I < N; ++I)
+      countPart(Line, Masks[I], ~std::uint64_t{0});
+  }
+  const std::size_t Rest = Text.size() % text::ScanBlockBytes;
+  if (Rest) {
+    unsigned char Last[text::ScanBlockBytes] = {};
+    std::memcpy(Last, Bytes + Whole * text::ScanBlockBytes, Rest);
+    text::scanBlocks(Kind, Last, 1, Wants, Carry, Masks);
+    countPart(Line, Masks[0], bitRange(0, Rest));
+  }
+  // A lead byte that ends the line waits for its trail, as feed leaves it.
+  const bool LeadEnds = Rest ? (Masks[0].Leads >> (Rest - 1)) & 1 : Whole && Carry.Trail;
+  Line.Pending = LeadEnds ? Bytes[Text.size() - 1] : 0;
 }
 
 bool readParagraph(ParagraphReader& Reader, LineCounter& Line) {

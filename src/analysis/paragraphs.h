@@ -115,6 +115,11 @@ struct ParagraphScan {
 /// line is no character and is not examined.
 ParagraphCount countParagraph(std::string_view Line);
 
+/// Counts a whole line (its bytes without the line end, and no NUL among
+/// them) into a counter that has been given none of it yet, as feeding it
+/// byte by byte would, a block at a time.
+void countLine(std::string_view Text, LineCounter& Line);
+
 /// A text as it is read paragraph by paragraph, a chunk at a time through the
 /// block scanner, with its echo.
 struct ParagraphReader {

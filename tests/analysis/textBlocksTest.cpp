@@ -297,6 +297,16 @@ TEST(ReadParagraph, TakesEachLineAsTheByteReaderDoesOnEveryScanForm) {
     for (const auto& [Name, Bytes] : Texts) {
       SCOPED_TRACE(Name + ", form " + std::to_string(static_cast<int>(Kind)));
       const std::vector<LineFigures> Want = linesByByte(Bytes);
+      // A line held whole is counted as the reader counts it.
+      for (std::size_t L = 0; L < Want.size(); ++L) {
+        std::vector<analysis::SentenceSpan> Long;
+        analysis::LineCounter Counter = lineCounter(static_cast<long long>(L + 1), &Long);
+        analysis::countLine(Want[L].Shown, Counter);
+        EXPECT_EQ(Counter.Count.Characters, Want[L].Counter.Count.Characters) << "line " << L + 1;
+        EXPECT_EQ(Counter.Column, Want[L].Counter.Column) << "line " << L + 1;
+        EXPECT_EQ(Counter.Pending, Want[L].Counter.Pending) << "line " << L + 1;
+        EXPECT_EQ(spans(Long), spans(Want[L].Long)) << "line " << L + 1;
+      }
       for (bool Show : {true, false}) {
         KeptEcho Echo;
         Echo.Show = Show;
