@@ -160,22 +160,8 @@ int classifyWindow(const EndingWindow& Window) {
 // The bytes from the fourth character before Pos up to Pos, where Pos
 // begins a character: the window of the terminator that begins there. Four
 // characters take at most eight bytes, so the starts among the eight bytes
-// before Pos tell; fewer than four mean that the text begins among them.
-// For the starts among eight bytes (bit 7 the last), the bit of the fourth
-// start counted from the last, or -1 when there are fewer than four.
-static constexpr std::array<signed char, 256> FourthStart = [] {
-  std::array<signed char, 256> Fourth{};
-  for (int Starts = 0; Starts < 256; ++Starts) {
-    Fourth[static_cast<std::size_t>(Starts)] = -1;
-    for (int Bit = 7, Found = 0; Bit >= 0; --Bit)
-      if ((Starts >> Bit & 1) && ++Found == 4) {
-        Fourth[static_cast<std::size_t>(Starts)] = static_cast<signed char>(Bit);
-        break;
-      }
-  }
-  return Fourth;
-}();
-
+// before Pos tell (FourthStart); fewer than four mean that the text begins
+// among them.
 static std::string_view windowBefore(const TextBlocks& Blocks, std::size_t Pos) {
   const std::size_t Block = Pos / text::ScanBlockBytes, Bit = Pos % text::ScanBlockBytes;
   // The starts of the 64 bytes before Pos, the byte just before it highest.

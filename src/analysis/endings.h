@@ -82,6 +82,23 @@ std::size_t windowBytes(const EndingWindow& Window, char* Out);
 /// The category of the sentence that a terminator after the window ends.
 int classifyWindow(const EndingWindow& Window);
 
+/// For the character starts among the eight bytes before a character (bit 7
+/// the byte just before it), the bit of the fourth start counted back, or -1
+/// when there are fewer than four. Four characters take at most eight bytes,
+/// so this finds where the window of a terminator begins.
+inline constexpr std::array<signed char, 256> FourthStart = [] {
+  std::array<signed char, 256> Fourth{};
+  for (int Starts = 0; Starts < 256; ++Starts) {
+    Fourth[static_cast<std::size_t>(Starts)] = -1;
+    for (int Bit = 7, Found = 0; Bit >= 0; --Bit)
+      if ((Starts >> Bit & 1) && ++Found == 4) {
+        Fourth[static_cast<std::size_t>(Starts)] = static_cast<signed char>(Bit);
+        break;
+      }
+  }
+  return Fourth;
+}();
+
 /// Reads the whole text, echoing each window and three blanks before every
 /// terminator, and counts the sentences per category. Error 62 when the
 /// text ends in a lead byte; errors of reading are thrown on.

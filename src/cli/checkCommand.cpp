@@ -53,26 +53,21 @@ int runCheck(const Arguments& Args, console::Drives& Disk) {
   output::JsonWriter W;
   output::beginArray(W);
   bool Found = false, Failed = false;
+  // The findings are written as they come, a piece at a time.
+  std::string Lines;
+  constexpr std::size_t Piece = 64 * 1024;
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     const std::string& Name = Args.Positional[I];
-    std::vector<figures::Finding> Findings;
-    try {
-      console::InputFile Text = console::openInput(Disk, Targets[I]);
-      Findings = figures::checkText(Text, Options, Table);
-      console::closeFile(Text);
-    } catch (const console::RunTimeError& Error) {
-      std::fprintf(stderr, "verdax check: %s: %s\n", Name.c_str(),
-                   console::sjisToUtf8(console::errorMessage(Error)).c_str());
-      Failed = true;
-      continue;
-    }
-    Found = Found || !Findings.empty();
-    std::string Lines;
-    for (const figures::Finding& F : Findings) {
+    auto Take = [&](const figures::Finding& F) {
+      Found = true;
       const std::string Message = figures::findingMessage(F, Disk.Foreign.get());
       if (!Json) {
         Lines += Name + ":" + std::to_string(F.Line) + ":" + std::to_string(F.Column) + ": " + Message + "\n";
-        continue;
+        if (Lines.size() >= Piece) {
+          printBytes(Lines);
+          Lines.clear();
+        }
+        return;
       }
       output::beginObject(W);
       output::key(W, "file");
@@ -110,8 +105,25 @@ int runCheck(const Arguments& Args, console::Drives& Disk) {
         break;
       }
       output::endObject(W);
+      if (W.Text.size() >= Piece) {
+        printBytes(W.Text);
+        W.Text.clear();
+      }
+    };
+    try {
+      console::InputFile Text = console::openInput(Disk, Targets[I]);
+      figures::checkText(Text, Options, Table, Take);
+      console::closeFile(Text);
+    } catch (const console::RunTimeError& Error) {
+      printBytes(Lines);
+      Lines.clear();
+      std::fprintf(stderr, "verdax check: %s: %s\n", Name.c_str(),
+                   console::sjisToUtf8(console::errorMessage(Error)).c_str());
+      Failed = true;
+      continue;
     }
     printBytes(Lines);
+    Lines.clear();
   }
   output::endArray(W);
   if (Json) printBytes(W.Text + "\n");

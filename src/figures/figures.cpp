@@ -11,9 +11,13 @@
 #include "console/files.h"
 #include "console/runTimeError.h"
 #include "keyword/counting.h"
+#include "text/blockScan.h"
 #include "text/sjis.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace figures {
@@ -134,49 +138,107 @@ analysis::StyleVerdict verdictOf(const TextFigures& Figures) {
 }
 
 namespace {
-// A sentence of one style, where its ending begins.
-struct StyledSentence {
-  long long Line, Column;
-  int Ending;
+// The sentences of each style in a text, as the checker's walk meets them.
+struct StyleTally {
+  std::uint64_t Plain = 0, Polite = 0;
+  analysis::Style First = analysis::Style::Other;  // the style of the first of them
 };
 } // namespace
 
-std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Options,
-                               const kanji::GradeTable& Table) {
-  std::vector<Finding> Found;
-  std::vector<StyledSentence> Styled;
-  std::vector<analysis::SentenceSpan> Long;
-  std::unique_ptr<kanji::PairGrades> Pairs;
-  if (Options.MaxGrade) {
-    Pairs = std::make_unique<kanji::PairGrades>();
-    kanji::buildPairGrades(*Pairs, Table);
-  }
-  analysis::EndingWindow Window;
-  // A lead byte followed by a byte that cannot be its trail, a line end among
-  // them, is error 5, as in the kanji scan; it waits for the end of the text,
-  // since a lead byte that ends the text is error 62 and comes first, as in
-  // the paragraph reader, the first to read a text for its figures.
+// Reads the text's lines as the checker does and counts the styles of their
+// sentences, a block at a time. The window of a terminator is the four
+// characters before it in its line: those of the line before are cut off
+// from it by a line end, which no ending holds. A lead byte followed by a
+// byte that cannot be its trail, a line end among them, is error 5, as in
+// the kanji scan; it waits for the end of the text, since a lead byte that
+// ends the text is error 62 and comes first, as in the paragraph reader, the
+// first to read a text for its figures.
+static StyleTally tallyStyles(console::InputFile& File) {
+  constexpr unsigned Wants = text::ScanTerminators | text::ScanKanji;
+  const text::ScanKind Kind = text::activeScanKind();
+  StyleTally Tally;
   bool BrokenPair = false;
+  std::vector<text::BlockMasks> Masks(1);
+  while (!console::atEnd(File)) {
+    const std::string Line = console::readTextLine(File);
+    if (Line.empty()) continue;
+    const std::size_t Size = Line.size(), Whole = Size / text::ScanBlockBytes;
+    const std::size_t Blocks = (Size + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
+    // One block of no character before the line (it stays empty), then the line's blocks.
+    if (Masks.size() < Blocks + 1) Masks.resize(Blocks + 1);
+    text::ScanCarry Carry;
+    text::scanBlocks(Kind, Bytes, Whole, Wants, Carry, Masks.data() + 1);
+    if (Whole < Blocks) {
+      unsigned char Last[text::ScanBlockBytes] = {};
+      std::memcpy(Last, Bytes + Whole * text::ScanBlockBytes, Size - Whole * text::ScanBlockBytes);
+      text::scanBlocks(Kind, Last, 1, Wants, Carry, Masks.data() + Blocks);
+    }
+    const std::size_t LastByte = Size - 1;
+    if ((Masks[1 + LastByte / 64].Leads >> (LastByte % 64)) & 1) {
+      if (File.Ended) console::raiseError(62);
+      BrokenPair = true;
+    }
+    std::uint64_t LeadBefore = 0;  // the last byte of the block before starts a pair
+    for (std::size_t B = 0; B < Blocks; ++B) {
+      const text::BlockMasks& M = Masks[B + 1];
+      const std::size_t InBlock = std::min(Size - B * 64, std::size_t{64});
+      const std::uint64_t Valid = InBlock == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << InBlock) - 1;
+      if ((M.Leads << 1 | LeadBefore) & M.BadTrails & Valid) BrokenPair = true;
+      LeadBefore = M.Leads >> 63;
+      for (std::uint64_t Ends = M.Terminators & Valid; Ends; Ends &= Ends - 1) {
+        // The terminator's lead byte at Pos, the starts of the 64 bytes before it.
+        const std::size_t Pos = B * 64 + static_cast<std::size_t>(std::countr_zero(Ends)) - 1;
+        const std::size_t Block = Pos / 64 + 1, Bit = Pos % 64;
+        std::uint64_t Starts = Masks[Block - 1].Starts;
+        if (Bit) Starts = Starts >> Bit | Masks[Block].Starts << (64 - Bit);
+        const int Fourth = analysis::FourthStart[Starts >> 56];
+        const std::size_t First = Fourth < 0 ? 0 : Pos - 8 + static_cast<std::size_t>(Fourth);
+        const analysis::Style Style =
+            analysis::endingStyle(analysis::classifyEnding(std::string_view(Line).substr(First, Pos - First)));
+        if (Style == analysis::Style::Other) continue;
+        if (Tally.First == analysis::Style::Other) Tally.First = Style;
+        (Style == analysis::Style::Plain ? Tally.Plain : Tally.Polite) += 1;
+      }
+    }
+  }
+  if (BrokenPair) console::raiseError(5);
+  return Tally;
+}
+
+// Walks the text's lines and gives each finding to Take as it comes. Each
+// finding stands on the line that found it, and the lines come in order. A
+// line's long sentences are known before its other findings, and each goes
+// before every finding of the line at or after its column; a style break and
+// a kanji never share a column, and a kanji after a style break's column
+// comes after its terminator, so the findings come in order of place.
+static void walkLines(console::InputFile& File, const CheckOptions& Options,
+                      const kanji::PairGrades* Pairs, analysis::Style Keep,
+                      const std::function<void(const Finding&)>& Take) {
+  std::vector<analysis::SentenceSpan> Long;
+  std::size_t NextLong = 0;
+  auto longUpTo = [&](long long Column) {
+    for (; NextLong < Long.size() && Long[NextLong].Column <= Column; ++NextLong) {
+      Finding F;
+      F.Line = Long[NextLong].Line;
+      F.Column = Long[NextLong].Column;
+      F.Rule = RuleKind::Length;
+      F.Characters = Long[NextLong].Characters;
+      F.Limit = *Options.MaxLength;
+      Take(F);
+    }
+  };
+  analysis::EndingWindow Window;
   for (long long LineNumber = 1; !console::atEnd(File); ++LineNumber) {
     const std::string Line = console::readTextLine(File);
-    const bool EndsText = File.Ended;  // the line ends at the text's end or a Ctrl-Z
+    Long.clear();
+    NextLong = 0;
     if (Options.MaxLength) {
       analysis::LineCounter Counter;
       Counter.Current.Line = LineNumber;
       Counter.LongLimit = *Options.MaxLength;
       Counter.Long = &Long;
-      for (char Byte : Line)
-        Counter.feed(static_cast<unsigned char>(Byte));
-      for (const analysis::SentenceSpan& Span : Long) {
-        Finding F;
-        F.Line = Span.Line;
-        F.Column = Span.Column;
-        F.Rule = RuleKind::Length;
-        F.Characters = Span.Characters;
-        F.Limit = *Options.MaxLength;
-        Found.push_back(std::move(F));
-      }
-      Long.clear();
+      analysis::countLine(Line, Counter);
     }
     long long Column = 0;
     for (std::size_t Pos = 0; Pos < Line.size();) {
@@ -184,15 +246,19 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
       ++Column;
       const auto Lead = static_cast<unsigned char>(Line[Pos]);
       const int Code = Length == 2 ? Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]) : Lead;
-      if (Length == 2 ? !text::isTrailByte(static_cast<unsigned char>(Code)) : text::isLeadByte(Lead)) {
-        if (Length == 1 && EndsText) console::raiseError(62);
-        BrokenPair = true;
-      }
-      if (Length == 2 && analysis::isTerminatorPair(Lead, static_cast<unsigned char>(Code))) {
-        int Ending = analysis::classifyWindow(Window);
-        if (analysis::endingStyle(Ending) != analysis::Style::Other) {
-          const long long EndingLength = text::charCount(analysis::endingName(Ending));
-          Styled.push_back({LineNumber, Column - EndingLength, Ending});
+      if (Options.Style && Length == 2 && analysis::isTerminatorPair(Lead, static_cast<unsigned char>(Code))) {
+        const int Ending = analysis::classifyWindow(Window);
+        const analysis::Style Style = analysis::endingStyle(Ending);
+        if (Style != analysis::Style::Other && Style != Keep) {
+          Finding F;
+          F.Line = LineNumber;
+          F.Column = Column - text::charCount(analysis::endingName(Ending));
+          F.Rule = RuleKind::Style;
+          F.Ending = Ending;
+          F.Expected = Keep;
+          F.StyleGiven = *Options.Style != StyleChoice::Auto;
+          longUpTo(F.Column);
+          Take(F);
         }
       }
       if (Pairs && Length == 2) {
@@ -205,7 +271,8 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
           F.Limit = *Options.MaxGrade;
           F.Kanji = Line.substr(Pos, 2);
           F.GradeCode = Grade;
-          Found.push_back(std::move(F));
+          longUpTo(F.Column);
+          Take(F);
         }
       }
       Window.push(Code);
@@ -214,36 +281,33 @@ std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Opt
     // The line end as the sentence-ending analysis sees it.
     Window.push('\r');
     Window.push('\n');
+    longUpTo(std::numeric_limits<long long>::max());
   }
-  if (BrokenPair) console::raiseError(5);
+}
 
-  if (Options.Style) {
-    analysis::Style Keep = *Options.Style == StyleChoice::Plain    ? analysis::Style::Plain
-                           : *Options.Style == StyleChoice::Polite ? analysis::Style::Polite
-                                                                   : analysis::Style::Other;
-    if (Keep == analysis::Style::Other && !Styled.empty()) {
-      std::uint64_t Plain = 0, Polite = 0;
-      for (const StyledSentence& S : Styled)
-        (analysis::endingStyle(S.Ending) == analysis::Style::Plain ? Plain : Polite) += 1;
-      Keep = analysis::styleVerdict(Plain, Polite, analysis::endingStyle(Styled.front().Ending)).Majority;
-    }
-    for (const StyledSentence& S : Styled)
-      if (analysis::endingStyle(S.Ending) != Keep) {
-        Finding F;
-        F.Line = S.Line;
-        F.Column = S.Column;
-        F.Rule = RuleKind::Style;
-        F.Ending = S.Ending;
-        F.Expected = Keep;
-        F.StyleGiven = *Options.Style != StyleChoice::Auto;
-        Found.push_back(std::move(F));
-      }
+void checkText(console::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
+               const std::function<void(const Finding&)>& Take) {
+  // The style a text keeps is known only at its end, and so are its errors:
+  // the text is read through for them first, and then for the findings.
+  const StyleTally Tally = tallyStyles(File);
+  analysis::Style Keep = analysis::Style::Other;
+  if (Options.Style == StyleChoice::Plain) Keep = analysis::Style::Plain;
+  if (Options.Style == StyleChoice::Polite) Keep = analysis::Style::Polite;
+  if (Options.Style == StyleChoice::Auto && Tally.Plain + Tally.Polite > 0)
+    Keep = analysis::styleVerdict(Tally.Plain, Tally.Polite, Tally.First).Majority;
+  std::unique_ptr<kanji::PairGrades> Pairs;
+  if (Options.MaxGrade) {
+    Pairs = std::make_unique<kanji::PairGrades>();
+    kanji::buildPairGrades(*Pairs, Table);
   }
-  std::stable_sort(Found.begin(), Found.end(), [](const Finding& A, const Finding& B) {
-    if (A.Line != B.Line) return A.Line < B.Line;
-    if (A.Column != B.Column) return A.Column < B.Column;
-    return A.Rule < B.Rule;
-  });
+  console::rewind(File);
+  walkLines(File, Options, Pairs.get(), Keep, Take);
+}
+
+std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Options,
+                               const kanji::GradeTable& Table) {
+  std::vector<Finding> Found;
+  checkText(File, Options, Table, [&](const Finding& F) { Found.push_back(F); });
   return Found;
 }
 

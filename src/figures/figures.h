@@ -9,6 +9,7 @@
 #include "kanji/usageReport.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,12 @@ struct Finding {
 /// begins. Errors as for textFigures (error 5 only when kanji are checked).
 std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Options,
                                const kanji::GradeTable& Table);
+/// The same findings in the same order, each given to Take as it is found,
+/// so that memory does not grow with the findings of a long text. The text
+/// is read twice: the style it keeps and its errors are known only at its
+/// end, and nothing is given for a text that has one of those errors.
+void checkText(console::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
+               const std::function<void(const Finding&)>& Take);
 
 /// The finding as the checker words it, in UTF-8:
 /// 文が長すぎます（134文字、上限100文字）. A kanji without a Shift-JIS form

@@ -7,11 +7,18 @@
 #include "console/echo.h"
 #include "console/files.h"
 #include "output/report.h"
+#include "text/blockScan.h"
+#include "text/sjis.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -148,6 +155,164 @@ TEST(CheckText, FindsEachRuleAtItsLineAndColumn) {
   EXPECT_EQ(findings(None), std::vector<std::string>{});
   figures::CheckOptions Defaults;  // sentences up to 100 characters, no kanji rule
   EXPECT_EQ(findings(Defaults).size(), 2u);
+}
+
+// The findings as a character-at-a-time reading gathers them: every line
+// read whole, its sentences counted byte by byte, every finding held and
+// sorted by place at the end.
+std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
+                                                  const figures::CheckOptions& Options) {
+  console::InputFile File = testutil::reader(Bytes);
+  kanji::PairGrades Pairs;
+  kanji::buildPairGrades(Pairs, table1989());
+  std::vector<figures::Finding> Found;
+  std::vector<figures::Finding> Styled;
+  std::uint64_t Plain = 0, Polite = 0;
+  analysis::Style First = analysis::Style::Other;
+  analysis::EndingWindow Window;
+  bool BrokenPair = false;
+  for (long long LineNumber = 1; !console::atEnd(File); ++LineNumber) {
+    const std::string Line = console::readTextLine(File);
+    std::vector<analysis::SentenceSpan> Long;
+    analysis::LineCounter Counter;
+    Counter.Current.Line = LineNumber;
+    Counter.LongLimit = Options.MaxLength.value_or(-1);
+    Counter.Long = &Long;
+    for (char Byte : Line) Counter.feed(static_cast<unsigned char>(Byte));
+    for (const analysis::SentenceSpan& Span : Long) {
+      figures::Finding F;
+      F.Line = Span.Line, F.Column = Span.Column, F.Characters = Span.Characters;
+      F.Rule = figures::RuleKind::Length, F.Limit = *Options.MaxLength;
+      Found.push_back(F);
+    }
+    long long Column = 0;
+    for (std::size_t Pos = 0; Pos < Line.size(); ++Column) {
+      const std::size_t Length = text::charLength(Line, Pos);
+      const auto Lead = static_cast<unsigned char>(Line[Pos]);
+      const int Code = Length == 2 ? Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]) : Lead;
+      if (Length == 2 ? !text::isTrailByte(static_cast<unsigned char>(Code)) : text::isLeadByte(Lead)) {
+        if (Length == 1 && File.Ended) console::raiseError(62);
+        BrokenPair = true;
+      }
+      if (Length == 2 && analysis::isTerminatorPair(Lead, static_cast<unsigned char>(Code))) {
+        const int Ending = analysis::classifyWindow(Window);
+        const analysis::Style Style = analysis::endingStyle(Ending);
+        if (Style != analysis::Style::Other) {
+          figures::Finding F;
+          F.Line = LineNumber, F.Column = Column + 1 - text::charCount(analysis::endingName(Ending));
+          F.Rule = figures::RuleKind::Style, F.Ending = Ending;
+          Styled.push_back(F);
+          (Style == analysis::Style::Plain ? Plain : Polite) += 1;
+          if (First == analysis::Style::Other) First = Style;
+        }
+      }
+      const int Grade = Length == 2 ? Pairs.Grades[static_cast<std::size_t>(Code)] : -1;
+      if (Options.MaxGrade && Grade >= 0 && figures::isAtOrAbove(Grade, *Options.MaxGrade + 1)) {
+        figures::Finding F;
+        F.Line = LineNumber, F.Column = Column + 1, F.Rule = figures::RuleKind::Grade;
+        F.Limit = *Options.MaxGrade, F.Kanji = Line.substr(Pos, 2), F.GradeCode = Grade;
+        Found.push_back(F);
+      }
+      Window.push(Code);
+      Pos += Length;
+    }
+    Window.push('\r');
+    Window.push('\n');
+  }
+  if (BrokenPair) console::raiseError(5);
+  if (Options.Style) {
+    analysis::Style Keep = *Options.Style == figures::StyleChoice::Plain    ? analysis::Style::Plain
+                           : *Options.Style == figures::StyleChoice::Polite ? analysis::Style::Polite
+                           : Plain + Polite == 0                            ? analysis::Style::Other
+                                                                            : analysis::styleVerdict(Plain, Polite, First).Majority;
+    for (figures::Finding F : Styled)
+      if (analysis::endingStyle(F.Ending) != Keep) {
+        F.Expected = Keep;
+        F.StyleGiven = *Options.Style != figures::StyleChoice::Auto;
+        Found.push_back(F);
+      }
+  }
+  std::stable_sort(Found.begin(), Found.end(), [](const figures::Finding& A, const figures::Finding& B) {
+    return std::tie(A.Line, A.Column, A.Rule) < std::tie(B.Line, B.Column, B.Rule);
+  });
+  return Found;
+}
+
+std::string described(const figures::Finding& F) {
+  return std::to_string(F.Line) + ":" + std::to_string(F.Column) + " " + figures::ruleName(F.Rule) +
+         " " + figures::findingMessage(F) + " " + std::to_string(F.Characters) + " " +
+         std::to_string(F.Limit) + " " + std::to_string(F.GradeCode) + " " + std::to_string(F.StyleGiven);
+}
+
+// Texts rich in sentences of both styles, kanji of every grade, line ends
+// of every kind, NUL bytes and lead bytes where they are errors or not, and
+// one line longer than the line reader takes at once.
+std::vector<std::string> checkedTexts() {
+  using namespace std::string_literals;
+  std::vector<std::string> Texts = {sjis(CheckedText), "", "\x82", "\x88\x20", "a\r\n\x82\r\n",
+                                    std::string(63, 'a') + "\x88\x20", std::string(127, 'a') + "\x88\x09a"};
+  const std::string Pieces[] = {sjis("です。"), sjis("ます。"), sjis("だ。"), sjis("た。"),
+                                sjis("ました。"), sjis("である。"), sjis("でしょう。"), sjis("ましょう？"), sjis("雪"), sjis("桜"), sjis("亜"),
+                                sjis("弌"), sjis("ああ"), sjis("。"), sjis("　"), "\r\n", "\n", "\r",
+                                "\0"s, " ", "a",
+                                // Bytes of でしょう that are not its characters: a trail 0x82, a ﾅ.
+                                "\x88\x82\xC5" + sjis("しょう。")};
+  std::mt19937 Random(5);
+  for (int I = 0; I < 60; ++I) {
+    std::string Text;
+    const std::size_t Size = I == 0 ? console::MaxLineBytes + 5000 : 100 + Random() % 3000;
+    while (Text.size() < Size) {
+      const std::string& Piece = Pieces[Random() % std::size(Pieces)];
+      if (I == 0 && (Piece == "\r\n" || Piece == "\r")) continue;  // one line past the cut
+      Text += Piece;
+    }
+    if (I % 10 == 9) Text += "\x82";                            // error 62
+    if (I % 10 == 8) Text.insert(Text.size() / 2, "\x88\x0d");  // error 5
+    if (I % 10 == 7) Text.insert(Text.size() / 3, "\x1a");
+    Texts.push_back(Text);
+  }
+  return Texts;
+}
+
+TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
+  std::vector<figures::CheckOptions> Choices;
+  for (std::optional<figures::StyleChoice> Style :
+       {std::optional(figures::StyleChoice::Auto), std::optional(figures::StyleChoice::Plain),
+        std::optional(figures::StyleChoice::Polite), std::optional<figures::StyleChoice>()})
+    for (std::optional<long long> MaxLength : {std::optional<long long>(3), std::optional<long long>()})
+      for (std::optional<int> MaxGrade : {std::optional<int>(1), std::optional<int>()}) {
+        figures::CheckOptions Options;
+        Options.Style = Style, Options.MaxLength = MaxLength, Options.MaxGrade = MaxGrade;
+        Choices.push_back(Options);
+      }
+  const std::vector<std::string> Texts = checkedTexts();
+  const text::ScanKind Before = text::activeScanKind();
+  for (text::ScanKind Kind : {text::ScanKind::Scalar, text::ScanKind::Sse2, text::ScanKind::Avx2}) {
+    if (!text::isAvailable(Kind)) continue;
+    text::useScanKind(Kind);
+    for (std::size_t T = 0; T < Texts.size(); ++T)
+      for (std::size_t C = 0; C < Choices.size(); ++C) {
+        if (Texts[T].size() > console::MaxLineBytes && C % 5 != 0) continue;  // the long line: a few
+        SCOPED_TRACE("text " + std::to_string(T) + ", options " + std::to_string(C) + ", form " +
+                     std::to_string(static_cast<int>(Kind)));
+        std::vector<std::string> Want, Got;
+        const int WantError = testutil::errorOf([&] {
+          for (const figures::Finding& F : findingsByCharacter(Texts[T], Choices[C])) Want.push_back(described(F));
+        });
+        const int GotError = testutil::errorOf([&] {
+          console::InputFile File = testutil::reader(Texts[T]);
+          figures::checkText(File, Choices[C], table1989(),
+                             [&](const figures::Finding& F) { Got.push_back(described(F)); });
+        });
+        EXPECT_EQ(GotError, WantError);
+        if (WantError) {
+          EXPECT_EQ(Got, std::vector<std::string>{});  // nothing is given before the error
+        } else {
+          EXPECT_EQ(Got, Want);
+        }
+      }
+  }
+  text::useScanKind(Before);
 }
 
 } // namespace
