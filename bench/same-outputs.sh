@@ -66,7 +66,13 @@ done
 { printf '𠮷野家の主人は😀と€を見た。\n'; cat "$Texts/essay-u8lf.txt"; printf '𩸽と𠮷。\n'; } > "$Texts/foreign.txt"
 { cat "$Texts/kokoro-u8.txt"; printf '主人。\r\n\xFF主人。\r\n'; } > "$Texts/badlate.txt"
 printf '主人\n吾輩\n"主人,吾輩"\n鼻毛, 細君\n𠮷\n' > "$Work/keys-u8.txt"
-Utf8Texts+=(cut64k.txt bom.txt foreign.txt badlate.txt)
+# Large texts, which are read in segments side by side: LF lines with
+# characters without a Shift-JIS form here and there, CR LF lines after a
+# mark, and one with a byte that is no UTF-8 near its end.
+for (( I = 0; I < 14; ++I )); do cat "$Texts/neko-u8lf.txt"; printf '𠮷と😀、𩸽%d。\n' "$I"; done > "$Texts/big-u8lf.txt"
+{ printf '\xEF\xBB\xBF'; for (( I = 0; I < 14; ++I )); do cat "$Texts/neko-u8.txt"; done; } > "$Texts/big-u8.txt"
+{ cat "$Texts/big-u8lf.txt"; printf '主人。\n\xFF主人。\n'; } > "$Texts/big-bad.txt"
+Utf8Texts+=(cut64k.txt bom.txt foreign.txt badlate.txt big-u8lf.txt big-u8.txt big-bad.txt)
 
 # run SIDE NAME PROGRAM ARGS...: runs one command with its outputs in
 # $Work/SIDE/NAME: stdout, stderr, the status and the -o file (@OUT@).

@@ -7,6 +7,7 @@
 #include "console/drives.h"
 #include "console/hostCalls.h"
 #include "console/runTimeError.h"
+#include "console/textSegments.h"
 #include "text/sjis.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -179,6 +182,30 @@ static TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_v
   return Form;
 }
 
+// The form of a large file that may be UTF-8, found by checking its
+// segments side by side; nullopt where the scan of one block after another
+// is to decide (a file that is not whole, valid UTF-8, or a small one).
+static std::optional<TextForm> segmentedForm(const Drives& Disk, int Fd, std::uint64_t Size) {
+  if (Size < SegmentedFileBytes || Disk.Encoding == EncodingChoice::ShiftJis)
+    return std::nullopt;
+  unsigned char Head[3];
+  if (host::pread(Fd, Head, 3, 0) != 3)
+    return std::nullopt;
+  TextForm Form;
+  if (std::memcmp(Head, "\xEF\xBB\xBF", 3) == 0)
+    Form.MarkBytes = 3;
+  else if (Disk.Encoding == EncodingChoice::Auto && (std::memcmp(Head, "\xFF\xFE", 2) == 0 ||
+                                                     std::memcmp(Head, "\xFE\xFF", 2) == 0))
+    return std::nullopt;  // UTF-16
+  const std::optional<unsigned> Found = checkUtf8Segments(Fd, Size, Form.MarkBytes);
+  if (!Found)
+    return std::nullopt;
+  if (Form.MarkBytes > 0 || Disk.Encoding == EncodingChoice::Utf8 || (*Found & FoundHigh) != 0)
+    Form.Encoding = TextEncoding::Utf8;
+  Form.LfLines = (*Found & FoundCr) == 0 && (*Found & FoundLf) != 0;
+  return Form;
+}
+
 InputFile::InputFile(InputFile&& Other) noexcept
     : Source(std::move(Other.Source)), Buffer(std::move(Other.Buffer)),
       Pos(std::exchange(Other.Pos, 0)), Length(std::exchange(Other.Length, 0)),
@@ -212,10 +239,18 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
       ::close(Fd);
       raiseError(53);  // a directory or a device is no file to read
     }
-    std::unique_ptr<ByteSource> Source = std::make_unique<HostFileSource>(Fd);
-    TextForm Form = decideForm(Disk, *Source, DosName);
-    if (!isNativeForm(Form))
-      Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
+    std::unique_ptr<ByteSource> Source;
+    TextForm Form;
+    if (std::optional<TextForm> Segmented = segmentedForm(Disk, Fd, static_cast<std::uint64_t>(Info.st_size));
+        Segmented && Segmented->Encoding == TextEncoding::Utf8) {
+      Form = *Segmented;
+      Source = segmentDecodingSource(Fd, static_cast<std::uint64_t>(Info.st_size), Form, Disk.Foreign);
+    } else {
+      Source = std::make_unique<HostFileSource>(Fd);
+      Form = Segmented ? *Segmented : decideForm(Disk, *Source, DosName);
+      if (!isNativeForm(Form))
+        Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
+    }
     InputFile File = openInput(std::move(Source));
     File.Form = Form;
     File.Name = DosName;

@@ -31,6 +31,10 @@ ssize_t read(int Fd, void* Buffer, std::size_t Size) {
   return failing(Call::Read) ? -1 : ::read(Fd, Buffer, Size);
 }
 
+ssize_t pread(int Fd, void* Buffer, std::size_t Size, off_t Offset) {
+  return failing(Call::Read) ? -1 : ::pread(Fd, Buffer, Size, Offset);
+}
+
 ssize_t write(int Fd, const void* Bytes, std::size_t Size) {
   return failing(Call::Write) ? -1 : ::write(Fd, Bytes, Size);
 }

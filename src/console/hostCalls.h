@@ -19,6 +19,8 @@ void failCall(Call Which, int Errno);
 
 int open(const char* Path, int Flags, mode_t Mode = 0);
 ssize_t read(int Fd, void* Buffer, std::size_t Size);
+/// pread, failing as read does.
+ssize_t pread(int Fd, void* Buffer, std::size_t Size, off_t Offset);
 ssize_t write(int Fd, const void* Bytes, std::size_t Size);
 /// Writes all of Bytes, waiting where the descriptor would block; false with
 /// errno set when the host refuses (ENOSPC for a write that takes nothing).

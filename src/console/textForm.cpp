@@ -391,11 +391,8 @@ __attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned 
 // The first pass over a text that is UTF-8 throughout: whole blocks of the
 // file checked as one, 32 bytes at a time, with no stop at line ends (the
 // pass needs only to know whether there is any fault, CR, LF or Ctrl-Z, and
-// any byte of 0x80 or more). Size bytes of whole characters, as if ASCII
-// came before and after them: true when they are valid UTF-8 with no
-// Ctrl-Z among them; Found then tells which of the others they hold.
-enum : unsigned { FoundCr = 1, FoundLf = 2, FoundHigh = 4 };
-
+// any byte of 0x80 or more). The bytes are checked as if ASCII came before
+// and after them.
 namespace {
 struct WholeCheck {
   __m256i Previous, Faults, Highs, Crs, Lfs, Ends;
@@ -524,6 +521,17 @@ static const int VectorKind =
 #else
 static constexpr int VectorKind = 0;
 #endif
+
+bool checkWholeUtf8(const unsigned char* Bytes, std::size_t Size, unsigned& Found) {
+#ifdef VERDAX_X86
+  if (VectorKind == 2)
+    return wholeUtf8Avx2(Bytes, Size, Found);
+#endif
+  (void)Bytes;
+  (void)Size;
+  (void)Found;
+  return false;
+}
 
 // The bytes that end a run of plain UTF-8: the line ends and the Ctrl-Z.
 static bool endsRun(unsigned char B) { return B == 0x0A || B == 0x0D || B == 0x1A; }
@@ -834,9 +842,11 @@ static constexpr unsigned char GetaMark[2] = {0x81, 0xAC};  // 〓
 // Puts one character of the text, not ASCII, in the internal form.
 static unsigned char* putCharacter(TextDecoder& Decoder, char32_t C, unsigned char* Out) {
   std::uint16_t Code = cp932Code(C);
-  if (Code == NoCode)
+  if (Code == NoCode) {
+    Decoder.MetForeign = true;
     Code = Decoder.Foreign ? foreignCode(*Decoder.Foreign, C)
                            : static_cast<std::uint16_t>(GetaMark[0] << 8 | GetaMark[1]);
+  }
   if (Code < 0x100) {
     *Out++ = static_cast<unsigned char>(Code);
   } else {

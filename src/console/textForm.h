@@ -13,7 +13,9 @@
 // the byte rules (a bare CR ends a line, a bare LF stays in it).
 // The whole text is looked at before its first byte is handed on, in a
 // streaming pass of its own, so memory stays flat and a malformed UTF-8 or
-// UTF-16 text is refused at the open, before any output exists.
+// UTF-16 text is refused at the open, before any output exists. (A large
+// file is checked and decoded in segments on helper threads instead:
+// console/textSegments.h.)
 //
 // Characters without a Shift-JIS form. Each one gets a two-byte code of its
 // own in rows that CP932 leaves empty, so that every analysis sees one
@@ -113,10 +115,18 @@ void finishScan(FormScan& Scan);
 /// as UTF-8 or UTF-16 and is not valid in it: the line of the first fault.
 TextForm scannedForm(const FormScan& Scan, std::uint64_t& BadLine);
 
+/// Checks Size bytes of whole UTF-8 characters at once: true when they are
+/// valid with no Ctrl-Z among them, and Found then holds FoundCr, FoundLf and
+/// FoundHigh (a byte of 0x80 or more) for what they hold. False also where
+/// the processor has no vector instructions for it.
+enum : unsigned { FoundCr = 1, FoundLf = 2, FoundHigh = 4 };
+bool checkWholeUtf8(const unsigned char* Bytes, std::size_t Size, unsigned& Found);
+
 /// The state of one file's conversion into the internal form.
 struct TextDecoder {
   TextForm Form;
-  ForeignCharacters* Foreign = nullptr;
+  ForeignCharacters* Foreign = nullptr;  // none: such a character reads as 〓
+  bool MetForeign = false;        // a character without a Shift-JIS form was met
   bool Ended = false;             // a Ctrl-Z has been handed on
   std::size_t MarkSkipped = 0;    // bytes of the mark passed over
   unsigned char Pending[4] = {};  // a sequence cut by the end of a block
