@@ -3,7 +3,8 @@
 # writes a long report as it goes, so both fit under a small limit of the
 # address space; what cannot fit (the tallies of many keywords that occur in
 # every one of five million sentences) ends with run-time error 7 and status
-# 1, not an abort.
+# 1, not an abort. So does the full-screen count, which must keep its
+# tallies for the report, with the terminal restored.
 source "$(dirname "$0")/lib.bash" "$@"
 cd "$E2E_TMP" || exit 1
 
@@ -21,4 +22,15 @@ Status=$?
 Status=$?
 [ $Status -eq 1 ] || fail "count of too many tallies ended with $Status, wanted 1"
 grep -qF "ERR=7" err.txt || fail "count of too many tallies said: $(cat err.txt)"
+
+E2E_ULIMIT="-v $Limit" start_verdax "$E2E_TMP" big.txt
+wait_for "キーワードを調べる"
+keys 6
+wait_for "検索語を入力して語数を数える"
+keys 1
+wait_for "検索する語を入力して下さい．"
+keys "主人" Enter
+wait_for "回復不可能のエラーです．ERR=7" 60
+wait_exit 1
+grep -qF "ERR=7" "$E2E_TMP/stderr" || fail "the full-screen count said: $(cat "$E2E_TMP/stderr")"
 echo "ok"
