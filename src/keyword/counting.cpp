@@ -46,9 +46,10 @@ struct SentenceTally {
 };
 
 // A keyword as the scan looks for it: whether it can match at all (it is
-// not empty and ends with a whole character), the last bytes that the block
-// scanner marks, and its last four bytes (fewer for a shorter one) as one
-// number, the first of them lowest, with the mask of those it has.
+// not empty and ends with a whole character), its last three bytes as the
+// block scanner marks them, and its last four bytes (fewer for a shorter
+// one) as one number, the first of them lowest, with the mask of those it
+// has.
 struct Needle {
   bool Matchable = false;
   text::ByteTail Tail = {{-1, -1, -1, -1}};
@@ -125,11 +126,6 @@ static std::uint32_t tailWord(const unsigned char* Bytes, std::size_t End) {
          static_cast<std::uint32_t>(Bytes[End - 1]) << 24;
 }
 
-// The bytes of a keyword's end that the block scanner marks: a third cuts
-// the marks of 主人 by half (人 stands in many words) for little more scan;
-// a fourth costs more in the scan than it saves.
-constexpr std::size_t MarkedBytes = 3;
-
 static Needle needleOf(std::string_view Keyword) {
   Needle N;
   std::size_t Pos = 0;
@@ -140,7 +136,7 @@ static Needle needleOf(std::string_view Keyword) {
     for (std::size_t Back = 0; Back < 4 && Back < Keyword.size(); ++Back) {
       const auto Byte = static_cast<unsigned char>(Keyword[Keyword.size() - 1 - Back]);
       const unsigned Shift = 8 * (3 - static_cast<unsigned>(Back));
-      if (Back < MarkedBytes) N.Tail.Bytes[Back] = Byte;
+      if (Back < 3) N.Tail.Bytes[Back] = Byte;
       N.TailWord |= std::uint32_t{Byte} << Shift;
       N.TailMask |= std::uint32_t{0xFF} << Shift;
     }
@@ -169,13 +165,21 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
                              std::vector<SentenceTally>& Tallies) {
   const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
                     FoundSuffix = sjisText("」がありました．");
-  // The scanner marks every byte where the marked bytes of any keyword end;
-  // at each mark the four bytes that end there tell the keywords that may
-  // end there, 64 at a time, without a branch.
-  std::vector<text::ByteTail> Tails;
+  // The scanner marks every byte where the last two bytes of any keyword
+  // end, or its last three once the marks that are no occurrence cost more
+  // than the third byte's share of the scan (人 ends many words besides
+  // 主人); at each mark the four bytes that end there tell the keywords
+  // that may end there, 64 at a time, without a branch.
+  std::vector<text::ByteTail> Pairs, Triples;
   std::vector<std::size_t> Matchable;  // the keywords that can match
   std::vector<std::uint32_t> TailWords, TailMasks;
   std::size_t Longest = 0;
+  auto addTail = [](std::vector<text::ByteTail>& Tails, const text::ByteTail& Tail) {
+    if (std::none_of(Tails.begin(), Tails.end(), [&](const text::ByteTail& T) {
+          return std::equal(std::begin(T.Bytes), std::end(T.Bytes), std::begin(Tail.Bytes));
+        }))
+      Tails.push_back(Tail);
+  };
   for (std::size_t K = 0; K < Keywords.size(); ++K) {
     Longest = std::max(Longest, Keywords[K].size());
     const Needle N = needleOf(Keywords[K]);
@@ -183,11 +187,13 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
     Matchable.push_back(K);
     TailWords.push_back(N.TailWord);
     TailMasks.push_back(N.TailMask);
-    if (std::none_of(Tails.begin(), Tails.end(), [&](const text::ByteTail& T) {
-          return std::equal(std::begin(T.Bytes), std::end(T.Bytes), std::begin(N.Tail.Bytes));
-        }))
-      Tails.push_back(N.Tail);
+    addTail(Triples, N.Tail);
+    text::ByteTail Pair = N.Tail;
+    Pair.Bytes[2] = -1;
+    addTail(Pairs, Pair);
   }
+  const std::vector<text::ByteTail>* Tails = &Pairs;
+  constexpr long long FalseMarksForThree = 64;  // in one chunk: about what the third byte costs
   // Four bytes are read back from every mark.
   analysis::TextBlocks Blocks =
       analysis::openBlocks(Target, text::ScanTerminators, std::max<std::size_t>(Longest, 4));
@@ -198,7 +204,9 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
   const bool ShowEverySentence = ShowSentences && Shown;
   // Gives Take(K, Bit) every occurrence of keyword K that ends at bit Bit of
   // block B, among the marks of the block.
+  long long FalseMarks = 0;  // in this chunk, while the pairs are marked
   auto forEachOccurrence = [&](std::size_t B, std::uint64_t Marks, auto Take) {
+    if (Tails == &Pairs) FalseMarks += text::countBits(Marks);
     for (; Marks; Marks &= Marks - 1) {
       const int Bit = std::countr_zero(Marks);
       const std::size_t End = B * text::ScanBlockBytes + static_cast<std::size_t>(Bit) + 1;
@@ -210,7 +218,10 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
           Hits |= std::uint64_t{(Word & TailMasks[Group + J]) == TailWords[Group + J]} << J;
         for (; Hits; Hits &= Hits - 1) {
           const std::size_t K = Matchable[Group + static_cast<std::size_t>(std::countr_zero(Hits))];
-          if (occursAt(Blocks, Keywords[K], End)) Take(K, Bit);
+          if (occursAt(Blocks, Keywords[K], End)) {
+            Take(K, Bit);
+            --FalseMarks;
+          }
         }
       }
     }
@@ -219,13 +230,15 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
   while (analysis::nextChunk(Blocks)) {
     const std::size_t First = Blocks.From / text::ScanBlockBytes;
     const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    if (!Tails.empty())
+    if (FalseMarks > FalseMarksForThree) Tails = &Triples;
+    FalseMarks = 0;
+    if (!Tails->empty())
       text::markTails(Blocks.Kind, Bytes + First * text::ScanBlockBytes, Last - First,
-                      Tails.data(), Tails.size(), Candidates.data());
+                      Tails->data(), Tails->size(), Candidates.data());
     for (std::size_t B = First; B < Last; ++B) {
       const std::uint64_t Given = analysis::givenBits(Blocks, B);
       const std::uint64_t Ends = Blocks.Masks[B].Terminators & Given;
-      const std::uint64_t Marks = Tails.empty() ? 0 : Candidates[B - First] & Given;
+      const std::uint64_t Marks = Tails->empty() ? 0 : Candidates[B - First] & Given;
       if (!Shown) {
         // The sentence of an occurrence: the terminators up to its last byte.
         if (Marks)
