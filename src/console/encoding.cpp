@@ -2,8 +2,8 @@
 
 #include "console/textForm.h"
 #include "text/sjis.h"
-#include "text/utf8.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -79,13 +79,13 @@ const std::uint32_t* utf8Forms() {
     auto T = std::make_unique<std::uint32_t[]>(0x10000);
     for (unsigned Code = 0; Code < 0x10000; ++Code) {
       char32_t C = cp932Character(Code);
-      if (C == 0) C = U'\uFFFD';
-      std::string Bytes;
-      text::appendUtf8(Bytes, C);
-      std::uint32_t Form = static_cast<std::uint32_t>(Bytes.size()) << 24;
-      for (std::size_t I = 0; I < Bytes.size() && I < 3; ++I)
-        Form |= std::uint32_t{static_cast<unsigned char>(Bytes[I])} << (8 * I);
-      T[Code] = Form;  // every character of CP932 has three bytes or fewer
+      if (C == 0 || C >= 0x10000) C = U'\uFFFD';  // every character of CP932 is below U+10000
+      if (C < 0x80)
+        T[Code] = 1u << 24 | C;
+      else if (C < 0x800)
+        T[Code] = 2u << 24 | (0x80 | (C & 0x3F)) << 8 | (0xC0 | C >> 6);
+      else
+        T[Code] = 3u << 24 | (0x80 | (C & 0x3F)) << 16 | (0x80 | (C >> 6 & 0x3F)) << 8 | (0xE0 | C >> 12);
     }
     return T;
   }();
@@ -104,7 +104,19 @@ void appendUtf8(std::string& Out, std::string_view Sjis) {
   const auto* const End = In + Sjis.size();
   while (In != End) {
     const unsigned char Byte = *In;
-    if (Byte < 0x80) {  // CP932 keeps ASCII as it is
+    if (Byte < 0x80) {
+      // CP932 keeps ASCII as it is: up to eight bytes a step, as far as the
+      // first byte from 0x80 (the room holds a whole word from here on).
+      if (End - In >= 8) {
+        std::uint64_t Word;
+        std::memcpy(&Word, In, 8);
+        const std::uint64_t High = Word & 0x8080808080808080ULL;
+        const std::size_t Plain = High ? static_cast<std::size_t>(std::countr_zero(High)) / 8 : 8;
+        std::memcpy(At, &Word, 8);
+        At += Plain;
+        In += Plain;
+        continue;
+      }
       *At++ = static_cast<char>(Byte);
       ++In;
       continue;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -76,14 +77,32 @@ static unsigned long long takePacked(std::string_view Packed, std::size_t& Pos) 
 }
 
 // The report line of a sentence with occurrences, made in Line (kept from
-// line to line, so that making one allocates nothing).
+// line to line, so that making one allocates nothing): "    " + numberText
+// of each number, which for a count below 10,000,000 is a space and its
+// digits.
 static std::string_view sentenceLine(std::string& Line, long long Sentence, long long Count) {
   static const std::string Middle = sjisText("番目の文に");
-  Line.assign("    ");
-  text::appendNumberText(Line, Sentence);
-  Line += Middle;
-  text::appendNumberText(Line, Count);
-  Line += countSuffix();
+  const std::string& Suffix = countSuffix();
+  constexpr long long Short = 10000000;
+  if (Sentence >= Short || Count >= Short) {
+    Line.assign("    ");
+    text::appendNumberText(Line, Sentence);
+    Line += Middle;
+    text::appendNumberText(Line, Count);
+    Line += Suffix;
+    return Line;
+  }
+  Line.resize(32 + Middle.size() + Suffix.size());  // room for both numbers
+  char* const Start = Line.data();
+  char* At = Start;
+  auto put = [&At](std::string_view Text) { At = std::copy(Text.begin(), Text.end(), At); };
+  put("     ");
+  At = std::to_chars(At, At + 8, Sentence).ptr;
+  put(Middle);
+  put(" ");
+  At = std::to_chars(At, At + 8, Count).ptr;
+  put(Suffix);
+  Line.resize(static_cast<std::size_t>(At - Start));
   return Line;
 }
 

@@ -5,6 +5,7 @@
 
 #include "text/runTimeError.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -258,19 +259,36 @@ std::string numberText(double Number) {
   return Text;
 }
 
+// "00" to "99", two digits a step for the numbers of the long reports.
+static constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> Pairs{};
+  for (int N = 0; N < 100; ++N) {
+    Pairs[static_cast<std::size_t>(2 * N)] = static_cast<char>('0' + N / 10);
+    Pairs[static_cast<std::size_t>(2 * N + 1)] = static_cast<char>('0' + N % 10);
+  }
+  return Pairs;
+}();
+
 void appendNumberText(std::string& Out, long long Number) {
   if (Number <= -10000000 || Number >= 10000000) {
     Out += numberText(static_cast<double>(Number));
     return;
   }
+  // The sign place and the digits, made from the end, go out in one piece.
   char Digits[9];
   char* At = Digits + sizeof Digits;
-  unsigned long Magnitude = static_cast<unsigned long>(Number < 0 ? -Number : Number);
-  do {
-    *--At = static_cast<char>('0' + Magnitude % 10);
-    Magnitude /= 10;
-  } while (Magnitude);
-  Out += Number < 0 ? '-' : ' ';
+  auto Magnitude = static_cast<unsigned>(Number < 0 ? -Number : Number);
+  for (; Magnitude >= 100; Magnitude /= 100) {
+    At -= 2;
+    std::memcpy(At, &DigitPairs[2 * (Magnitude % 100)], 2);
+  }
+  if (Magnitude >= 10) {
+    At -= 2;
+    std::memcpy(At, &DigitPairs[2 * Magnitude], 2);
+  } else {
+    *--At = static_cast<char>('0' + Magnitude);
+  }
+  *--At = Number < 0 ? '-' : ' ';
   Out.append(At, static_cast<std::size_t>(Digits + sizeof Digits - At));
 }
 

@@ -23,6 +23,11 @@ TEST(AppendUtf8, GivesWhatTheConverterGivesForEveryByteAndPair) {
   for (int Lead = 0x80; Lead < 0x100; ++Lead)
     for (int Trail = 0; Trail < 256; ++Trail)
       expectSame(std::string{static_cast<char>(Lead), static_cast<char>(Trail), 'x'});
+  // ASCII goes eight bytes a step: every byte at every place of such a step.
+  for (int Byte = 0; Byte < 256; ++Byte)
+    for (std::size_t Place = 0; Place < 9; ++Place)
+      expectSame(std::string(Place, ' ') + static_cast<char>(Byte) + "\x82\xa0" + "1234567 " +
+                 static_cast<char>(Byte));
 }
 
 } // namespace

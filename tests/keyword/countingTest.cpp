@@ -86,6 +86,17 @@ TEST(CountTypedKeyword, ThousandsOfSentencesAreAllListed) {
   EXPECT_EQ(Got[601], "    全部で 600個ありました．");
 }
 
+TEST(CountTypedKeyword, SentenceNumbersPastSevenDigitsTakeTheExponentForm) {
+  std::string Text;
+  const std::string Stop = sjis("。");
+  Text.reserve(Stop.size() * 10000001 + 2);
+  for (int I = 0; I < 9999998; ++I) Text += Stop;
+  Text += "x" + Stop + "x";  // in sentences 9,999,999 (the last of seven digits) and 10,000,000
+  EXPECT_EQ(countTyped(Text, "x"),
+            (Lines{"「x」は，", "     9999999番目の文に 1個ありました．",
+                   "     1E+07番目の文に 1個ありました．", "    全部で 2個ありました．"}));
+}
+
 TEST(CountTypedKeyword, ALongKeywordMatchesWhole) {
   std::string Keyword = sjis("語");
   for (int I = 0; I < 40; ++I)

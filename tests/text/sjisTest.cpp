@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,11 +216,17 @@ TEST(NumberText, SignPlaceSevenDigitsAndExponentForm) {
 }
 
 TEST(AppendNumberText, WholeNumbersReadAsNumberTextGivesThem) {
-  for (long long Number : {0LL, 7LL, -3LL, 10LL, 9999999LL, -9999999LL, 10000000LL, 12345678LL,
-                           -12345678LL, 123456789012LL}) {
+  std::vector<long long> Numbers = {0, 7, -3, 10, 99, 100, 101, 9999999, -9999999, 10000000,
+                                    12345678, -12345678, 123456789012};
+  for (long long Number = 1; Number < 10000000; Number = Number * 3 + 1) {
+    Numbers.push_back(Number);
+    Numbers.push_back(-Number);
+  }
+  for (long long Number = 0; Number < 2000; ++Number) Numbers.push_back(Number);
+  for (long long Number : Numbers) {
     std::string Out = "x";
     text::appendNumberText(Out, Number);
-    EXPECT_EQ(Out, "x" + text::numberText(static_cast<double>(Number)));
+    EXPECT_EQ(Out, "x" + text::numberText(static_cast<double>(Number))) << Number;
   }
 }
 
