@@ -143,59 +143,97 @@ struct StyleTally {
   std::uint64_t Plain = 0, Polite = 0;
   analysis::Style First = analysis::Style::Other;  // the style of the first of them
 };
+
+// A line as the checker takes it, classified a block at a time. The
+// characters of a line start at its first byte, whatever the line before
+// ended with; the window of a terminator is the four characters before it
+// in its line, since those of the line before are cut off from it by a line
+// end, which no ending holds.
+struct LineBlocks {
+  std::string_view Line;
+  std::size_t Count = 0;                                                   // blocks of the line
+  std::vector<text::BlockMasks> Masks = std::vector<text::BlockMasks>(1);  // an empty block, then the line's
+  std::vector<long long> StartsBefore;                                     // the characters that start before each block of the line
+
+  void scan(std::string_view Text, unsigned Wants, bool Columns) {
+    Line = Text;
+    const std::size_t Whole = Text.size() / 64;
+    Count = (Text.size() + 63) / 64;
+    if (Masks.size() < Count + 2) Masks.resize(Count + 2);
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+    const text::ScanKind Kind = text::activeScanKind();
+    text::ScanCarry Carry;
+    text::scanBlocks(Kind, Bytes, Whole, Wants, Carry, Masks.data() + 1);
+    if (Whole < Count) {
+      unsigned char Last[64] = {};
+      std::memcpy(Last, Bytes + Whole * 64, Text.size() - Whole * 64);
+      text::scanBlocks(Kind, Last, 1, Wants, Carry, Masks.data() + Count);
+    }
+    Masks[Count + 1] = {};  // after the line
+    if (!Columns) return;
+    StartsBefore.resize(Count);
+    long long Before = 0;
+    for (std::size_t B = 0; B < Count; ++B) {
+      StartsBefore[B] = Before;
+      Before += text::countBits(Masks[B + 1].Starts);
+    }
+  }
+  const text::BlockMasks& block(std::size_t B) const { return Masks[B + 1]; }
+  // The bits of block B that stand for bytes of the line.
+  std::uint64_t valid(std::size_t B) const {
+    const std::size_t In = std::min<std::size_t>(Line.size() - B * 64, 64);
+    return In == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << In) - 1;
+  }
+  // The lead bytes of the terminators whose trail bytes are in block B or
+  // the next: those of the characters that begin in block B.
+  std::uint64_t terminatorLeads(std::size_t B) const {
+    return (block(B).Terminators & valid(B)) >> 1 | block(B + 1).Terminators << 63;
+  }
+  // The column of the character that begins at Pos, every character one.
+  long long column(std::size_t Pos) const {
+    const std::size_t B = Pos / 64, Bit = Pos % 64;
+    return StartsBefore[B] + text::countBits(block(B).Starts & ((std::uint64_t{1} << Bit) - 1)) + 1;
+  }
+  // The category of the sentence whose terminator begins at Pos.
+  int endingAt(std::size_t Pos) const {
+    // The starts of the 64 bytes before Pos, the byte just before it highest.
+    const std::size_t Block = Pos / 64 + 1, Bit = Pos % 64;
+    std::uint64_t Starts = Masks[Block - 1].Starts;
+    if (Bit) Starts = Starts >> Bit | Masks[Block].Starts << (64 - Bit);
+    const int Fourth = analysis::FourthStart[Starts >> 56];
+    const std::size_t First = Fourth < 0 ? 0 : Pos - 8 + static_cast<std::size_t>(Fourth);
+    return analysis::classifyEnding(Line.substr(First, Pos - First));
+  }
+};
 } // namespace
 
 // Reads the text's lines as the checker does and counts the styles of their
-// sentences, a block at a time. The window of a terminator is the four
-// characters before it in its line: those of the line before are cut off
-// from it by a line end, which no ending holds. A lead byte followed by a
-// byte that cannot be its trail, a line end among them, is error 5, as in
-// the kanji scan; it waits for the end of the text, since a lead byte that
-// ends the text is error 62 and comes first, as in the paragraph reader, the
-// first to read a text for its figures.
+// sentences. A lead byte followed by a byte that cannot be its trail, a line
+// end among them, is error 5, as in the kanji scan; it waits for the end of
+// the text, since a lead byte that ends the text is error 62 and comes
+// first, as in the paragraph reader, the first to read a text for its
+// figures.
 static StyleTally tallyStyles(console::InputFile& File) {
-  constexpr unsigned Wants = text::ScanTerminators | text::ScanKanji;
-  const text::ScanKind Kind = text::activeScanKind();
   StyleTally Tally;
   bool BrokenPair = false;
-  std::vector<text::BlockMasks> Masks(1);
+  LineBlocks Blocks;
   while (!console::atEnd(File)) {
     const std::string Line = console::readTextLine(File);
     if (Line.empty()) continue;
-    const std::size_t Size = Line.size(), Whole = Size / text::ScanBlockBytes;
-    const std::size_t Blocks = (Size + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
-    // One block of no character before the line (it stays empty), then the line's blocks.
-    if (Masks.size() < Blocks + 1) Masks.resize(Blocks + 1);
-    text::ScanCarry Carry;
-    text::scanBlocks(Kind, Bytes, Whole, Wants, Carry, Masks.data() + 1);
-    if (Whole < Blocks) {
-      unsigned char Last[text::ScanBlockBytes] = {};
-      std::memcpy(Last, Bytes + Whole * text::ScanBlockBytes, Size - Whole * text::ScanBlockBytes);
-      text::scanBlocks(Kind, Last, 1, Wants, Carry, Masks.data() + Blocks);
-    }
-    const std::size_t LastByte = Size - 1;
-    if ((Masks[1 + LastByte / 64].Leads >> (LastByte % 64)) & 1) {
+    Blocks.scan(Line, text::ScanTerminators | text::ScanKanji, false);
+    const std::size_t LastByte = Line.size() - 1;
+    if ((Blocks.block(LastByte / 64).Leads >> (LastByte % 64)) & 1) {
       if (File.Ended) console::raiseError(62);
       BrokenPair = true;
     }
-    std::uint64_t LeadBefore = 0;  // the last byte of the block before starts a pair
-    for (std::size_t B = 0; B < Blocks; ++B) {
-      const text::BlockMasks& M = Masks[B + 1];
-      const std::size_t InBlock = std::min(Size - B * 64, std::size_t{64});
-      const std::uint64_t Valid = InBlock == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << InBlock) - 1;
-      if ((M.Leads << 1 | LeadBefore) & M.BadTrails & Valid) BrokenPair = true;
+    std::uint64_t LeadBefore = 0;  // the last byte of the block before begins a pair
+    for (std::size_t B = 0; B < Blocks.Count; ++B) {
+      const text::BlockMasks& M = Blocks.block(B);
+      if ((M.Leads << 1 | LeadBefore) & M.BadTrails & Blocks.valid(B)) BrokenPair = true;
       LeadBefore = M.Leads >> 63;
-      for (std::uint64_t Ends = M.Terminators & Valid; Ends; Ends &= Ends - 1) {
-        // The terminator's lead byte at Pos, the starts of the 64 bytes before it.
-        const std::size_t Pos = B * 64 + static_cast<std::size_t>(std::countr_zero(Ends)) - 1;
-        const std::size_t Block = Pos / 64 + 1, Bit = Pos % 64;
-        std::uint64_t Starts = Masks[Block - 1].Starts;
-        if (Bit) Starts = Starts >> Bit | Masks[Block].Starts << (64 - Bit);
-        const int Fourth = analysis::FourthStart[Starts >> 56];
-        const std::size_t First = Fourth < 0 ? 0 : Pos - 8 + static_cast<std::size_t>(Fourth);
-        const analysis::Style Style =
-            analysis::endingStyle(analysis::classifyEnding(std::string_view(Line).substr(First, Pos - First)));
+      for (std::uint64_t Leads = Blocks.terminatorLeads(B); Leads; Leads &= Leads - 1) {
+        const std::size_t Pos = B * 64 + static_cast<std::size_t>(std::countr_zero(Leads));
+        const analysis::Style Style = analysis::endingStyle(Blocks.endingAt(Pos));
         if (Style == analysis::Style::Other) continue;
         if (Tally.First == analysis::Style::Other) Tally.First = Style;
         (Style == analysis::Style::Plain ? Tally.Plain : Tally.Polite) += 1;
@@ -209,9 +247,9 @@ static StyleTally tallyStyles(console::InputFile& File) {
 // Walks the text's lines and gives each finding to Take as it comes. Each
 // finding stands on the line that found it, and the lines come in order. A
 // line's long sentences are known before its other findings, and each goes
-// before every finding of the line at or after its column; a style break and
-// a kanji never share a column, and a kanji after a style break's column
-// comes after its terminator, so the findings come in order of place.
+// before every finding of the line at or after its column; the style breaks
+// and the kanji are met in the order of their characters (a style break at
+// its terminator, after every kanji before its ending, which is all kana).
 static void walkLines(console::InputFile& File, const CheckOptions& Options,
                       const kanji::PairGrades* Pairs, analysis::Style Keep,
                       const std::function<void(const Finding&)>& Take) {
@@ -228,7 +266,7 @@ static void walkLines(console::InputFile& File, const CheckOptions& Options,
       Take(F);
     }
   };
-  analysis::EndingWindow Window;
+  LineBlocks Blocks;
   for (long long LineNumber = 1; !console::atEnd(File); ++LineNumber) {
     const std::string Line = console::readTextLine(File);
     Long.clear();
@@ -240,47 +278,48 @@ static void walkLines(console::InputFile& File, const CheckOptions& Options,
       Counter.Long = &Long;
       analysis::countLine(Line, Counter);
     }
-    long long Column = 0;
-    for (std::size_t Pos = 0; Pos < Line.size();) {
-      const std::size_t Length = text::charLength(Line, Pos);
-      ++Column;
-      const auto Lead = static_cast<unsigned char>(Line[Pos]);
-      const int Code = Length == 2 ? Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]) : Lead;
-      if (Options.Style && Length == 2 && analysis::isTerminatorPair(Lead, static_cast<unsigned char>(Code))) {
-        const int Ending = analysis::classifyWindow(Window);
-        const analysis::Style Style = analysis::endingStyle(Ending);
-        if (Style != analysis::Style::Other && Style != Keep) {
-          Finding F;
-          F.Line = LineNumber;
-          F.Column = Column - text::charCount(analysis::endingName(Ending));
-          F.Rule = RuleKind::Style;
-          F.Ending = Ending;
-          F.Expected = Keep;
-          F.StyleGiven = *Options.Style != StyleChoice::Auto;
-          longUpTo(F.Column);
-          Take(F);
+    if (!Line.empty() && (Options.Style || Pairs)) {
+      Blocks.scan(Line, text::ScanTerminators, true);
+      for (std::size_t B = 0; B < Blocks.Count; ++B) {
+        const std::uint64_t Terminators = Options.Style ? Blocks.terminatorLeads(B) : 0;
+        // A lead byte that ends the line is a character of its own.
+        std::uint64_t TwoByte = Blocks.block(B).Leads & Blocks.valid(B);
+        if (B + 1 == Blocks.Count) TwoByte &= ~(std::uint64_t{1} << ((Line.size() - 1) % 64));
+        for (std::uint64_t Marks = Terminators | (Pairs ? TwoByte : 0); Marks; Marks &= Marks - 1) {
+          const std::uint64_t Bit = Marks & (~Marks + 1);
+          const std::size_t Pos = B * 64 + static_cast<std::size_t>(std::countr_zero(Marks));
+          if (Terminators & Bit) {
+            const int Ending = Blocks.endingAt(Pos);
+            const analysis::Style Style = analysis::endingStyle(Ending);
+            if (Style != analysis::Style::Other && Style != Keep) {
+              Finding F;
+              F.Line = LineNumber;
+              F.Column = Blocks.column(Pos) - text::charCount(analysis::endingName(Ending));
+              F.Rule = RuleKind::Style;
+              F.Ending = Ending;
+              F.Expected = Keep;
+              F.StyleGiven = *Options.Style != StyleChoice::Auto;
+              longUpTo(F.Column);
+              Take(F);
+            }
+          }
+          if (!Pairs || !(TwoByte & Bit)) continue;
+          const int Grade = Pairs->Grades[static_cast<unsigned char>(Line[Pos]) << 8 |
+                                          static_cast<unsigned char>(Line[Pos + 1])];
+          if (Grade >= 0 && isAtOrAbove(Grade, *Options.MaxGrade + 1)) {
+            Finding F;
+            F.Line = LineNumber;
+            F.Column = Blocks.column(Pos);
+            F.Rule = RuleKind::Grade;
+            F.Limit = *Options.MaxGrade;
+            F.Kanji = Line.substr(Pos, 2);
+            F.GradeCode = Grade;
+            longUpTo(F.Column);
+            Take(F);
+          }
         }
       }
-      if (Pairs && Length == 2) {
-        int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
-        if (Grade >= 0 && isAtOrAbove(Grade, *Options.MaxGrade + 1)) {
-          Finding F;
-          F.Line = LineNumber;
-          F.Column = Column;
-          F.Rule = RuleKind::Grade;
-          F.Limit = *Options.MaxGrade;
-          F.Kanji = Line.substr(Pos, 2);
-          F.GradeCode = Grade;
-          longUpTo(F.Column);
-          Take(F);
-        }
-      }
-      Window.push(Code);
-      Pos += Length;
     }
-    // The line end as the sentence-ending analysis sees it.
-    Window.push('\r');
-    Window.push('\n');
     longUpTo(std::numeric_limits<long long>::max());
   }
 }
