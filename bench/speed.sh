@@ -4,7 +4,7 @@
 # the same load), the best of the rounds kept: the time, its ratio to wc -l
 # and the peak memory. Inputs, all under /tmp: neko.txt repeated to about
 # 100 MB; the same in 299 lines (for paragraphs and lengths, which read only
-# 300 lines); its UTF-8 form; and, for the memory figures, one line of 100 MB
+# 300 lines); their UTF-8 forms; and, for the memory figures, one line of 100 MB
 # and (with BIG=1) a text of 1 GB. Last, the start-up: `verdax endings` on a
 # two-line file beside `cat` on it.
 #   usage: bench/speed.sh VERDAX [SOURCE_DIR]     (ROUNDS=5 by default)
@@ -16,6 +16,8 @@ awk -v n="$(wc -l < "$Big")" 'BEGIN { RS = "\r\n"; ORS = ""; every = int((n + 29
   { print; if (NR % every == 0) print "\r\n" } END { if (NR % every) print "\r\n" }' "$Big" > "$Lines299"
 Utf8="$Work/neko100-utf8.txt"
 iconv -f CP932 -t UTF-8 < "$Big" > "$Utf8"
+Utf8Lines299="$Work/lines299-utf8.txt"
+iconv -f CP932 -t UTF-8 < "$Lines299" > "$Utf8Lines299"
 OneLine="$Work/oneline.txt"
 tr -d '\r\n' < "$Big" > "$OneLine"
 Two="$Work/two.txt"
@@ -39,11 +41,11 @@ Commands=(
   "count --keywords (5)|$Big|count --keywords $Work/keys5.txt @FILE@"
   "examples --keywords (5)|$Big|examples --keywords $Work/keys5.txt @FILE@ -o @OUT@"
 )
-# The same on the UTF-8 form.
+# The same on the UTF-8 forms.
 for Entry in "${Commands[@]}"; do
   IFS='|' read -r Label File Arguments <<< "$Entry"
-  [[ $File == "$Big" ]] || continue
-  Commands+=("$Label, UTF-8|$Utf8|${Arguments//keys5.txt/keys5-utf8.txt}")
+  [[ $File == "$Big" ]] && Form=$Utf8 || Form=$Utf8Lines299
+  Commands+=("$Label, UTF-8|$Form|${Arguments//keys5.txt/keys5-utf8.txt}")
 done
 
 # elapsed COMMAND...: the wall time of one run in nanoseconds.
@@ -69,14 +71,17 @@ for (( Round = 1; Round <= Rounds; ++Round )); do
   done
 done
 
-printf '%-36s %9s %7s %11s\n' command time "x wc -l" "peak (MB)"
+# A UTF-8 form's row also gives its time over the Shift-JIS form's.
+printf '%-36s %9s %7s %11s %9s\n' command time "x wc -l" "peak (MB)" "x Sh-JIS"
 for Entry in "${Commands[@]}"; do
   IFS='|' read -r Label File Arguments <<< "$Entry"
   Arguments=${Arguments//@FILE@/$File}
   read -ra Words <<< "${Arguments//@OUT@/$Work/out.txt}"
   /usr/bin/time -f %M -o "$Work/time" "$Verdax" "${Words[@]}" > /dev/null 2>&1 || true
-  awk -v l="$Label" -v t="${Best[$Label]}" -v w="${Best[wc|$File]}" -v kb="$(cat "$Work/time")" \
-    'BEGIN { printf "%-36s %7.3f s %6.1fx %11.1f\n", l, t / 1e9, t / w, kb / 1024 }'
+  Native=${Best[${Label%, UTF-8}]}
+  awk -v l="$Label" -v t="${Best[$Label]}" -v w="${Best[wc|$File]}" -v kb="$(cat "$Work/time")" -v n="$Native" \
+    'BEGIN { printf "%-36s %7.3f s %6.1fx %11.1f", l, t / 1e9, t / w, kb / 1024
+             if (l ~ /, UTF-8$/) printf " %8.2fx", t / n; printf "\n" }'
 done
 for Entry in "${Commands[@]}"; do
   IFS='|' read -r Label File Arguments <<< "$Entry"
@@ -99,7 +104,7 @@ peak() {
   echo "peak MB, $Title:${Line#;}"
 }
 peak "$OneLine" "one line of $(stat -c %s "$OneLine") bytes"
-rm -f "$Utf8" "$Lines299"
+rm -f "$Utf8" "$Lines299" "$Utf8Lines299"
 if [[ -n ${BIG:-} ]]; then
   Giga="$Work/neko1g.txt"
   for (( I = 0; I < 10; ++I )); do cat "$Big"; done > "$Giga"

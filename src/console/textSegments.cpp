@@ -177,12 +177,15 @@ public:
           return N;
         }
         TextEnded = Held.Ended;
+        bool Wake;
         {
           std::lock_guard Guard(Lock);
           Holding = false;
           ++Taken;
+          Wake = HelpersWaiting > 0;
         }
-        WorkToDo.notify_all();
+        if (Wake)
+          WorkToDo.notify_one();  // the slot is free for one more segment
       }
       if (TextEnded || Taken >= Count)
         return 0;
@@ -198,7 +201,9 @@ public:
           ++Claimed;  // no helper has it: the reader decodes it
           Mine = true;
         } else {
+          ReaderWaiting = true;
           UnitDone.wait(Guard, [&] { return Next.Done; });
+          ReaderWaiting = false;
         }
       }
       if (!Mine && Next.Error)
@@ -251,7 +256,9 @@ private:
       std::uint64_t N;
       {
         std::unique_lock Guard(Lock);
+        ++HelpersWaiting;
         WorkToDo.wait(Guard, [&] { return Stopping || (Claimed < Count && Claimed < Taken + Ring); });
+        --HelpersWaiting;
         if (Stopping)
           return;
         N = Claimed++;
@@ -264,11 +271,14 @@ private:
       } catch (...) {
         Into.Error = std::current_exception();
       }
+      bool Wake;
       {
         std::lock_guard Guard(Lock);
         Into.Done = true;
+        Wake = ReaderWaiting;
       }
-      UnitDone.notify_one();
+      if (Wake)
+        UnitDone.notify_one();
     }
   }
 
@@ -296,7 +306,8 @@ private:
   // Under Lock: the segments claimed (by a helper or the reader) and those
   // the reader is done with.
   std::uint64_t Claimed = 0, Taken = 0;
-  bool Stopping = false;
+  unsigned HelpersWaiting = 0;
+  bool ReaderWaiting = false, Stopping = false;
   // The reader's own.
   bool Started = false, Holding = false, TextEnded = false;
   std::size_t Pos = 0;  // in the slot held
