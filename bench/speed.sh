@@ -66,6 +66,7 @@ for (( Round = 1; Round <= Rounds; ++Round )); do
     Key="wc|$File"
     T=$(elapsed wc -l "$File")
     [[ -n ${Best[$Key]:-} ]] && (( Best[$Key] <= T )) || Best[$Key]=$T
+    rm -f "$Work/out.txt"  # each writes a new file, not paying for the last one's removal
     T=$(elapsed "$Verdax" "${Words[@]}")
     [[ -n ${Best[$Label]:-} ]] && (( Best[$Label] <= T )) || Best[$Label]=$T
   done

@@ -255,25 +255,24 @@ void markSentenceEnds(Pass& P, std::size_t First, std::size_t Last) {
   const Window& W = P.W;
   if (P.HalfWidth) {
     // "｡", ".", "?" and "!", wherever they begin a character.
-    std::uint64_t Carry = 0;
-    std::fill(P.Stops.begin(), P.Stops.begin() + static_cast<std::ptrdiff_t>(Last - First), 0);
-    for (unsigned char Stop : {0xA1, 0x2E, 0x3F, 0x21}) {
-      text::markPairs(W.Kind, W.Bytes.get() + First * BlockBytes, Last - First, -1, Stop, Carry,
-                      P.Marks.data());
-      for (std::size_t B = First; B < Last; ++B)
-        P.Stops[B - First] |= P.Marks[B - First];
-    }
+    static constexpr text::ByteTail HalfWidthStops[] = {
+        {{0xA1, -1, -1, -1}}, {{'.', -1, -1, -1}}, {{'?', -1, -1, -1}}, {{'!', -1, -1, -1}}};
+    text::markTails(W.Kind, W.Bytes.get() + First * BlockBytes, Last - First, HalfWidthStops,
+                    std::size(HalfWidthStops), P.Stops.data());
     for (std::size_t B = First; B < Last; ++B)
       P.Stops[B - First] &= W.Masks[B].Starts;
   }
-  long long Count = 0;
   for (std::size_t B = First; B < Last; ++B) {
     // A full-width end is marked at its trail byte.
     const std::uint64_t Full = W.Masks[B].Terminators >> 1 | W.Masks[B + 1].Terminators << 63;
-    std::uint64_t& Stops = P.Stops[B - First];
-    Stops = ((P.HalfWidth ? Stops : 0) | Full) & bitsIn(B, W.From, W.To);
+    P.Stops[B - First] = (P.HalfWidth ? P.Stops[B - First] : 0) | Full;
+  }
+  P.Stops[0] &= bitsIn(First, W.From, W.To);
+  P.Stops[Last - 1 - First] &= bitsIn(Last - 1, W.From, W.To);
+  long long Count = 0;
+  for (std::size_t B = First; B < Last; ++B) {
     P.StopsBefore[B - First] = Count;
-    for (std::uint64_t Each = Stops; Each; Each &= Each - 1)
+    for (std::uint64_t Each = P.Stops[B - First]; Each; Each &= Each - 1)
       ++Count;  // a block holds one or two, seldom more
   }
 }
@@ -315,11 +314,12 @@ std::string_view contextAfter(Pass& P, long long Pos, long long LineEnd) {
   const Window& W = P.W;
   const char* const Bytes = reinterpret_cast<const char*>(W.Bytes.get() + (Pos - W.Base));
   if (LineEnd - Pos > 2 * ContextChars) {
-    // All in the line: they end where the sixteenth character would start.
+    // All in the line: they end where the sixteenth character starts, the
+    // last start of the thirty-one bytes from Pos when every one takes two.
     std::uint64_t Starts = startBits(W, Pos, Pos + 2 * ContextChars + 1);
-    for (int Chars = 0; Chars < ContextChars; ++Chars)
-      Starts &= Starts - 1;
-    return {Bytes, static_cast<std::size_t>(std::countr_zero(Starts))};
+    for (int Extra = text::countBits(Starts) - (ContextChars + 1); Extra > 0; --Extra)
+      Starts &= ~(std::uint64_t{1} << (63 - std::countl_zero(Starts)));
+    return {Bytes, static_cast<std::size_t>(63 - std::countl_zero(Starts))};
   }
   long long To = Pos;
   for (int Chars = 0; Chars < ContextChars && To < LineEnd + MarginBytes; ++Chars) {
