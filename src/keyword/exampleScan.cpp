@@ -192,6 +192,8 @@ bool startsAt(const Window& W, std::size_t I) {
 // that ended a line goes with it, every other LF stays in its line.
 void cutLines(const Window& W, LineState& State, std::size_t From, std::size_t To,
               std::vector<LineEnd>& Ends) {
+  auto Nul = std::lower_bound(W.CrsBeforeNul.begin(), W.CrsBeforeNul.end(),
+                              W.Base + static_cast<long long>(From));
   for (std::size_t B = From / BlockBytes; B * BlockBytes < To; ++B) {
     std::uint64_t Specials = (W.Masks[B].Returns | W.Masks[B].Feeds) & bitsIn(B, From, To);
     for (; Specials; Specials &= Specials - 1) {
@@ -207,7 +209,9 @@ void cutLines(const Window& W, LineState& State, std::size_t From, std::size_t T
           continue;
         }
         Ends.push_back({Pos, Pos + 1, true});
-        State.DropLf = !std::binary_search(W.CrsBeforeNul.begin(), W.CrsBeforeNul.end(), Pos);
+        while (Nul != W.CrsBeforeNul.end() && *Nul < Pos)
+          ++Nul;
+        State.DropLf = Nul == W.CrsBeforeNul.end() || *Nul != Pos;
       } else if (State.DropLf) {
         State.DropLf = false;
         if (!Ends.empty() && Ends.back().End == Pos - 1)
