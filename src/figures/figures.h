@@ -108,7 +108,8 @@ struct Finding {
 /// kanji judged by the table given. Lines are those of the paragraph report
 /// (a line longer than MaxLineBytes is checked in pieces); a sentence stands
 /// where its first counted character does, a style break where its ending
-/// begins. Errors as for textFigures (error 5 only when kanji are checked).
+/// begins. Errors as for textFigures: 62 for a lead byte that ends the text,
+/// 5 for a lead byte whose next byte cannot be its trail, whatever is checked.
 std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Options,
                                const kanji::GradeTable& Table);
 /// The same findings in the same order, each given to Take as it is found,
