@@ -62,7 +62,8 @@ int runCheck(const Arguments& Args, console::Drives& Disk) {
       Found = true;
       const std::string Message = figures::findingMessage(F, Disk.Foreign.get());
       if (!Json) {
-        Lines += Name + ":" + std::to_string(F.Line) + ":" + std::to_string(F.Column) + ": " + Message + "\n";
+        Lines.append(Name).append(":").append(std::to_string(F.Line)).append(":");
+        Lines.append(std::to_string(F.Column)).append(": ").append(Message).append("\n");
         if (Lines.size() >= Piece) {
           printBytes(Lines);
           Lines.clear();

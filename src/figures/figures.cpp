@@ -374,11 +374,22 @@ std::string findingMessage(const Finding& Found, const console::ForeignCharacter
            styleName(analysis::endingStyle(Found.Ending)) + "、" +
            (Found.StyleGiven ? "指定は" : "本文は") + styleName(Found.Expected) + "）";
   case RuleKind::Grade: {
-    std::string Kanji = "「" + findingKanji(Found, Foreign) + "」は";
-    std::string Limit = "（上限" + std::to_string(Found.Limit) + "年）";
-    if (Found.GradeCode == 0) return Kanji + "小学校で習わない漢字です" + Limit;
-    if (Found.GradeCode == 7) return Kanji + "とても難しい漢字です" + Limit;
-    return Kanji + std::to_string(Found.GradeCode) + "年の漢字です" + Limit;
+    // Made in one string: a text can have millions of these.
+    std::string Message = "「";
+    Message += findingKanji(Found, Foreign);
+    Message += "」は";
+    if (Found.GradeCode == 0) {
+      Message += "小学校で習わない漢字です";
+    } else if (Found.GradeCode == 7) {
+      Message += "とても難しい漢字です";
+    } else {
+      Message += std::to_string(Found.GradeCode);
+      Message += "年の漢字です";
+    }
+    Message += "（上限";
+    Message += std::to_string(Found.Limit);
+    Message += "年）";
+    return Message;
   }
   }
   return "";
