@@ -6,9 +6,9 @@
 // the margin, which the contexts and the comparison see instead of the CR.
 // Line ends are decided from the CR and LF bytes alone, sentence ends are
 // counted a block at a time, and a keyword's candidates are the bytes where
-// its first two stand, marked for eight keywords in one pass. Bytes before a chunk are kept for the context before
-// an occurrence, and bytes after it held back for the keyword and the
-// context after it.
+// its first two stand, marked for eight keywords in one pass. Bytes before a
+// chunk are kept for the context before an occurrence, and bytes after it
+// held back for the keyword and the context after it.
 #include "keyword/exampleScan.h"
 
 #include "console/echo.h"
@@ -35,7 +35,7 @@ constexpr int ContextChars = 15;
 constexpr std::string_view Margin = "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"
                                     "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40";
 constexpr long long MarginBytes = static_cast<long long>(Margin.size());
-constexpr unsigned char Cr = 0x0D, Lf = 0x0A;
+constexpr unsigned char Cr = 0x0D;
 constexpr long long Far = std::numeric_limits<long long>::max() / 2;
 // Keywords whose candidates one pass over a chunk marks.
 constexpr std::size_t KeywordsAtOnce = 8;
@@ -183,10 +183,6 @@ bool nextChunk(Window& W) {
   return W.From < W.To;
 }
 
-bool startsAt(const Window& W, std::size_t I) {
-  return (W.Masks[I / BlockBytes].Starts >> (I % BlockBytes)) & 1;
-}
-
 // Cuts the bytes From to To into lines as the line reader does: a CR ends a
 // line unless the byte kept before it is a bare LF, an LF right after a CR
 // that ended a line goes with it, every other LF stays in its line.
@@ -247,11 +243,11 @@ struct Pass {
   long long LineStart = 0;     // where the line that holds From begins
   long long SentenceEnds = 0;  // sentence ends before From
   std::vector<LineEnd> Ends;   // those from From to the end of the bytes read
-  std::vector<std::uint64_t> Stops;            // the characters that end a sentence, per block
-  std::vector<long long> StopsBefore;          // sentence ends before each block, from From
-  std::vector<std::uint64_t> Marks;             // where keywords could go on, per block
-  std::vector<text::ByteTail> Tails;            // their first two bytes
-  std::string Before, After;                   // contexts that take the margin's blanks
+  std::vector<std::uint64_t> Stops;    // the characters that end a sentence, per block
+  std::vector<long long> StopsBefore;  // sentence ends before each block, from From
+  std::vector<std::uint64_t> Marks;    // where keywords could go on, per block
+  std::vector<text::ByteTail> Tails;   // their first two bytes
+  std::string Before, After;           // contexts that take the margin's blanks
 };
 
 // The sentence ends that begin a character in the blocks of the bytes given.

@@ -170,7 +170,7 @@ TEST(ScanExamples, GivesWhatTheWholeLineListingGaveOnEdgeCases) {
 TEST(ScanExamples, GivesWhatTheWholeLineListingGaveOnRandomTexts) {
   const std::vector<std::string> Pieces = {
       sjis("主"), sjis("人"), sjis("。"), sjis("．"), sjis("　"), ".", "?", "\xA1", "\r\n",
-      "\r", "\n", std::string(1, '\0'), "\x88", "\x81", "a", sjis("主人")};
+      "\r", "\n", std::string(1, '\0'), "\x88", "\x81", "\x40", "a", sjis("主人"), sjis("　")};
   std::mt19937 Random(13);
   EveryScanKind Forms;
   for (int Round = 0; Round < 60; ++Round) {
@@ -180,9 +180,19 @@ TEST(ScanExamples, GivesWhatTheWholeLineListingGaveOnRandomTexts) {
       Text += Pieces[Random() % Pieces.size()];
     text::useScanKind(Forms.Kinds[Round % Forms.Kinds.size()]);
     const bool HalfWidth = Round % 2;
+    // Keywords of a few pieces besides the fixed ones: more than one pass
+    // of candidates.
+    std::vector<std::string> Words = Keywords;
+    for (int I = 0; I < 10; ++I) {
+      std::string Word;
+      for (int J = 0, Count = 1 + Random() % 3; J < Count; ++J)
+        Word += Pieces[Random() % Pieces.size()];
+      Words.push_back(Word);
+    }
+    if (Round % 7 == 0)
+      Text += "\x1A" + Text;
     SCOPED_TRACE("round " + std::to_string(Round));
-    ASSERT_EQ(scannedExamples(Text, Keywords, HalfWidth),
-              referenceExamples(Text, Keywords, HalfWidth));
+    ASSERT_EQ(scannedExamples(Text, Words, HalfWidth), referenceExamples(Text, Words, HalfWidth));
   }
 }
 
