@@ -4,7 +4,9 @@
 // when the keyword's bytes end there and begin a character. Every keyword of
 // a keyword file is counted in the same pass when nothing is shown. The
 // tallies pack the sentences that have occurrences, a few bytes each, or give
-// them out as report lines as soon as they are known.
+// them out as report lines as soon as they are known; the report buffer
+// holds a count report as its packed tallies, its lines made again whenever
+// they are given out.
 #include "keyword/counting.h"
 
 #include "analysis/reading.h"
