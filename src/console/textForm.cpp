@@ -1173,51 +1173,84 @@ static char32_t characterOf(const TextEncoder& Encoder, unsigned Code) {
 }
 
 #ifdef VERDAX_X86
-// Runs of two-byte characters into UTF-8, eight at a time: sixteen bytes
-// whose every other byte, from the first, is a lead byte outside the rows
-// of the foreign codes, their codes' UTF-8 forms gathered from Forms and
-// packed, as long as each of a group takes three bytes. How many bytes of
-// In were taken is returned; Put has room for 4 bytes past the output of
-// those.
-__attribute__((target("avx2"))) static std::size_t pairGroupsAvx2(const std::uint32_t* Forms,
-                                                                  const unsigned char* In,
-                                                                  std::size_t Size, char*& Put) {
-  const __m128i Swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i LengthMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i Three = _mm256_set1_epi32(0x03000000);
-  std::size_t I = 0;
-  for (; I + 16 <= Size; I += 16) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I));
-    // The lead bytes: 0x81-0x9F and 0xE0-0xFC.
-    const __m128i Low = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0x81))),
-                                                    _mm_set1_epi8(static_cast<char>(0x9F))),
-                                       Bytes);
-    const __m128i High = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                                     _mm_set1_epi8(static_cast<char>(0xFC))),
-                                        Bytes);
-    // The rows of the foreign codes (0x85, 0x86, 0xEB, 0xEC, 0xEF), and
-    // 0xED and 0xEE with them, are left to the loop of one at a time.
-    const __m128i Foreign = _mm_or_si128(
-        _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0x85))),
-                                    _mm_set1_epi8(static_cast<char>(0x86))),
-                       Bytes),
-        _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(Bytes, _mm_set1_epi8(static_cast<char>(0xEB))),
-                                    _mm_set1_epi8(static_cast<char>(0xEF))),
-                       Bytes));
-    if ((_mm_movemask_epi8(_mm_andnot_si128(Foreign, _mm_or_si128(Low, High))) & 0x5555) != 0x5555)
-      break;
-    const __m256i Codes = _mm256_cvtepu16_epi32(_mm_shuffle_epi8(Bytes, Swap));
-    const __m256i Form = _mm256_i32gather_epi32(reinterpret_cast<const int*>(Forms), Codes, 4);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(Form, LengthMask), Three)) != -1)
-      break;
-    const __m256i Packed = _mm256_shuffle_epi8(Form, Pack);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Put), _mm256_castsi256_si128(Packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Put + 12), _mm256_extracti128_si256(Packed, 1));
-    Put += 24;
+// The bytes of 0xLow-0xHigh, as a mask of bytes.
+__attribute__((target("avx2"))) static inline __m256i bytesInRange(__m256i Bytes, int Low, int High) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_max_epu8(Bytes, _mm256_set1_epi8(static_cast<char>(Low))),
+                                           _mm256_set1_epi8(static_cast<char>(High))),
+                           Bytes);
+}
+
+// Two masks of bytes as one of 64 bits.
+__attribute__((target("avx2"))) static inline std::uint64_t bitsOf(__m256i First, __m256i Second) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(First))) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(Second))) << 32;
+}
+
+// 64 bytes of the internal form into UTF-8 at once, In starting a
+// character: which bytes start characters (every byte but the one after a
+// lead byte that starts one) comes from the lead bytes as a mask, and each
+// character's UTF-8 form from Forms, a byte or a pair alike, with no branch
+// on which it is. A lead byte at the block's end waits for the next block.
+// How many bytes were taken (63 or 64) is returned, or 0 where the block
+// holds what the loop of one at a time is for: a NUL, a lead byte of the
+// rows of the foreign codes, (LfLines) a CR or an LF, or a character whose
+// UTF-8 form is not of the length that its kind has most often.
+__attribute__((target("avx2"))) static std::size_t blockToUtf8Avx2(const std::uint32_t* Forms,
+                                                                   const unsigned char* In, bool LfLines,
+                                                                   char*& Put) {
+  const __m256i First = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In));
+  const __m256i Second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + 32));
+  const std::uint64_t Leads = bitsOf(_mm256_or_si256(bytesInRange(First, 0x81, 0x9F), bytesInRange(First, 0xE0, 0xFC)),
+                                     _mm256_or_si256(bytesInRange(Second, 0x81, 0x9F), bytesInRange(Second, 0xE0, 0xFC)));
+  __m256i Special1 = _mm256_or_si256(_mm256_cmpeq_epi8(First, _mm256_setzero_si256()),
+                                     _mm256_or_si256(bytesInRange(First, 0x85, 0x86), bytesInRange(First, 0xEB, 0xEF)));
+  __m256i Special2 = _mm256_or_si256(_mm256_cmpeq_epi8(Second, _mm256_setzero_si256()),
+                                     _mm256_or_si256(bytesInRange(Second, 0x85, 0x86), bytesInRange(Second, 0xEB, 0xEF)));
+  if (LfLines) {
+    Special1 = _mm256_or_si256(Special1, _mm256_or_si256(_mm256_cmpeq_epi8(First, _mm256_set1_epi8(0x0A)),
+                                                         _mm256_cmpeq_epi8(First, _mm256_set1_epi8(0x0D))));
+    Special2 = _mm256_or_si256(Special2, _mm256_or_si256(_mm256_cmpeq_epi8(Second, _mm256_set1_epi8(0x0A)),
+                                                         _mm256_cmpeq_epi8(Second, _mm256_set1_epi8(0x0D))));
   }
-  return I;
+  if (bitsOf(Special1, Special2) != 0)
+    return 0;
+  // A run of lead-range bytes starts a character (the block starts one, and
+  // so does every byte after one outside the range); in it, leads and trail
+  // bytes take turns. The runs that start at an even place are the bits
+  // that adding their first bits clears.
+  constexpr std::uint64_t Even = 0x5555555555555555;
+  const std::uint64_t RunStarts = Leads & ~(Leads << 1);
+  const std::uint64_t EvenRuns = Leads & ~(Leads + (RunStarts & Even));
+  const std::uint64_t OddRuns = Leads & ~EvenRuns;
+  const std::uint64_t LeadStarts = Leads & ~((EvenRuns & ~Even) | (OddRuns & Even));
+  std::uint64_t Starts = ~(LeadStarts << 1);
+  std::size_t Taken = 64;
+  if (LeadStarts >> 63) {
+    Taken = 63;
+    Starts &= ~(std::uint64_t{1} << 63);
+  }
+  // Without a branch on the kind of each character (bytes and pairs
+  // alternate as the text will), and with the place of the next one taken
+  // from its kind, not from the table: ASCII takes one byte, any other
+  // character three; a block where one takes another number (a Greek
+  // letter, a sign such as §) is left to the loop of one at a time.
+  char* Out = Put;
+  std::uint32_t Wrong = 0;
+  for (; Starts; Starts &= Starts - 1) {
+    const unsigned At = static_cast<unsigned>(std::countr_zero(Starts));
+    const unsigned Byte = In[At];
+    const unsigned Pair = static_cast<unsigned>(LeadStarts >> At) & 1;
+    const unsigned Code = Byte << (8 * Pair) | (In[(At + 1) & 63] & (0u - Pair));
+    const std::uint32_t Form = Forms[Code];
+    const unsigned Length = 1 + 2 * (Pair | Byte >> 7);
+    Wrong |= (Form >> 24) ^ Length;
+    std::memcpy(Out, &Form, 4);  // the fourth byte is overwritten next
+    Out += Length;
+  }
+  if (Wrong != 0)
+    return 0;
+  Put = Out;
+  return Taken;
 }
 #endif
 
@@ -1237,20 +1270,21 @@ static void encodeUtf8(TextEncoder& Encoder, std::string_view Text, std::string&
   }
   bool AfterCr = Encoder.AfterCr;
   constexpr std::size_t Piece = 1024;
-  char Buffer[3 * Piece + 32];
+  char Buffer[3 * Piece + 8];
   while (I < Size) {
     const std::size_t End = std::min(Size, I + Piece);
     char* Put = Buffer;
     while (I < End) {
 #ifdef VERDAX_X86
-      if (VectorKind == 2 && I + 16 <= End) {
-        if (const std::size_t Taken = pairGroupsAvx2(Forms, In + I, End - I, Put)) {
+      if (VectorKind == 2 && I + 64 <= End) {
+        if (const std::size_t Taken = blockToUtf8Avx2(Forms, In + I, LfLines, Put)) {
           I += Taken;
-          AfterCr = false;
+          AfterCr = false;  // the block held no CR
+          continue;
         }
       }
 #endif
-      // Then up to eight characters one at a time.
+      // Else up to eight characters one at a time.
       for (int N = 0; N < 8 && I < End; ++N) {
         unsigned B = In[I];
         if (B < 0x80) {

@@ -182,10 +182,12 @@ public:
           std::lock_guard Guard(Lock);
           Holding = false;
           ++Taken;
-          Wake = HelpersWaiting > 0;
+          // The helpers that wait are woken when half the slots are free,
+          // not at each one: fewer wakings, each for several segments.
+          Wake = HelpersWaiting > 0 && Taken + Ring - Claimed >= Ring / 2;
         }
         if (Wake)
-          WorkToDo.notify_one();  // the slot is free for one more segment
+          WorkToDo.notify_all();
       }
       if (TextEnded || Taken >= Count)
         return 0;
