@@ -146,13 +146,28 @@ template <bool Hardware>
         Uncounted += Byte < 10 || Byte == 12;
       }
       std::uint64_t Classes = 0;
-      for (std::uint64_t Bits = pairsToLookUp(Blocks, B, textLeads(Blocks, B, Given), Scan.LowKanjiFree);
-           Bits; Bits &= Bits - 1) {
-        const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
-        const int Code = Bytes[Pos] << 8 | Bytes[Pos + 1];
-        Classes += std::uint64_t{1} << Lanes[Code];
-        if (Scan.Seen && Scan.Grades[Code] >= 0)
-          Scan.Seen->set(static_cast<std::size_t>(Code));
+      std::uint64_t Bits = pairsToLookUp(Blocks, B, textLeads(Blocks, B, Given), Scan.LowKanjiFree);
+      const int Count = bitCount<Hardware>(Bits);
+      if (Count <= 16 && !Scan.Seen && Base + text::ScanBlockBytes + 2 <= Blocks.Capacity) [[likely]] {
+        // Sixteen places are taken with no test between them, for a loop
+        // that ends at a different count in every block would mispredict
+        // its end each time. A place past the last pair stands for the
+        // first pair of the next block (a bit count of 64), which is taken
+        // off again.
+        for (int I = 0; I < 16; ++I, Bits &= Bits - 1) {
+          const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
+          Classes += std::uint64_t{1} << Lanes[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+        }
+        const std::size_t Next = Base + text::ScanBlockBytes;
+        Classes -= static_cast<std::uint64_t>(16 - Count) << Lanes[Bytes[Next] << 8 | Bytes[Next + 1]];
+      } else {
+        for (; Bits; Bits &= Bits - 1) {
+          const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
+          const int Code = Bytes[Pos] << 8 | Bytes[Pos + 1];
+          Classes += std::uint64_t{1} << Lanes[Code];
+          if (Scan.Seen && Scan.Grades[Code] >= 0)
+            Scan.Seen->set(static_cast<std::size_t>(Code));
+        }
       }
       Even += Classes & EvenLanes;
       Odd += (Classes >> 6) & EvenLanes;

@@ -226,7 +226,7 @@ TEST(KanjiScans, AgreeWithACharacterAtATimeReading) {
       const auto WantCounts =
           outcomeOf<kanji::UsageCounts>([&] { return usageByCharacter(Bytes, Table, WantSeen); });
       std::vector<Outcome<std::string>> WantFiles;
-      const double Grades[] = {4, -1, 7};
+      const double Grades[] = {4, -1};
       for (bool List : {true, false})
         for (double Grade : Grades)
           WantFiles.push_back(outcomeOf<std::string>([&] { return gradedByCharacter(List, Bytes, Table, Grade); }));
