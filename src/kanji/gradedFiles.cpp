@@ -189,7 +189,9 @@ struct GradedWriter {
 // line ends and page ends, in the order of the text.
 template <bool Hardware>
 [[gnu::always_inline]] inline void GradedWriter::listChunk(const analysis::TextBlocks& Blocks) {
+  // What the loops read is held in locals, which the bytes they write cannot change.
   const unsigned char* const Bytes = Blocks.Bytes.get();
+  const signed char* const GradeOf = Grades;
   const std::size_t First = Blocks.From / text::ScanBlockBytes;
   const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
   for (std::size_t B = First; B < Last; ++B) {
@@ -220,7 +222,7 @@ template <bool Hardware>
         To = Written.Bytes.get() + Written.Used;
         continue;
       }
-      const int Grade = Grades[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+      const int Grade = GradeOf[Bytes[Pos] << 8 | Bytes[Pos + 1]];
       if (Grade == InvalidTrail) [[unlikely]] {
         Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
         send(false);  // a device or a FIFO written in place keeps what came before
@@ -238,7 +240,10 @@ template <bool Hardware>
 // piece.
 template <bool Hardware>
 [[gnu::always_inline]] inline void GradedWriter::textChunk(const analysis::TextBlocks& Blocks) {
+  // What the loops read is held in locals, which the bytes they write cannot change.
   const unsigned char* const Bytes = Blocks.Bytes.get();
+  const signed char* const GradeOf = Grades;
+  const std::size_t Capacity = Blocks.Capacity;
   const std::size_t First = Blocks.From / text::ScanBlockBytes;
   const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
   auto copyTo = [&](std::size_t End) {
@@ -257,7 +262,7 @@ template <bool Hardware>
     std::size_t From = Copied;
     for (std::uint64_t Bits = pairsToLookUp(Blocks, B, Leads, LowKanjiFree); Bits; Bits &= Bits - 1) {
       const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Bits));
-      const int Grade = Grades[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+      const int Grade = GradeOf[Bytes[Pos] << 8 | Bytes[Pos + 1]];
       if (Grade == InvalidTrail) [[unlikely]] {
         // A device or a FIFO written in place keeps the text up to the
         // character that failed; a file is given up whole all the same.
@@ -270,7 +275,7 @@ template <bool Hardware>
       // Most runs between two kanji are short: 32 bytes are copied whatever
       // their length, where the buffer holds them.
       const std::size_t Run = Pos - From;
-      if (Run <= 32 && From + 32 <= Blocks.Capacity) [[likely]]
+      if (Run <= 32 && From + 32 <= Capacity) [[likely]]
         std::memcpy(To, Bytes + From, 32);
       else
         std::memcpy(To, Bytes + From, Run);
