@@ -164,6 +164,8 @@ bool readParagraph(ParagraphReader& Reader, LineCounter& Line) {
     const std::uint64_t Returns = M.Returns & Range & ~AfterLf;
     const std::uint64_t LineEnd = Returns & (~Returns + 1);
     const std::uint64_t Part = LineEnd ? Range & (LineEnd - 1) : Range;
+    // The masks hold for the part when it has no NUL and the scanner sees a
+    // character start at Pos just where the line has no lead byte waiting.
     const bool StartsHere = (M.Starts >> (Pos - BlockStart)) & 1;
     if (!(M.Nuls & Part) && (Line.Pending != 0) != StartsHere) {
       countPart(Line, M, Part);
@@ -184,7 +186,7 @@ bool readParagraph(ParagraphReader& Reader, LineCounter& Line) {
       continue;
     }
     bool Ended = false;
-    for (std::size_t At = Pos; At < To && !Ended; ++At) {
+    for (std::size_t At = Pos; At < To; ++At) {
       const unsigned char Byte = Bytes[At];
       Reader.Pos = At + 1;
       if (Byte == 0) continue;
