@@ -228,7 +228,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t Ring = 8;
+  static constexpr std::size_t Ring = 6;
   struct Slot {
     std::unique_ptr<unsigned char[]> Out;  // decodedCapacity(SegmentBytes + 3) bytes
     std::size_t Size = 0;

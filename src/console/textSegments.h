@@ -19,7 +19,7 @@ namespace console {
 
 /// Files from this size on are read in segments.
 inline constexpr std::uint64_t SegmentedFileBytes = 8u << 20;
-inline constexpr std::size_t SegmentBytes = 256 * 1024;
+inline constexpr std::size_t SegmentBytes = 128 * 1024;
 
 /// The first pass over the bytes [From, Size) of the file Fd: checkWholeUtf8's
 /// findings for all of them when they are valid UTF-8 with no Ctrl-Z;
