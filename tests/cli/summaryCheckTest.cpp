@@ -179,6 +179,36 @@ TEST(Check, FindingsStatusesAndJson) {
   }
 }
 
+// Findings past the pieces in which they are written come in full and in
+// order, in text and in JSON; a long text whose last byte is an error gives
+// none of them.
+TEST(Check, ManyFindingsAreWrittenWholeAndNoneBeforeAnError) {
+  testutil::TempDir Dir;
+  std::string Text;
+  for (int I = 0; I < 4000; ++I) Text += sjis("今日は晴れです。明日も晴れだ。\r\n");
+  testutil::writeFile(Dir.Path / "many.txt", Text);
+  testutil::writeFile(Dir.Path / "broken.txt", Text + "\x82");
+  Outcome Lines = runInDir(Dir, "$V check --max-grade 1 many.txt");
+  EXPECT_EQ(Lines.Status, 1);
+  ASSERT_GT(Lines.Out.size(), 4 * 65536u);
+  std::string Want;
+  for (int I = 1; I <= 4000; ++I) {
+    const std::string At = "many.txt:" + std::to_string(I) + ":";
+    Want += At + "1: 「今」は2年の漢字です（上限1年）\n" + At + "4: 「晴」は2年の漢字です（上限1年）\n" +
+            At + "9: 「明」は2年の漢字です（上限1年）\n" + At + "12: 「晴」は2年の漢字です（上限1年）\n" +
+            At + "14: 文体が混じっています（「だ」は常体、本文は敬体）\n";
+  }
+  EXPECT_EQ(Lines.Out, Want);  // a tie of styles goes to the first sentence's
+  Outcome Json = runInDir(Dir, "$V check --format json --max-grade 1 many.txt > j; python3 -c \""
+                               "import json; d = json.load(open('j')); print(len(d), d[-1]['line'], d[-1]['rule'])\"");
+  EXPECT_EQ(Json.Out, "20000 4000 style\n") << Json.Err;
+  for (const char* Format : {"text", "json"}) {
+    Outcome Broken = runInDir(Dir, std::string("$V check --max-grade 1 --format ") + Format + " broken.txt");
+    EXPECT_EQ(Broken.Status, 2);
+    EXPECT_EQ(Broken.Out, std::string(Format) == "json" ? "[]\n" : "");
+  }
+}
+
 } // namespace
 
 namespace {
