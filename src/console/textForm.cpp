@@ -338,9 +338,10 @@ __attribute__((target("ssse3"))) static std::size_t plainUtf8Ssse3(const unsigne
   return I;
 }
 
-// The same 32 bytes at a time.
-__attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned char* Bytes,
-                                                                 std::size_t Size, bool& High) {
+// The faults of 32 bytes of UTF-8, In, that follow Previous: a byte not 0
+// where one is.
+__attribute__((target("avx2"), always_inline)) static inline __m256i utf8FaultsAvx2(const __m256i Previous,
+                                                                                  const __m256i In) {
   const __m256i Nibble = _mm256_set1_epi8(0x0F);
   const __m256i FirstHighTable =
       _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstHigh)));
@@ -348,6 +349,26 @@ __attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned 
       _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstLow)));
   const __m256i SecondHighTable =
       _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(SecondHigh)));
+  // The last half of Previous and the first of In, for the bytes before each byte.
+  const __m256i Across = _mm256_permute2x128_si256(Previous, In, 0x21);
+  const __m256i Before1 = _mm256_alignr_epi8(In, Across, 15);
+  const __m256i Before2 = _mm256_alignr_epi8(In, Across, 14);
+  const __m256i Before3 = _mm256_alignr_epi8(In, Across, 13);
+  const __m256i Special = _mm256_and_si256(
+      _mm256_and_si256(
+          _mm256_shuffle_epi8(FirstHighTable, _mm256_and_si256(_mm256_srli_epi16(Before1, 4), Nibble)),
+          _mm256_shuffle_epi8(FirstLowTable, _mm256_and_si256(Before1, Nibble))),
+      _mm256_shuffle_epi8(SecondHighTable, _mm256_and_si256(_mm256_srli_epi16(In, 4), Nibble)));
+  const __m256i ThirdOrFourth = _mm256_and_si256(
+      _mm256_or_si256(_mm256_subs_epu8(Before2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
+                      _mm256_subs_epu8(Before3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
+      _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(ThirdOrFourth, Special);
+}
+
+// The same 32 bytes at a time.
+__attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned char* Bytes,
+                                                                 std::size_t Size, bool& High) {
   __m256i Previous = _mm256_setzero_si256();
   __m256i Highs = _mm256_setzero_si256();
   std::size_t I = 0;
@@ -357,21 +378,7 @@ __attribute__((target("avx2"))) static std::size_t plainUtf8Avx2(const unsigned 
         _mm256_or_si256(_mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0A)),
                         _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0D))),
         _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x1A)));
-    // The last half of Previous and the first of In, for the bytes before each byte.
-    const __m256i Across = _mm256_permute2x128_si256(Previous, In, 0x21);
-    const __m256i Before1 = _mm256_alignr_epi8(In, Across, 15);
-    const __m256i Before2 = _mm256_alignr_epi8(In, Across, 14);
-    const __m256i Before3 = _mm256_alignr_epi8(In, Across, 13);
-    const __m256i Special = _mm256_and_si256(
-        _mm256_and_si256(
-            _mm256_shuffle_epi8(FirstHighTable, _mm256_and_si256(_mm256_srli_epi16(Before1, 4), Nibble)),
-            _mm256_shuffle_epi8(FirstLowTable, _mm256_and_si256(Before1, Nibble))),
-        _mm256_shuffle_epi8(SecondHighTable, _mm256_and_si256(_mm256_srli_epi16(In, 4), Nibble)));
-    const __m256i ThirdOrFourth = _mm256_and_si256(
-        _mm256_or_si256(_mm256_subs_epu8(Before2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
-                        _mm256_subs_epu8(Before3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
-        _mm256_set1_epi8(static_cast<char>(0x80)));
-    const __m256i Fault = _mm256_xor_si256(ThirdOrFourth, Special);
+    const __m256i Fault = utf8FaultsAvx2(Previous, In);
     if (!_mm256_testz_si256(Fault, Fault))
       break;
     if (const unsigned StopBits = static_cast<unsigned>(_mm256_movemask_epi8(Stops))) {
@@ -402,27 +409,7 @@ struct WholeCheck {
 // 32 bytes of the check.
 __attribute__((target("avx2"), always_inline)) static inline void checkWhole(WholeCheck& Check,
                                                                               const __m256i In) {
-  const __m256i Nibble = _mm256_set1_epi8(0x0F);
-  const __m256i FirstHighTable =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstHigh)));
-  const __m256i FirstLowTable =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(FirstLow)));
-  const __m256i SecondHighTable =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(SecondHigh)));
-  const __m256i Across = _mm256_permute2x128_si256(Check.Previous, In, 0x21);
-  const __m256i Before1 = _mm256_alignr_epi8(In, Across, 15);
-  const __m256i Before2 = _mm256_alignr_epi8(In, Across, 14);
-  const __m256i Before3 = _mm256_alignr_epi8(In, Across, 13);
-  const __m256i Special = _mm256_and_si256(
-      _mm256_and_si256(
-          _mm256_shuffle_epi8(FirstHighTable, _mm256_and_si256(_mm256_srli_epi16(Before1, 4), Nibble)),
-          _mm256_shuffle_epi8(FirstLowTable, _mm256_and_si256(Before1, Nibble))),
-      _mm256_shuffle_epi8(SecondHighTable, _mm256_and_si256(_mm256_srli_epi16(In, 4), Nibble)));
-  const __m256i ThirdOrFourth = _mm256_and_si256(
-      _mm256_or_si256(_mm256_subs_epu8(Before2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80))),
-                      _mm256_subs_epu8(Before3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)))),
-      _mm256_set1_epi8(static_cast<char>(0x80)));
-  Check.Faults = _mm256_or_si256(Check.Faults, _mm256_xor_si256(ThirdOrFourth, Special));
+  Check.Faults = _mm256_or_si256(Check.Faults, utf8FaultsAvx2(Check.Previous, In));
   Check.Highs = _mm256_or_si256(Check.Highs, In);
   Check.Crs = _mm256_or_si256(Check.Crs, _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0D)));
   Check.Lfs = _mm256_or_si256(Check.Lfs, _mm256_cmpeq_epi8(In, _mm256_set1_epi8(0x0A)));
