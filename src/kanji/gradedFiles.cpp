@@ -96,7 +96,7 @@ static PairPieces kanjiListPieces(double MinimumGrade) {
 
 // Writes the piece of the pair at Pair, of grade code Grade, at To; returns
 // the bytes put. Up to 16 bytes are written.
-[[gnu::always_inline]] inline std::size_t putPair(char* To, const PairPieces& Pieces, int Grade,
+[[gnu::always_inline]] static inline std::size_t putPair(char* To, const PairPieces& Pieces, int Grade,
                                                   const unsigned char* Pair) {
   const auto I = static_cast<std::size_t>(Grade + 2);
   std::memcpy(To, Pieces.Piece[I].data(), 16);
@@ -180,14 +180,14 @@ struct GradedWriter {
     Written.Used += Bytes.size();
   }
 
-  template <bool Hardware> void listChunk(const analysis::TextBlocks& Blocks);
-  template <bool Hardware> void textChunk(const analysis::TextBlocks& Blocks);
+  // Inlined into a form for each kind of processor.
+  void listChunk(const analysis::TextBlocks& Blocks);
+  void textChunk(const analysis::TextBlocks& Blocks);
 };
 } // namespace
 
 // The kanji list of the given bytes of a chunk: the pairs looked up and the
 // line ends and page ends, in the order of the text.
-template <bool Hardware>
 [[gnu::always_inline]] inline void GradedWriter::listChunk(const analysis::TextBlocks& Blocks) {
   // What the loops read is held in locals, which the bytes they write cannot change.
   const unsigned char* const Bytes = Blocks.Bytes.get();
@@ -238,7 +238,6 @@ template <bool Hardware>
 // The full text of the given bytes of a chunk: every pair looked up ends the
 // run of text before it, which is copied in one piece, and is written as its
 // piece.
-template <bool Hardware>
 [[gnu::always_inline]] inline void GradedWriter::textChunk(const analysis::TextBlocks& Blocks) {
   // What the loops read is held in locals, which the bytes they write cannot change.
   const unsigned char* const Bytes = Blocks.Bytes.get();
@@ -300,17 +299,17 @@ template <bool Hardware>
 
 VERDAX_BIT_INSTRUCTIONS static void listChunkFast(GradedWriter& Writer,
                                                   const analysis::TextBlocks& Blocks) {
-  Writer.listChunk<true>(Blocks);
+  Writer.listChunk(Blocks);
 }
 static void listChunkPortable(GradedWriter& Writer, const analysis::TextBlocks& Blocks) {
-  Writer.listChunk<false>(Blocks);
+  Writer.listChunk(Blocks);
 }
 VERDAX_BIT_INSTRUCTIONS static void textChunkFast(GradedWriter& Writer,
                                                   const analysis::TextBlocks& Blocks) {
-  Writer.textChunk<true>(Blocks);
+  Writer.textChunk(Blocks);
 }
 static void textChunkPortable(GradedWriter& Writer, const analysis::TextBlocks& Blocks) {
-  Writer.textChunk<false>(Blocks);
+  Writer.textChunk(Blocks);
 }
 
 void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,

@@ -118,7 +118,7 @@ static_assert(BlocksPerCount * text::ScanBlockBytes / 2 <= WideLane);
 // counted from the masks, and each pair looked up adds one to its class's
 // lane. Inlined into a form for each kind of processor.
 template <bool Hardware>
-[[gnu::always_inline]] inline void countChunkWith(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
+[[gnu::always_inline]] static inline void countChunkWith(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
   const unsigned char* const Bytes = Blocks.Bytes.get();
   const unsigned char* const Lanes = Scan.Lanes.get();
   const std::size_t First = Blocks.From / text::ScanBlockBytes;
