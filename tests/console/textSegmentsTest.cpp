@@ -48,8 +48,11 @@ std::optional<unsigned> scannedFindings(const std::string& Text, std::size_t Fro
   console::finishScan(Scan);
   if (!Scan.Valid || Scan.Ended)
     return std::nullopt;
-  return (Scan.HasCr ? console::FoundCr : 0) | (Scan.HasLf ? console::FoundLf : 0) |
-         (Scan.HighByte ? console::FoundHigh : 0);
+  unsigned Found = 0;
+  if (Scan.HasCr) Found |= console::FoundCr;
+  if (Scan.HasLf) Found |= console::FoundLf;
+  if (Scan.HighByte) Found |= console::FoundHigh;
+  return Found;
 }
 
 // All that a source gives, read in pieces of Piece bytes.
