@@ -151,9 +151,9 @@ template <bool Hardware>
       if (Count <= 16 && !Scan.Seen && Base + text::ScanBlockBytes + 2 <= Blocks.Capacity) [[likely]] {
         // Sixteen places are taken with no test between them, for a loop
         // that ends at a different count in every block would mispredict
-        // its end each time. A place past the last pair stands for the
-        // first pair of the next block (a bit count of 64), which is taken
-        // off again.
+        // its end each time. A place past the last pair is place 64 (the
+        // count of trailing zeros of no bits), the next block's first two
+        // bytes, which are taken off again.
         for (int I = 0; I < 16; ++I, Bits &= Bits - 1) {
           const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
           Classes += std::uint64_t{1} << Lanes[Bytes[Pos] << 8 | Bytes[Pos + 1]];
