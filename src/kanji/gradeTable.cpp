@@ -7,6 +7,7 @@
 #include "text/sjis.h"
 
 #include <cassert>
+#include <cstring>
 #include <memory>
 
 namespace kanji {
@@ -190,13 +191,20 @@ static int pairGrade(const GradeTable& Table, int Lead, int Trail) {
 }
 
 void buildPairGrades(PairGrades& Pairs, const GradeTable& Table) {
-  for (int Lead = 0; Lead < 256; ++Lead)
-    for (int Trail = 0; Trail < 256; ++Trail) {
-      int Grade = !text::isLeadByte(static_cast<unsigned char>(Lead))   ? NotKanji
-                  : !text::isTrailByte(static_cast<unsigned char>(Trail)) ? InvalidTrail
-                                                                          : pairGrade(Table, Lead, Trail);
-      Pairs.Grades[static_cast<std::size_t>(Lead << 8 | Trail)] = static_cast<signed char>(Grade);
+  // Whole rows are filled at once and only the 188 valid pairs of each lead
+  // byte are classified one by one: every kanji command builds the table,
+  // for every file it is given.
+  for (int Lead = 0; Lead < 256; ++Lead) {
+    signed char* const Row = Pairs.Grades.data() + Lead * 256;
+    if (!text::isLeadByte(static_cast<unsigned char>(Lead))) {
+      std::memset(Row, NotKanji, 256);
+      continue;
     }
+    std::memset(Row, InvalidTrail, 256);
+    for (int Trail = 0x40; Trail <= 0xFC; ++Trail)
+      if (text::isTrailByte(static_cast<unsigned char>(Trail)))
+        Row[Trail] = static_cast<signed char>(pairGrade(Table, Lead, Trail));
+  }
 }
 
 bool lowLeadsHoldNoKanji(const PairGrades& Pairs) {

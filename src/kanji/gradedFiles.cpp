@@ -48,7 +48,7 @@ struct PairPieces {
 // The bytes written for the pairs of a chunk, in front of the output file.
 struct OutputBytes {
   static constexpr std::size_t Capacity = 4 * analysis::ChunkBytes;
-  std::unique_ptr<char[]> Bytes = std::make_unique<char[]>(Capacity);
+  std::unique_ptr<char[]> Bytes = std::make_unique_for_overwrite<char[]>(Capacity);
   std::size_t Used = 0;
   // True when one more block, and a run of text of up to a chunk before it,
   // may not fit: a byte of the block becomes at most 9 bytes (a marked

@@ -245,7 +245,7 @@ UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const
   auto Pairs = std::make_unique<PairGrades>();
   buildPairGrades(*Pairs, Table);
   UsageScan Scan{Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs), Seen,
-                 std::make_unique<unsigned char[]>(Pairs->Grades.size()), {}};
+                 std::make_unique_for_overwrite<unsigned char[]>(Pairs->Grades.size()), {}};
   for (std::size_t Code = 0; Code < Pairs->Grades.size(); ++Code)
     Scan.Lanes[Code] = static_cast<unsigned char>(6 * (Pairs->Grades[Code] + 2));
   const bool Fast = useBitInstructions();
