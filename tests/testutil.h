@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "output/report.h"
+#include "text/blockScan.h"
 
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,18 @@ inline constexpr const char* BinaryPath = VERDAX_BINARY;
 struct Outcome {
   int Status = -1;
   std::string Out, Err;
+};
+
+/// The scan forms this machine has, for a test that runs its body once with
+/// each (text::useScanKind); the form in use before is set again at the end.
+struct EveryScanKind {
+  std::vector<text::ScanKind> Kinds;
+  text::ScanKind Before = text::activeScanKind();
+  EveryScanKind() {
+    for (text::ScanKind Kind : {text::ScanKind::Scalar, text::ScanKind::Sse2, text::ScanKind::Avx2})
+      if (text::isAvailable(Kind)) Kinds.push_back(Kind);
+  }
+  ~EveryScanKind() { text::useScanKind(Before); }
 };
 
 /// Runs a shell command line (verdax is $V) in Dir, standard input closed

@@ -20,19 +20,8 @@
 
 namespace {
 
+using testutil::EveryScanKind;
 using text::ScanKind;
-
-// Runs a test body once with each scan form the machine has, and gives the
-// form back afterwards.
-struct EveryScanKind {
-  std::vector<ScanKind> Kinds;
-  ScanKind Before = text::activeScanKind();
-  EveryScanKind() {
-    for (ScanKind Kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2})
-      if (text::isAvailable(Kind)) Kinds.push_back(Kind);
-  }
-  ~EveryScanKind() { text::useScanKind(Before); }
-};
 
 // Texts that put characters, terminators and Ctrl-Z across the edges of
 // blocks and chunks, and random texts rich in lead bytes.

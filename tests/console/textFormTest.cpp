@@ -260,8 +260,9 @@ TEST(TextForm, ChecksWholeBlocksAsTheCharacterScanDoes) {
         std::uint64_t BadLine = 0;
         const console::FormScan Quick = scanOf(Text, Choice, BlockSize, true);
         ASSERT_EQ(console::scannedForm(Quick, BadLine), Want) << BlockSize;
-        if (!Quick.LinesUnknown)
+        if (!Quick.LinesUnknown) {
           EXPECT_EQ(BadLine, WantLine) << BlockSize;
+        }
         EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want) << BlockSize;
         EXPECT_EQ(BadLine, WantLine) << BlockSize;
       }
@@ -293,8 +294,9 @@ TEST(TextForm, DecodesRunsAsOneCharacterAtATime) {
       for (std::size_t BlockSize : {std::size_t{29}, std::size_t{100}, std::size_t{65536}}) {
         console::ForeignCharacters Foreign;
         const std::string Got = decoded(Text, Form, Foreign, BlockSize);
-        if (Valid)
+        if (Valid) {
           EXPECT_EQ(Got, Want) << BlockSize;
+        }
       }
     }
   }

@@ -286,9 +286,8 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
         Choices.push_back(Options);
       }
   const std::vector<std::string> Texts = checkedTexts();
-  const text::ScanKind Before = text::activeScanKind();
-  for (text::ScanKind Kind : {text::ScanKind::Scalar, text::ScanKind::Sse2, text::ScanKind::Avx2}) {
-    if (!text::isAvailable(Kind)) continue;
+  testutil::EveryScanKind Forms;
+  for (text::ScanKind Kind : Forms.Kinds) {
     text::useScanKind(Kind);
     for (std::size_t T = 0; T < Texts.size(); ++T)
       for (std::size_t C = 0; C < Choices.size(); ++C) {
@@ -312,7 +311,6 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
         }
       }
   }
-  text::useScanKind(Before);
 }
 
 } // namespace

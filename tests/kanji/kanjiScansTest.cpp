@@ -21,19 +21,8 @@
 
 namespace {
 
+using testutil::EveryScanKind;
 using text::ScanKind;
-
-// Runs a test body once with each scan form the machine has (the AVX2 form
-// takes the scans' form with the bit instructions), and gives the form back.
-struct EveryScanKind {
-  std::vector<ScanKind> Kinds;
-  ScanKind Before = text::activeScanKind();
-  EveryScanKind() {
-    for (ScanKind Kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2})
-      if (text::isAvailable(Kind)) Kinds.push_back(Kind);
-  }
-  ~EveryScanKind() { text::useScanKind(Before); }
-};
 
 // Characters that the scans treat each in their own way. Every pair here is
 // well formed.
@@ -213,7 +202,7 @@ bool operator==(const kanji::UsageCounts& A, const kanji::UsageCounts& B) {
 }
 
 TEST(KanjiScans, AgreeWithACharacterAtATimeReading) {
-  EveryScanKind Forms;
+  EveryScanKind Forms;  // the AVX2 form takes the scans' form with the bit instructions
   testutil::TempDir Dir;
   std::vector<std::string> Texts = testTexts();
   for (std::string& Failing : failingTexts()) Texts.push_back(std::move(Failing));

@@ -19,6 +19,7 @@
 
 namespace {
 
+using testutil::EveryScanKind;
 using testutil::sjis;
 using text::ScanKind;
 using Found = std::vector<std::vector<std::string>>;  // per keyword: record, sentence, contexts
@@ -90,17 +91,6 @@ Found scannedExamples(const std::string& Text, const std::vector<std::string>& K
                         HalfWidth, Sink);
   return Sink.Got;
 }
-
-struct EveryScanKind {
-  std::vector<ScanKind> Kinds;
-  ScanKind Before = text::activeScanKind();
-  EveryScanKind() {
-    for (ScanKind Kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2})
-      if (text::isAvailable(Kind))
-        Kinds.push_back(Kind);
-  }
-  ~EveryScanKind() { text::useScanKind(Before); }
-};
 
 // Fills up to Size bytes with a sentence, keeping characters whole.
 std::string filler(std::size_t Size) {
