@@ -538,7 +538,7 @@ static void putHeading(ReportOutput& Out) {
   if (Out.Headed)
     return;
   Out.Headed = true;
-  Out.Pending.reserve(ReportOutput::HeldBytes + ReportOutput::WriteBytes);
+  Out.Pending.reserve((Out.Known ? 0 : ReportOutput::HeldBytes) + ReportOutput::WriteBytes);
   std::string_view Heading = Out.Heading;
   for (std::size_t End; (End = Heading.find("\r\n")) != std::string_view::npos;
        Heading.remove_prefix(End + 2))
@@ -550,8 +550,12 @@ void ReportOutput::putLine(std::string_view Line) {
   appendLine(*this, Line);
   // Held back until the report is done or outgrows HeldBytes, then written
   // as it grows.
-  if (Pending.size() >= (Started ? WriteBytes : HeldBytes))
+  if (Pending.size() >= (Started || Known ? WriteBytes : HeldBytes))
     writePending(*this);
+}
+
+void ReportOutput::textRead() {
+  Known = true;
 }
 
 void ReportOutput::finish() {

@@ -73,10 +73,10 @@ kanji::GradeTableKind chosenGradeTable(const Arguments& Args);
 /// Shift-JIS and CR LF, after a heading when one is given. A foreign code
 /// in them (a keyword from a UTF-8 keyword file) is its character in UTF-8
 /// and 〓 in Shift-JIS; to a terminal, control bytes show harmlessly.
-/// Nothing is written until the report is finished or has outgrown
-/// HeldBytes, so that a report that fails early (a run-time error) leaves
-/// nothing on standard output; past that it is written as it grows, so that
-/// its memory stays flat however long it is.
+/// Nothing is written until the report is finished, has outgrown HeldBytes
+/// or has its text read whole, so that a report that fails early (a
+/// run-time error) leaves nothing on standard output; past that it is
+/// written as it grows, so that its memory stays flat however long it is.
 struct ReportOutput final : output::LineSink {
   static constexpr std::size_t HeldBytes = 4 << 20;
   static constexpr std::size_t WriteBytes = 64 << 10;
@@ -85,11 +85,13 @@ struct ReportOutput final : output::LineSink {
   static constexpr long TableLines = 1000;
   std::string Heading;   // program text before the first line, "" for none
   bool Started = false;  // something has been written
+  bool Known = false;    // the text is read: nothing is held back
   bool Headed = false;   // the heading is in Pending or written
   long Lines = 0;
   std::string Pending;   // in the output's form
   ReportOutput(const console::Drives& Disk, bool Sjis, std::string Heading = {});
   void putLine(std::string_view Line) override;
+  void textRead() override;
   /// Writes what is held: the report is complete.
   void finish();
 };

@@ -33,12 +33,30 @@ using console::sjisText;
 
 namespace {
 
-// The occurrences of one keyword per sentence, as (sentence, count) pairs in
-// ascending order of sentence. Finished pairs are packed, a few bytes each
-// (the distance from the pair before and the count, as variable-length
-// numbers), or given straight to Out where that is set.
+// (sentence, count) pairs in ascending order of sentence, about a byte each:
+// the distance from the sentence before and the count, in pieces of a fixed
+// size, so that neither a growing piece nor its copy doubles the memory.
+// Most pairs are a count of 1 a few sentences on, one byte: its low six bits
+// are those of the distance, bit 6 says that the count is above 1 (the count
+// less 2 follows), bit 7 that the distance goes on (its bits from the
+// seventh follow); what follows is in bytes of seven bits, lowest first,
+// bit 7 set on all but the last.
+class PackedPairs {
+public:
+  void put(unsigned long long Distance, unsigned long long Count);
+  // Gives every pair to Put(Sentence, Count), in order.
+  template <typename PutPair> void forEach(PutPair Put) const;
+
+private:
+  static constexpr std::size_t PieceBytes = 16 << 10;
+  static constexpr std::size_t PairBytes = 1 + 2 * 10;  // at most, for the largest numbers
+  std::vector<std::string> Pieces;
+};
+
+// The occurrences of one keyword per sentence. Finished pairs are packed,
+// or given straight to Out where that is set.
 struct SentenceTally {
-  std::string Packed;
+  PackedPairs Packed;
   long long LastPacked = 0;     // the sentence of the last packed pair
   long long Sentence = 0;       // the sentence being counted, 0 before the first
   long long Count = 0;          // its occurrences so far
@@ -61,20 +79,45 @@ struct Needle {
 
 } // namespace
 
-static void putPacked(std::string& Packed, unsigned long long Number) {
-  while (Number >= 0x80) {
-    Packed += static_cast<char>((Number & 0x7F) | 0x80);
-    Number >>= 7;
-  }
-  Packed += static_cast<char>(Number);
+static void putVariable(std::string& Piece, unsigned long long Number) {
+  for (; Number >= 0x80; Number >>= 7)
+    Piece += static_cast<char>((Number & 0x7F) | 0x80);
+  Piece += static_cast<char>(Number);
 }
 
-static unsigned long long takePacked(std::string_view Packed, std::size_t& Pos) {
+static unsigned long long takeVariable(const unsigned char*& At) {
   unsigned long long Number = 0;
   for (int Shift = 0;; Shift += 7) {
-    auto Byte = static_cast<unsigned char>(Packed[Pos++]);
+    const unsigned Byte = *At++;
     Number |= static_cast<unsigned long long>(Byte & 0x7F) << Shift;
     if (Byte < 0x80) return Number;
+  }
+}
+
+void PackedPairs::put(unsigned long long Distance, unsigned long long Count) {
+  if (Pieces.empty() || Pieces.back().size() + PairBytes > PieceBytes) {
+    Pieces.emplace_back();
+    Pieces.back().reserve(PieceBytes);
+  }
+  std::string& Piece = Pieces.back();
+  Piece += static_cast<char>((Distance & 0x3F) | (Count > 1 ? 0x40 : 0) | (Distance > 0x3F ? 0x80 : 0));
+  if (Distance > 0x3F) putVariable(Piece, Distance >> 6);
+  if (Count > 1) putVariable(Piece, Count - 2);
+}
+
+template <typename PutPair> void PackedPairs::forEach(PutPair Put) const {
+  long long Sentence = 0;
+  for (const std::string& Piece : Pieces) {
+    const auto* At = reinterpret_cast<const unsigned char*>(Piece.data());
+    const auto* const End = At + Piece.size();
+    while (At < End) {
+      const unsigned First = *At++;
+      unsigned long long Distance = First & 0x3F;
+      if (First & 0x80) Distance |= takeVariable(At) << 6;
+      const unsigned long long Count = First & 0x40 ? takeVariable(At) + 2 : 1;
+      Sentence += static_cast<long long>(Distance);
+      Put(Sentence, static_cast<long long>(Count));
+    }
   }
 }
 
@@ -114,8 +157,8 @@ static void finishPair(SentenceTally& Tally) {
   if (Tally.Out) {
     Tally.Out->putLine(sentenceLine(Tally.Line, Tally.Sentence, Tally.Count));
   } else {
-    putPacked(Tally.Packed, static_cast<unsigned long long>(Tally.Sentence - Tally.LastPacked));
-    putPacked(Tally.Packed, static_cast<unsigned long long>(Tally.Count));
+    Tally.Packed.put(static_cast<unsigned long long>(Tally.Sentence - Tally.LastPacked),
+                     static_cast<unsigned long long>(Tally.Count));
     Tally.LastPacked = Tally.Sentence;
   }
   ++Tally.Pairs;
@@ -129,15 +172,6 @@ static void addOccurrence(SentenceTally& Tally, long long Sentence) {
   }
   ++Tally.Count;
   ++Tally.Total;
-}
-
-// Gives every packed pair of a finished tally to Put, in order.
-template <typename PutPair> static void forEachPair(const SentenceTally& Tally, PutPair Put) {
-  long long Sentence = 0;
-  for (std::size_t Pos = 0; Pos < Tally.Packed.size();) {
-    Sentence += static_cast<long long>(takePacked(Tally.Packed, Pos));
-    Put(Sentence, static_cast<long long>(takePacked(Tally.Packed, Pos)));
-  }
 }
 
 // The four bytes that end at Bytes[End - 1], the first of them lowest.
@@ -384,7 +418,7 @@ std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
   for (std::size_t K = 0; K < Keywords.size(); ++K) {
     Result[K].Keyword = Keywords[K];
     Result[K].Total = Tallies[K].Total;
-    forEachPair(Tallies[K], [&](long long Sentence, long long Count) {
+    Tallies[K].Packed.forEach([&](long long Sentence, long long Count) {
       Result[K].Sentences.push_back({Sentence, Count});
     });
   }
@@ -449,7 +483,7 @@ static int bufferLineCount(long long Lines) {
 static void putTypedLines(output::LineSink& Out, std::string_view Keyword, const SentenceTally& Tally) {
   Out.putLine(titleLine(Keyword));
   std::string Line;
-  forEachPair(Tally, [&](long long Sentence, long long Count) {
+  Tally.Packed.forEach([&](long long Sentence, long long Count) {
     Out.putLine(sentenceLine(Line, Sentence, Count));
   });
   Out.putLine("    " + totalLine(Tally.Total));
@@ -507,7 +541,7 @@ static long long putKeywordFileLines(console::Echo& Echo, output::LineSink& Out,
       continue;
     }
     Lines.put(titleLine(Keywords[K]), false);
-    forEachPair(Tallies[K], [&](long long Sentence, long long Count) {
+    Tallies[K].Packed.forEach([&](long long Sentence, long long Count) {
       Lines.put(sentenceLine(Line, Sentence, Count), true);
     });
     Total += Tallies[K].Total;
@@ -530,7 +564,10 @@ void CountReport::putLines(output::LineSink& Out) const {
 void reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
                        console::InputFile& Keys) {
   const std::vector<std::string> Keywords = keywordFileItems(Keys);
-  putKeywordFileLines(Echo, Out, Keywords, countKeywords(Echo, Target, Keywords));
+  const std::vector<SentenceTally> Tallies = countKeywords(Echo, Target, Keywords);
+  // Every line is known now: none needs holding back for an error of the text.
+  Out.textRead();
+  putKeywordFileLines(Echo, Out, Keywords, Tallies);
 }
 
 void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,

@@ -16,6 +16,9 @@ namespace output {
 /// (on the command line) straight out, for a report too long to hold.
 struct LineSink {
   virtual void putLine(std::string_view Line) = 0;
+  /// Says that the text has been read whole and no longer fails the report:
+  /// what the sink holds back for that may go out.
+  virtual void textRead() {}
 
 protected:
   ~LineSink() = default;

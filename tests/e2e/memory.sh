@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.bash" "$@"
 cd "$E2E_TMP" || exit 1
 
 yes '主人。' | head -n 5000000 | iconv -f UTF-8 -t CP932 >big.txt  # 35 MB
-printf '主人\r\n人\r\n。\r\n' | iconv -f UTF-8 -t CP932 >keys.txt
+printf "%s\r\n" 主人 人 。 主 人。 主人。 | iconv -f UTF-8 -t CP932 >keys.txt
 Limit=24000  # KiB of address space: about twice what the program needs to start
 
 (ulimit -v $Limit; exec "$VERDAX" count 主人 big.txt) </dev/null >report.txt 2>err.txt
@@ -23,13 +23,15 @@ Status=$?
 [ $Status -eq 1 ] || fail "count of too many tallies ended with $Status, wanted 1"
 grep -qF "ERR=7" err.txt || fail "count of too many tallies said: $(cat err.txt)"
 
-E2E_ULIMIT="-v $Limit" start_verdax "$E2E_TMP" big.txt
+# One keyword's tallies take about a byte a sentence: 20 million sentences of 。 alone.
+yes '。。。。。。。。。。' | head -n 2000000 | iconv -f UTF-8 -t CP932 >stops.txt  # 42 MB
+E2E_ULIMIT="-v $Limit" start_verdax "$E2E_TMP" stops.txt
 wait_for "キーワードを調べる"
 keys 6
 wait_for "検索語を入力して語数を数える"
 keys 1
 wait_for "検索する語を入力して下さい．"
-keys "主人" Enter
+keys "。" Enter
 wait_for "回復不可能のエラーです．ERR=7" 60
 wait_exit 1
 grep -qF "ERR=7" "$E2E_TMP/stderr" || fail "the full-screen count said: $(cat "$E2E_TMP/stderr")"

@@ -208,6 +208,38 @@ TEST(CountKeywordFile, SixtyKeywordsOverManySentences) {
   EXPECT_EQ(Got.back(), "全部で 9000個ありました．");
 }
 
+TEST(CountKeywordFile, EveryTallyComesBackAsCounted) {
+  // Sentence numbers and counts about every edge of the tallies' packing (a
+  // step of 63 or a count of 1 in one byte, bytes of seven bits past that),
+  // and enough sentences to fill several of its pieces.
+  using Sentence = keyword::KeywordTally::Sentence;
+  std::vector<Sentence> Want = {{1, 1}, {2, 2}, {65, 3}, {129, 1}, {130, 129}, {131, 130},
+                                {131 + 8191, 1}, {131 + 8191 + 8256, 2}};
+  for (int I = 0; I < 40000; ++I)
+    Want.push_back({Want.back().Number + 1, 1 + I % 3});
+  Want.push_back({Want.back().Number + (1 << 20), 1});
+  std::string Text;
+  long long Total = 0, At = 1;
+  const std::string Stop = sjis("。");
+  for (const Sentence& S : Want) {
+    for (; At < S.Number; ++At) Text += Stop;
+    Text.append(static_cast<std::size_t>(S.Count), 'x');
+    Total += S.Count;
+  }
+  console::InputFile Target = testutil::reader(Text);
+  const std::vector<keyword::KeywordTally> Got = keyword::tallyKeywords(Target, {"y", "x", "x"});
+  ASSERT_EQ(Got.size(), 3u);
+  EXPECT_TRUE(Got[0].Sentences.empty());
+  for (int K : {1, 2}) {
+    EXPECT_EQ(Got[K].Total, Total);
+    ASSERT_EQ(Got[K].Sentences.size(), Want.size());
+    for (std::size_t I = 0; I < Want.size(); ++I) {
+      ASSERT_EQ(Got[K].Sentences[I].Number, Want[I].Number) << I;
+      ASSERT_EQ(Got[K].Sentences[I].Count, Want[I].Count) << I;
+    }
+  }
+}
+
 TEST(CountKeywordFile, ShowsItsProgress) {
   auto C = testutil::makeConsole();
   console::ScreenEcho Echo(*C);

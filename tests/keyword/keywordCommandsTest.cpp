@@ -42,4 +42,25 @@ TEST(KeywordCommands, AKeywordIsTakenAsTheMenuTakesATypedOne) {
   }
 }
 
+// A keyword file's report is known only once the whole text is read: a text
+// that fails at its end leaves nothing of it on standard output, however
+// long it would be; once read, the whole report comes out.
+TEST(KeywordCommands, AKeywordFileReportComesWholeOrNotAtAll) {
+  testutil::TempDir Dir;
+  std::string Text;
+  for (int I = 0; I < 200000; ++I) Text += testutil::sjis("主人。");  // 7 MB of report
+  testutil::writeFile(Dir.Path / "text.txt", Text);
+  testutil::writeFile(Dir.Path / "cut.txt", Text + "\x88");
+  testutil::writeFile(Dir.Path / "keys.txt", testutil::sjis("鼻毛\r\n主人\r\n人\r\n"));
+  const testutil::Outcome Cut = testutil::runInDir(Dir, "$V count --keywords keys.txt cut.txt");
+  EXPECT_EQ(Cut.Status, 1);
+  EXPECT_NE(Cut.Err.find("(ERR=62)"), std::string::npos) << Cut.Err;
+  EXPECT_EQ(Cut.Out.size(), 0u);
+  const testutil::Outcome Whole = testutil::runInDir(
+      Dir, "$V count --keywords keys.txt text.txt | sed -n '1,3p;200002p;$p;$='");
+  EXPECT_EQ(Whole.Out,
+            "「鼻毛」は，ありませんでした。\n「主人」は，\n     1番目の文に 1個ありました．\n"
+            "     200000番目の文に 1個ありました．\n全部で 400000個ありました．\n400004\n");
+}
+
 } // namespace
