@@ -545,17 +545,35 @@ static void putHeading(ReportOutput& Out) {
     appendLine(Out, Heading.substr(0, End));
 }
 
+// Held back until the report is done, outgrows HeldBytes or has its text
+// read, then written as it grows.
+static void writeWhenDue(ReportOutput& Out) {
+  if (Out.Pending.size() >= (Out.Started || Out.Known ? ReportOutput::WriteBytes : ReportOutput::HeldBytes))
+    writePending(Out);
+}
+
 void ReportOutput::putLine(std::string_view Line) {
   putHeading(*this);
   appendLine(*this, Line);
-  // Held back until the report is done or outgrows HeldBytes, then written
-  // as it grows.
-  if (Pending.size() >= (Started || Known ? WriteBytes : HeldBytes))
-    writePending(*this);
+  writeWhenDue(*this);
 }
 
 void ReportOutput::textRead() {
   Known = true;
+}
+
+std::string ReportOutput::formOf(std::string_view Text) const {
+  if (Sjis) return std::string(Text);
+  std::string Form;
+  console::appendUtf8(Form, Text);
+  return Form;
+}
+
+void ReportOutput::putFormedLine(std::string_view Line) {
+  putHeading(*this);
+  Pending += Line;
+  Pending += Sjis ? "\r\n" : "\n";
+  writeWhenDue(*this);
 }
 
 void ReportOutput::finish() {

@@ -92,6 +92,8 @@ struct ReportOutput final : output::LineSink {
   ReportOutput(const console::Drives& Disk, bool Sjis, std::string Heading = {});
   void putLine(std::string_view Line) override;
   void textRead() override;
+  std::string formOf(std::string_view Text) const override;
+  void putFormedLine(std::string_view Line) override;
   /// Writes what is held: the report is complete.
   void finish();
 };

@@ -33,6 +33,8 @@ using console::sjisText;
 
 namespace {
 
+class SentenceLines;
+
 // (sentence, count) pairs in ascending order of sentence, about a byte each:
 // the distance from the sentence before and the count, in pieces of a fixed
 // size, so that neither a growing piece nor its copy doubles the memory.
@@ -63,7 +65,7 @@ struct SentenceTally {
   long long Total = 0;
   long long Pairs = 0;
   output::LineSink* Out = nullptr;
-  std::string Line;  // the line given to Out
+  SentenceLines* Lines = nullptr;  // the lines given to Out
 };
 
 // A keyword as the scan looks for it: whether it can match at all (it is
@@ -121,13 +123,35 @@ template <typename PutPair> void PackedPairs::forEach(PutPair Put) const {
   }
 }
 
-// The report line of a sentence with occurrences, made in Line (kept from
-// line to line, so that making one allocates nothing): "    " + numberText
+namespace {
+// The report lines of the sentences with occurrences: "    " + numberText
 // of each number, which for a count below 10,000,000 is a space and its
-// digits.
-static std::string_view sentenceLine(std::string& Line, long long Sentence, long long Count) {
-  static const std::string Middle = sjisText("番目の文に");
-  const std::string& Suffix = countSuffix();
+// digits. The texts between the numbers are in the form of the sink that
+// takes the lines (the program's own where the lines are also shown), so
+// that a line is written as it is made; each is made in Line, kept from
+// line to line, so that making one allocates nothing.
+class SentenceLines {
+public:
+  SentenceLines() = default;
+  explicit SentenceLines(const output::LineSink& Out)
+      : Middle(Out.formOf(sjisText("番目の文に"))), Suffix(Out.formOf(countSuffix())), Formed(true) {}
+  std::string_view make(long long Sentence, long long Count);
+  void put(output::LineSink& Out, long long Sentence, long long Count) {
+    if (Formed)
+      Out.putFormedLine(make(Sentence, Count));
+    else
+      Out.putLine(make(Sentence, Count));
+  }
+  bool formed() const { return Formed; }
+
+private:
+  std::string Middle = sjisText("番目の文に"), Suffix = countSuffix();
+  bool Formed = false;  // Middle and Suffix are in the sink's form
+  std::string Line;
+};
+} // namespace
+
+std::string_view SentenceLines::make(long long Sentence, long long Count) {
   constexpr long long Short = 10000000;
   if (Sentence >= Short || Count >= Short) {
     Line.assign("    ");
@@ -137,7 +161,8 @@ static std::string_view sentenceLine(std::string& Line, long long Sentence, long
     Line += Suffix;
     return Line;
   }
-  Line.resize(32 + Middle.size() + Suffix.size());  // room for both numbers
+  const std::size_t Room = 32 + Middle.size() + Suffix.size();  // both numbers fit
+  if (Line.size() < Room) Line.resize(Room);
   char* const Start = Line.data();
   char* At = Start;
   auto put = [&At](std::string_view Text) { At = std::copy(Text.begin(), Text.end(), At); };
@@ -147,15 +172,14 @@ static std::string_view sentenceLine(std::string& Line, long long Sentence, long
   put(" ");
   At = std::to_chars(At, At + 8, Count).ptr;
   put(Suffix);
-  Line.resize(static_cast<std::size_t>(At - Start));
-  return Line;
+  return {Start, static_cast<std::size_t>(At - Start)};
 }
 
 // Ends the pair being counted.
 static void finishPair(SentenceTally& Tally) {
   if (Tally.Count == 0) return;
   if (Tally.Out) {
-    Tally.Out->putLine(sentenceLine(Tally.Line, Tally.Sentence, Tally.Count));
+    Tally.Lines->put(*Tally.Out, Tally.Sentence, Tally.Count);
   } else {
     Tally.Packed.put(static_cast<unsigned long long>(Tally.Sentence - Tally.LastPacked),
                      static_cast<unsigned long long>(Tally.Count));
@@ -432,7 +456,9 @@ void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::Inp
   // The title is known before the count, the sentences as they are counted.
   Out.putLine(titleLine(Keyword));
   std::vector<SentenceTally> Tally(1);
+  SentenceLines Lines(Out);
   Tally[0].Out = &Out;
+  Tally[0].Lines = &Lines;
   countOccurrences(Echo, Target, {Keyword}, false, Tally);
   Out.putLine("    " + totalLine(Tally[0].Total));
 }
@@ -452,6 +478,16 @@ struct CheckedLines {
       Echo.line(Line);
     }
     Out.putLine(Line);
+    ++Index;
+  }
+  // A sentence line, written as it is made when it is in the sink's form
+  // (nothing is shown then).
+  void putSentence(SentenceLines& Lines, long long Sentence, long long Count) {
+    if (!Lines.formed()) {
+      put(Lines.make(Sentence, Count), true);
+      return;
+    }
+    Out.putFormedLine(Lines.make(Sentence, Count));
     ++Index;
   }
 };
@@ -482,10 +518,8 @@ static int bufferLineCount(long long Lines) {
 // The lines of a typed keyword's report from its packed tally.
 static void putTypedLines(output::LineSink& Out, std::string_view Keyword, const SentenceTally& Tally) {
   Out.putLine(titleLine(Keyword));
-  std::string Line;
-  Tally.Packed.forEach([&](long long Sentence, long long Count) {
-    Out.putLine(sentenceLine(Line, Sentence, Count));
-  });
+  SentenceLines Lines(Out);
+  Tally.Packed.forEach([&](long long Sentence, long long Count) { Lines.put(Out, Sentence, Count); });
   Out.putLine("    " + totalLine(Tally.Total));
 }
 
@@ -534,7 +568,7 @@ static long long putKeywordFileLines(console::Echo& Echo, output::LineSink& Out,
                                const std::vector<SentenceTally>& Tallies) {
   CheckedLines Lines{Echo, Out};
   long long Total = 0;
-  std::string Line;
+  SentenceLines Sentences = Echo.shows() ? SentenceLines() : SentenceLines(Out);
   for (std::size_t K = 0; K < Keywords.size(); ++K) {
     if (Tallies[K].Pairs == 0) {
       Lines.put(titleLine(Keywords[K]) + sjisText("ありませんでした。"), true);
@@ -542,7 +576,7 @@ static long long putKeywordFileLines(console::Echo& Echo, output::LineSink& Out,
     }
     Lines.put(titleLine(Keywords[K]), false);
     Tallies[K].Packed.forEach([&](long long Sentence, long long Count) {
-      Lines.put(sentenceLine(Line, Sentence, Count), true);
+      Lines.putSentence(Sentences, Sentence, Count);
     });
     Total += Tallies[K].Total;
   }

@@ -19,6 +19,13 @@ struct LineSink {
   /// Says that the text has been read whole and no longer fails the report:
   /// what the sink holds back for that may go out.
   virtual void textRead() {}
+  /// The form in which the sink writes Text, a text of the program's with no
+  /// foreign code, so that a line made of such forms and ASCII (which every
+  /// form keeps) can be given to putFormedLine as it stands; the program's
+  /// own form unless the sink converts.
+  virtual std::string formOf(std::string_view Text) const { return std::string(Text); }
+  /// A line already in the sink's form, as made from formOf and ASCII.
+  virtual void putFormedLine(std::string_view Line) { putLine(Line); }
 
 protected:
   ~LineSink() = default;
