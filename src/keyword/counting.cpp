@@ -3,7 +3,7 @@
 // the last bytes of any keyword stand; a mark is an occurrence of a keyword
 // when the keyword's bytes end there and begin a character. Every keyword of
 // a keyword file is counted in the same pass when nothing is shown. The
-// tallies pack the sentences that have occurrences, a few bytes each, or give
+// tallies pack the sentences that have occurrences, about a byte each, or give
 // them out as report lines as soon as they are known; the report buffer
 // holds a count report as its packed tallies, its lines made again whenever
 // they are given out.
