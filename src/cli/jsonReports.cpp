@@ -128,8 +128,11 @@ std::string kanjiJson(const std::string& File, const kanji::UsageCounts& Counts)
   return closeRecord(W);
 }
 
-// The sentences of a tally and its total.
-static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tally) {
+// The sentences of a tally and its total. What the writer holds is given
+// out whenever it reaches a piece; the writer's nesting lives apart from
+// its text, so it writes on as if nothing had been taken.
+static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tally, const JsonPieces& Give) {
+  constexpr std::size_t Piece = 64 * 1024;
   output::key(W, "sentences");
   output::beginArray(W);
   for (const keyword::KeywordTally::Sentence& Entry : Tally.Sentences) {
@@ -137,21 +140,25 @@ static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tal
     member(W, "sentence", Entry.Number);
     member(W, "count", Entry.Count);
     output::endObject(W);
+    if (W.Text.size() >= Piece) {
+      Give(W.Text);
+      W.Text.clear();
+    }
   }
   output::endArray(W);
   member(W, "total", Tally.Total);
 }
 
-std::string typedCountJson(const std::string& File, const keyword::KeywordTally& Tally) {
+void typedCountJson(const std::string& File, const keyword::KeywordTally& Tally, const JsonPieces& Give) {
   output::JsonWriter W = openRecord(File);
   output::key(W, "keyword");
   output::value(W, console::sjisToUtf8(Tally.Keyword));
-  tallyMembers(W, Tally);
-  return closeRecord(W);
+  tallyMembers(W, Tally, Give);
+  Give(closeRecord(W));
 }
 
-std::string keywordFileCountJson(const std::string& File, const std::string& KeywordFile,
-                                 const std::vector<keyword::KeywordTally>& Tallies) {
+void keywordFileCountJson(const std::string& File, const std::string& KeywordFile,
+                          const std::vector<keyword::KeywordTally>& Tallies, const JsonPieces& Give) {
   output::JsonWriter W = openRecord(File);
   output::key(W, "keyword_file");
   output::value(W, KeywordFile);
@@ -162,13 +169,13 @@ std::string keywordFileCountJson(const std::string& File, const std::string& Key
     output::beginObject(W);
     output::key(W, "keyword");
     output::value(W, console::sjisToUtf8(Tally.Keyword));
-    tallyMembers(W, Tally);
+    tallyMembers(W, Tally, Give);
     output::endObject(W);
     Total += Tally.Total;
   }
   output::endArray(W);
   member(W, "total", Total);
-  return closeRecord(W);
+  Give(closeRecord(W));
 }
 
 } // namespace cli

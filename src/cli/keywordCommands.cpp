@@ -64,9 +64,8 @@ int runCount(const Arguments& Args, console::Drives& Disk) {
           console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
           console::InputFile Target = console::openInput(Disk, TargetFile);
           if (Json)
-            printBytes(keywordFileCountJson(
-                userName(Disk, TargetFile), userName(Disk, Words.KeywordFile),
-                keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys))));
+            keywordFileCountJson(userName(Disk, TargetFile), userName(Disk, Words.KeywordFile),
+                                 keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys)), printBytes);
           else
             keyword::reportKeywordFile(Echo, Report, Target, Keys);
           console::closeFile(Keys);
@@ -75,7 +74,7 @@ int runCount(const Arguments& Args, console::Drives& Disk) {
           console::InputFile Target = console::openInput(Disk, TargetFile);
           const std::vector<keyword::KeywordTally> Tally = keyword::tallyKeywords(Target, {Words.Keyword});
           console::closeFile(Target);
-          printBytes(typedCountJson(userName(Disk, TargetFile), Tally.front()));
+          typedCountJson(userName(Disk, TargetFile), Tally.front(), printBytes);
         } else {
           console::InputFile Target = console::openInput(Disk, TargetFile);
           keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);

@@ -254,4 +254,28 @@ print(c['keyword_file'], [(x['keyword'], x['total']) for x in c['keywords']], c[
                    "k.txt [('晴れ', 2), ('桜', 1)] 3\n");
 }
 
+// A count of hundreds of kilobytes of JSON, given out in pieces as it is
+// made, is still one whole record on one line.
+TEST(ReportJson, CountsOfManySentencesComeWhole) {
+  testutil::TempDir Dir;
+  std::string Text;
+  for (int I = 0; I < 20000; ++I)
+    Text += sjis(I % 2 ? "晴れ。" : "晴れ晴れ、桜。");
+  testutil::writeFile(Dir.Path / "many.txt", Text);
+  testutil::writeFile(Dir.Path / "k.txt", sjis("晴れ\r\n桜\r\n"));
+  Outcome R = runInDir(Dir, "$V count --format json 晴れ many.txt > one && "
+                            "$V count --format json --keywords k.txt many.txt > file && python3 -c \""
+                            "import json\n"
+                            "for name in ('one', 'file'):\n"
+                            "    text = open(name).read(); assert text.count(chr(10)) == 1; c = json.loads(text)\n"
+                            "    for k in c.get('keywords', [c]): print(k['keyword'], len(k['sentences']), k['sentences'][-1], k['total'])\""
+                            " && wc -c < file");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Out.substr(0, R.Out.rfind('\n', R.Out.size() - 2) + 1),
+            "晴れ 20000 {'sentence': 20000, 'count': 1} 30000\n"
+            "晴れ 20000 {'sentence': 20000, 'count': 1} 30000\n"
+            "桜 10000 {'sentence': 19999, 'count': 1} 10000\n");
+  EXPECT_GT(std::stol(R.Out.substr(R.Out.rfind('\n', R.Out.size() - 2) + 1)), 4 * 64 * 1024);
+}
+
 } // namespace
