@@ -22,15 +22,6 @@ Commands=(
 Programs=("$Verdax")
 [[ -z $Before ]] || Programs+=("$Before")
 
-# elapsed COMMAND...: the wall time of one run in nanoseconds.
-elapsed() {
-  local Start End
-  Start=$(date +%s%N)
-  "$@" > /dev/null 2>&1 || true
-  End=$(date +%s%N)
-  echo $(( End - Start ))
-}
-
 declare -A Best
 keep() { [[ -n ${Best[$1]:-} ]] && (( Best[$1] <= $2 )) || Best[$1]=$2; }
 for (( Round = 1; Round <= Rounds; ++Round )); do

@@ -18,6 +18,15 @@ Bytes=$(stat -c %s "$Big")
 cat "$Big" > /dev/null  # warm the page cache for every program
 echo "input: $Copies copies of neko.txt, $Bytes bytes"
 
+# elapsed COMMAND...: the wall time of one run in nanoseconds.
+elapsed() {
+  local Start End
+  Start=$(date +%s%N)
+  "$@" > /dev/null 2>&1 || true
+  End=$(date +%s%N)
+  echo $(( End - Start ))
+}
+
 # measure LABEL COMMAND...: runs the command five times and prints its best
 # wall time (the clock read around it), the throughput over Big and the peak
 # memory of that run (from /usr/bin/time). Its output is left in $Work/out.

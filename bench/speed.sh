@@ -48,15 +48,6 @@ for Entry in "${Commands[@]}"; do
   Commands+=("$Label, UTF-8|$Form|${Arguments//keys5.txt/keys5-utf8.txt}")
 done
 
-# elapsed COMMAND...: the wall time of one run in nanoseconds.
-elapsed() {
-  local Start End
-  Start=$(date +%s%N)
-  "$@" > /dev/null 2>&1 || true
-  End=$(date +%s%N)
-  echo $(( End - Start ))
-}
-
 declare -A Best
 for (( Round = 1; Round <= Rounds; ++Round )); do
   for Entry in "${Commands[@]}"; do
