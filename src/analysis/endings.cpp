@@ -176,7 +176,9 @@ static std::string_view windowBefore(const TextBlocks& Blocks, std::size_t Pos) 
 
 EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
   EndingCounts Counts{};
-  TextBlocks Blocks = openBlocks(File, text::ScanTerminators, text::ScanBlockBytes);
+  // Two blocks back: a terminator whose trail byte opens a chunk begins in
+  // the block before it, and its window reaches into the block before that.
+  TextBlocks Blocks = openBlocks(File, text::ScanTerminators, 2 * text::ScanBlockBytes);
   const bool Shows = Echo.shows();
   while (nextChunk(Blocks)) {
     for (std::size_t B = Blocks.From / text::ScanBlockBytes; B * text::ScanBlockBytes < Blocks.To;

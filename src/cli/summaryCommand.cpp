@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -77,34 +78,57 @@ static std::vector<FileRow> readRows(console::Drives& RunDisk, const std::vector
     Targets.push_back(givenFile(RunDisk, Name));
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Request.Table);
+  // Reads file I into its row; false when memory ran short, perhaps only
+  // for what the other threads hold.
+  auto readRow = [&](console::Drives& Disk, std::size_t I) {
+    FileRow& Row = Rows[I];
+    Row.Name = Names[I];
+    try {
+      console::InputFile Text = console::openInput(Disk, Targets[I]);
+      Row.Figures = figures::textFigures(Text, Request.Options, Table);
+      console::closeFile(Text);
+    } catch (const console::RunTimeError& Error) {
+      if (Error.Number == text::OutOfMemory) return false;
+      Row.Error = console::sjisToUtf8(console::errorMessage(Error));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  };
+  std::vector<char> ShortOfMemory(Names.size(), 0);
   std::atomic<std::size_t> Next{0};
   auto work = [&] {
-    // The codes of characters without a Shift-JIS form are given in the
-    // order they are met: each thread keeps a table of its own. The figures
-    // do not depend on the codes.
-    console::Drives Disk = RunDisk;
-    Disk.Foreign = std::make_shared<console::ForeignCharacters>();
-    for (std::size_t I; (I = Next++) < Names.size();) {
-      FileRow& Row = Rows[I];
-      Row.Name = Names[I];
-      try {
-        console::InputFile Text = console::openInput(Disk, Targets[I]);
-        Row.Figures = figures::textFigures(Text, Request.Options, Table);
-        console::closeFile(Text);
-      } catch (const console::RunTimeError& Error) {
-        Row.Error = console::sjisToUtf8(console::errorMessage(Error));
-      } catch (const std::bad_alloc&) {
-        Row.Error = console::sjisToUtf8(console::errorText(text::OutOfMemory));
-      }
+    std::size_t I = Names.size();
+    try {
+      // The codes of characters without a Shift-JIS form are given in the
+      // order they are met: each thread keeps a table of its own. The
+      // figures do not depend on the codes.
+      console::Drives Disk = RunDisk;
+      Disk.Foreign = std::make_shared<console::ForeignCharacters>();
+      while ((I = Next++) < Names.size())
+        ShortOfMemory[I] = !readRow(Disk, I);
+    } catch (const std::bad_alloc&) {
+      if (I < Names.size()) ShortOfMemory[I] = 1;
     }
   };
   const unsigned Threads = static_cast<unsigned>(std::min<std::size_t>(Request.Jobs, Names.size()));
   std::vector<std::thread> Workers;
-  for (unsigned T = 1; T < Threads; ++T)
-    Workers.emplace_back(work);
+  try {
+    for (unsigned T = 1; T < Threads; ++T)
+      Workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The host starts no more (a limit on processes or on memory): those
+    // that started and this one read the rest.
+  }
   work();
   for (std::thread& Worker : Workers)
     Worker.join();
+  // What ran short of memory beside other threads is read again alone.
+  console::Drives Disk = RunDisk;
+  Disk.Foreign = std::make_shared<console::ForeignCharacters>();
+  for (std::size_t I = 0; I < Names.size(); ++I)
+    if (ShortOfMemory[I] && !readRow(Disk, I))
+      Rows[I].Error = console::sjisToUtf8(console::errorText(text::OutOfMemory));
   return Rows;
 }
 

@@ -37,6 +37,9 @@ std::vector<std::string> edgeTexts() {
     Texts.push_back(Filler + "\x81\x42" + testutil::sjis("る。"));          // a terminator across it
     Texts.push_back(std::string(Edge, '\x81') + "\x42" + testutil::sjis("だ。")); // a long run of leads
   }
+  // A terminator whose trail byte opens the second chunk: its window ends in
+  // the first.
+  Texts.push_back(std::string(Chunk - 1, 'a') + "\x81\x42\r\n");
   std::mt19937 Random(13);
   const std::string Pieces[] = {testutil::sjis("主人"), testutil::sjis("。"), testutil::sjis("です"),
                                 "\r\n", "\x81", "a", testutil::sjis("人"), "\x82"};

@@ -4,7 +4,8 @@
 # address space; what cannot fit (the tallies of many keywords that occur in
 # every one of five million sentences) ends with run-time error 7 and status
 # 1, not an abort. So does the full-screen count, which must keep its
-# tallies for the report, with the terminal restored.
+# tallies for the report, with the terminal restored. A summary on more
+# threads than the host starts reads on those that it does.
 source "$(dirname "$0")/lib.bash" "$@"
 cd "$E2E_TMP" || exit 1
 
@@ -22,6 +23,16 @@ Status=$?
 Status=$?
 [ $Status -eq 1 ] || fail "count of too many tallies ended with $Status, wanted 1"
 grep -qF "ERR=7" err.txt || fail "count of too many tallies said: $(cat err.txt)"
+
+# More threads than the address space holds stacks for: the summary reads
+# with those that start, every row as it would be alone.
+Many=()
+for ((i = 0; i < 64; i++)); do Many+=("$SOURCE_DIR/samples/essay.txt"); done
+(ulimit -v $Limit; exec "$VERDAX" summary --format csv -j 64 "${Many[@]}") </dev/null >rows.csv 2>err.txt
+Status=$?
+[ $Status -eq 0 ] || fail "summary of 64 files on 64 threads under the limit ended with $Status: $(head -c 300 err.txt)"
+"$VERDAX" summary --format csv "$SOURCE_DIR/samples/essay.txt" | sed -n 2p >row.csv
+[ "$(sed -n '2,65p' rows.csv | sort -u)" = "$(cat row.csv)" ] || fail "summary on many threads under the limit gave other rows"
 
 # One keyword's tallies take about a byte a sentence: 20 million sentences of 。 alone.
 yes '。。。。。。。。。。' | head -n 2000000 | iconv -f UTF-8 -t CP932 >stops.txt  # 42 MB
