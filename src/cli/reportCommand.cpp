@@ -11,6 +11,7 @@
 #include "page/html.h"
 #include "page/page.h"
 
+#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -67,6 +68,15 @@ static std::vector<std::string> pageNames(const std::vector<std::string>& Names)
     Pages.push_back(Page);
   }
   return Pages;
+}
+
+// True for a name that ends as a page does: .html or .htm, in any case.
+static bool namesPage(const std::string& Name) {
+  const std::size_t Dot = Name.rfind('.');
+  std::string End = Dot == std::string::npos ? "" : Name.substr(Dot);
+  for (char& C : End)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return End == ".html" || End == ".htm";
 }
 
 // One page, to standard output or to the file OUT. The text is read before
@@ -165,6 +175,11 @@ int runReport(const Arguments& Args, console::Drives& Disk) {
   const bool Folder =
       Args.Output && (Targets.size() > 1 || Args.Output->ends_with("/") ||
                       console::isDirectory(Disk, givenOutput(Disk, *Args.Output)));
+  // A class named as one page would become a folder of that name.
+  if (Folder && Targets.size() > 1 && namesPage(*Args.Output) &&
+      !console::isDirectory(Disk, givenOutput(Disk, *Args.Output)))
+    throw UsageError{"several FILEs need -o DIR, a folder for their pages, not the page " +
+                     *Args.Output};
   return Folder ? classFolder(Args, Disk, Targets, Options, Table)
                 : singlePage(Args, Disk, Targets.front(), Options, Table);
 }

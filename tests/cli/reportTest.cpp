@@ -71,8 +71,19 @@ TEST(Report, AClassGetsAFolderWithAnIndexAndAPageForEachText) {
   R = runInDir(E.Dir, "$V report a.txt -o one/");
   EXPECT_EQ(R.Status, 0);
   EXPECT_TRUE(std::filesystem::exists(E.Dir.Path / "one" / "a.txt.html"));
-  // Several texts want a folder.
+  // Several texts want a folder, and a name that reads as a page is none.
   EXPECT_EQ(runInDir(E.Dir, "$V report a.txt b.txt").Status, 2);
+  for (const char* Out : {"report.html", "Report.HTM"}) {
+    R = runInDir(E.Dir, std::string("$V report a.txt b.txt -o ") + Out);
+    EXPECT_EQ(R.Status, 2) << Out;
+    EXPECT_NE(R.Err.find("folder"), std::string::npos) << R.Err;
+    EXPECT_FALSE(std::filesystem::exists(E.Dir.Path / Out)) << Out;
+  }
+  // A folder of that name that is already there, or named with a slash, is a folder.
+  std::filesystem::create_directory(E.Dir.Path / "pages.html");
+  EXPECT_EQ(runInDir(E.Dir, "$V report a.txt b.txt -o pages.html").Status, 0);
+  EXPECT_EQ(runInDir(E.Dir, "$V report a.txt b.txt -o new.html/").Status, 0);
+  EXPECT_TRUE(std::filesystem::exists(E.Dir.Path / "new.html" / "index.html"));
 }
 
 TEST(Report, TheIndexOfAClassNeverReplacesOneOfItsTexts) {
