@@ -59,6 +59,15 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
   }
 }
 
+// The JSON of several files is a line per file, which a reader of one JSON
+// value refuses: the help, the man page and the README say what it is.
+TEST(Dispatcher, TheJsonOfSeveralFilesIsCalledJsonLines) {
+  EXPECT_NE(runVerdax("--help").Out.find("JSON Lines"), std::string::npos);
+  for (const char* Doc : {"docs/verdax.1", "README.md"})
+    EXPECT_NE(testutil::readFile(std::string(testutil::SourceDir) + "/" + Doc).find("JSON Lines"),
+              std::string::npos) << Doc;
+}
+
 TEST(Dispatcher, HelpAndVersionThatCannotBeWrittenFail) {
   for (const char* Arguments : {"--help", "--version"}) {
     SCOPED_TRACE(Arguments);
