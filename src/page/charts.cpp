@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace page {
 
@@ -46,6 +47,20 @@ static void text(std::string& Out, double X, double Y, const char* Anchor, std::
   Out += '>';
   appendEscaped(Out, Content);
   Out += "</text>";
+}
+
+// About how wide a text is drawn, to keep it inside the chart: a full-width
+// character takes the font's size, any other about six tenths of it.
+static double textWidth(std::string_view Utf8) {
+  double Width = 0;
+  for (unsigned char Byte : Utf8)
+    if (Byte < 0x80)
+      Width += FontSize * 0.6;
+    else if (Byte >= 0xE0)  // the lead byte of a character of three or four bytes
+      Width += FontSize;
+    else if (Byte >= 0xC0)
+      Width += FontSize * 0.6;
+  return Width;
 }
 
 static void line(std::string& Out, double X1, double Y1, double X2, double Y2, const char* Class) {
@@ -114,15 +129,24 @@ std::string columnChartSvg(const Chart& Figure) {
     if (!Shown.Label.empty())
       text(Out, Middle, Base + FontSize + 3, "middle", Shown.Label);
   }
+  // The labels of the reference line and the divider stand in a row of
+  // their own above the bars' values, so that they cover none of them.
+  const double LabelLine = FontSize + 1;
   if (Figure.Reference) {
     line(Out, Left, y(*Figure.Reference), Left + PlotWidth, y(*Figure.Reference), "reference");
-    text(Out, Left + PlotWidth, y(*Figure.Reference) - 4, "end", Figure.ReferenceLabel,
-         "reference");
+    const double LabelWidth = textWidth(Figure.ReferenceLabel);
+    const double Sample = Left + PlotWidth - LabelWidth - 6;
+    line(Out, Sample - 24, LabelLine - FontSize / 3, Sample, LabelLine - FontSize / 3, "reference");
+    text(Out, Left + PlotWidth, LabelLine, "end", Figure.ReferenceLabel, "reference");
   }
   if (Figure.Divider) {
     const double X = Left + *Figure.Divider * Slot;
-    line(Out, X, Top - 8, X, Base, "divider");
-    text(Out, X + 4, Top - 12 + FontSize, "start", Figure.DividerLabel, "divider");
+    line(Out, X, 2, X, Base, "divider");
+    // Right of the line, or left of it where the chart ends too soon.
+    if (X + 4 + textWidth(Figure.DividerLabel) <= Width - 2)
+      text(Out, X + 4, LabelLine, "start", Figure.DividerLabel, "divider");
+    else
+      text(Out, X - 4, LabelLine, "end", Figure.DividerLabel, "divider");
   }
   text(Out, Left + PlotWidth / 2, Height - 8, "middle", Figure.CategoryAxis, "axis-title");
   Out += "<text transform=\"translate(14 " + number(Top + PlotHeight / 2) +

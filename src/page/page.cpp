@@ -517,7 +517,8 @@ const char* const PageStyle =
     "table.figures{border-collapse:collapse}"
     ".figures th{text-align:left;font-weight:normal;color:#424242;padding:.1em 1.5em .1em 0}"
     ".figures td{text-align:right;font-variant-numeric:tabular-nums}\n"
-    ".charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(24em,1fr));gap:1.2em}"
+    ".charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(24em,100%),1fr));"
+    "gap:1.2em}"
     "figure{margin:0;break-inside:avoid}"
     "figcaption{font-weight:bold}"
     "svg.chart{display:block;width:100%;height:auto}"
@@ -571,13 +572,19 @@ const char* const PageStyle =
     ".kwic td.n{text-align:right;color:#616161;font-variant-numeric:tabular-nums}"
     ".kwic td.before{text-align:right}"
     ".kwic td.keyword{text-align:center;font-weight:bold;background:#e3f2fd}\n"
-    "table.class{border-collapse:collapse;width:100%}"
+    ".class-wrap{overflow-x:auto}table.class{border-collapse:collapse;width:100%}"
     ".class th,.class td{border-bottom:1px solid #e0e0e0;padding:.3em .5em;text-align:left}"
     ".class th{white-space:nowrap}"
     ".class td.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}"
     ".class td.error{color:#b71c1c}"
     ".class svg{vertical-align:middle;margin-left:.4em}"
     ".class rect.track{fill:#eeeeee}\n"
+    // A phone: no margin beside the text, each note under its line.
+    "@media screen and (max-width:40em){body{padding:.75em}"
+    ".text{padding-right:0}.text p{display:table;width:100%}"
+    ".text small{display:table-caption;caption-side:bottom;float:none;width:auto;"
+    "margin:.1em 0 .3em 5.6em}"
+    "}\n"
     "@page{size:A4;margin:14mm 12mm}"
     "@media print{body{max-width:none;padding:0;font-size:9.5pt}"
     "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
@@ -789,7 +796,7 @@ std::string classIndex(const std::vector<ClassEntry>& Entries, const PageOptions
          " ファイル、";
   appendEscaped(Out, Options.Date);
   Out += "、verdax " VERDAX_VERSION "</p>\n</header>\n"
-         "<table class=class>\n<tr><th>ファイル<th>段落<th>文<th>文字<th>1文の平均"
+         "<div class=class-wrap><table class=class>\n<tr><th>ファイル<th>段落<th>文<th>文字<th>1文の平均"
          "<th>長すぎる文<th>文体<th>敬体の割合<th>漢字の使用率\n";
   for (const ClassEntry& E : Entries) {
     Out += "<tr><td>";
@@ -825,7 +832,7 @@ std::string classIndex(const std::vector<ClassEntry>& Entries, const PageOptions
                                      Rate ? hundredthsText(*Rate) + "％" : "—", "g1");
     Out += '\n';
   }
-  Out += "</table>\n</body>\n</html>\n";
+  Out += "</table></div>\n</body>\n</html>\n";
   return Out;
 }
 

@@ -153,4 +153,35 @@ level2=$(field "$level2" "j['files'][0]['grade_7']")
 [ "$(field "$dom" "j['kanji'].get('第2水準', 0)")" = "$level2" ] && [ "$level2" = 4 ] ||
   fail "c.txt: $(field "$dom" "j['kanji'].get('第2水準', 0)") kanji marked as level 2, summary counts $level2, not 4"
 grep -q 'UTF-8、改行 LF' c.dom || fail "c.txt's page does not say it was read as UTF-8 with LF lines"
+# --- At a phone's width and at a desk's: nothing scrolls sideways, the text
+# keeps a readable line, the notes stand under their line on a phone and
+# beside it on a desk, and the charts' labels stay inside and clear of the
+# bars' values, also where every sentence is short and every paragraph alike.
+for i in 1 2 3 4 5 6 7 8; do printf '　雨が降った。風が吹いた。\n'; done >even.txt
+"$VERDAX" report even.txt -o even.html || fail "report of even.txt"
+for page in essay.html even.html class/index.html; do
+  for width in 360 400 1100; do
+    framed=$tmp/framed-$width-$(basename "$page")
+    $CHECK measuring "$page" "$width" "$framed"
+    browse --window-size=1100,3000 --virtual-time-budget=5000 --dump-dom "file://$framed" \
+      >"$framed.dom" || fail "the browser did not open $page at $width pixels"
+    got=$($CHECK layout "$framed.dom")
+    what="$page at $width pixels"
+    [ "$(field "$got" "j['scrollWidth'] <= j['innerWidth']")" = True ] ||
+      fail "$what scrolls sideways: $(field "$got" "j['scrollWidth']") pixels wide"
+    [ "$(field "$got" "j.get('lineEm', 99) >= 12")" = True ] ||
+      fail "$what: a line of the text holds $(field "$got" "j['lineEm']") characters"
+    place=$([ "$width" -le 400 ] && echo under || echo beside)
+    [ "$(field "$got" "all(n['$place'] for n in j['notes'])")" = True ] ||
+      fail "$what: a note is not $place its line: $(field "$got" "j['notes']")"
+    [ "$(field "$got" "all(c['right'] <= j['innerWidth'] for c in j['charts'])")" = True ] ||
+      fail "$what: a chart is wider than the window: $(field "$got" "j['charts']")"
+    [ "$(field "$got" "all(l['inside'] for l in j['labels'])")" = True ] ||
+      fail "$what: a chart's label is cut: $(field "$got" "j['labels']")"
+    [ "$(field "$got" "j['overlaps']")" = "[]" ] ||
+      fail "$what: a label covers a bar's value: $(field "$got" "j['overlaps']")"
+  done
+done
+[ "$(field "$($CHECK layout "$tmp/framed-400-essay.html.dom")" "len(j['notes'])")" -gt 0 ] ||
+  fail "the sample's notes were not measured"
 echo "browser test passed: $runs browser runs"

@@ -66,10 +66,14 @@ TEST(Charts, ReferenceAndDividerAreDrawnWithTheirLabels) {
   Figure.Divider = 2;
   Figure.DividerLabel = "上限";
   const std::string Svg = page::columnChartSvg(Figure);
-  EXPECT_EQ(count(Svg, "class=\"reference\""), 2);  // the line and its label
+  EXPECT_EQ(count(Svg, "class=\"reference\""), 3);  // the line, and its label with a sample of it
   EXPECT_EQ(count(Svg, "class=\"divider\""), 2);
   EXPECT_NE(Svg.find(">平均 9.5</text>"), std::string::npos);
-  EXPECT_NE(Svg.find(">上限</text>"), std::string::npos);
+  EXPECT_NE(Svg.find("text-anchor=\"start\" class=\"divider\">上限</text>"), std::string::npos);
+  // A divider at the chart's right end has its label on its left.
+  Figure.Divider = 3;
+  EXPECT_NE(page::columnChartSvg(Figure).find("text-anchor=\"end\" class=\"divider\">上限</text>"),
+            std::string::npos);
 }
 
 TEST(Charts, ManyColumnsShowNoValues) {

@@ -5,9 +5,16 @@ the browser made.
   pagecheck.py dom FILE.html       what the page's DOM holds, as JSON
   pagecheck.py png FILE.png        what a picture shows, as JSON
   pagecheck.py links INDEX.html    the pages the index links to, one a line
+  pagecheck.py measuring PAGE WIDTH OUT
+                                   a page that shows a copy of PAGE in a frame
+                                   WIDTH pixels wide, and what the copy
+                                   measures of its own layout once drawn
+  pagecheck.py layout FILE.html    what it measured, as JSON (from its DOM)
 """
+import html
 import html.parser
 import json
+import re
 import struct
 import sys
 import zlib
@@ -190,9 +197,99 @@ def links(path):
     return parser.links
 
 
+# Run in a copy of a page (the page itself runs no script): how wide the
+# document is beside the window, how many characters a line of the text
+# holds, where each note stands beside its line, and whether each chart and
+# each label in it is inside its box, the labels clear of the bars' values.
+MEASURE = r"""<script>
+addEventListener("load", () => {
+  const out = {scrollWidth: document.documentElement.scrollWidth, innerWidth: innerWidth,
+               notes: [], charts: [], labels: [], overlaps: []};
+  const p = document.querySelector(".text p");
+  if (p) {
+    const style = getComputedStyle(p);
+    out.lineEm = (p.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) /
+                 parseFloat(style.fontSize);
+  }
+  for (const line of document.querySelectorAll(".text p")) {
+    const notes = line.querySelectorAll("small");
+    if (!notes.length) continue;
+    let right = 0, bottom = 0;
+    const walk = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+    for (let n; (n = walk.nextNode());) {
+      if (n.parentElement.closest("small")) continue;
+      const range = document.createRange();
+      range.selectNodeContents(n);
+      for (const r of range.getClientRects()) {
+        right = Math.max(right, r.right);
+        bottom = Math.max(bottom, r.bottom);
+      }
+    }
+    for (const note of notes) {
+      const r = note.getBoundingClientRect();
+      out.notes.push({line: line.id, beside: r.left >= right - 0.5, under: r.top >= bottom - 0.5,
+                      right: r.right});
+    }
+  }
+  const box = (t) => { const b = t.getBBox(); return {left: b.x, right: b.x + b.width,
+                                                       top: b.y, bottom: b.y + b.height}; };
+  for (const svg of document.querySelectorAll("svg.chart")) {
+    const id = svg.closest("figure").id, r = svg.getBoundingClientRect();
+    const view = svg.viewBox.baseVal;
+    out.charts.push({id: id, left: r.left, right: r.right});
+    const values = [...svg.querySelectorAll("text.value")].map(box);
+    for (const t of svg.querySelectorAll("text.reference, text.divider")) {
+      const b = box(t);
+      out.labels.push({chart: id, text: t.textContent,
+                       inside: b.left >= 0 && b.right <= view.width && b.top >= 0 &&
+                               b.bottom <= view.height});
+      for (const v of values)
+        if (b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom)
+          out.overlaps.push({chart: id, text: t.textContent});
+    }
+  }
+  parent.postMessage(JSON.stringify(out), "*");
+});
+</script>
+"""
+
+# The browser's window is never narrower than 500 pixels; a frame is.
+FRAME = """<!DOCTYPE html><html><body style="margin:0">
+<iframe src="%s" style="border:0;width:%spx;height:3000px"></iframe>
+<script>
+addEventListener("message", (e) => {
+  const pre = document.createElement("pre");
+  pre.id = "layout";
+  pre.textContent = e.data;
+  document.body.append(pre);
+});
+</script></body></html>
+"""
+
+
+def measuring(path, width, out):
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    page = re.sub(r"<meta http-equiv=Content-Security-Policy[^>]*>\n", "", page)
+    copy = out + ".page.html"
+    with open(copy, "w", encoding="utf-8") as f:
+        f.write(page.replace("</body>", MEASURE + "</body>"))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(FRAME % (html.escape(copy.rsplit("/", 1)[-1]), int(width)))
+
+
+def layout(path):
+    with open(path, encoding="utf-8") as f:
+        found = re.search(r'<pre id="layout">(.*?)</pre>', f.read(), re.S)
+    assert found, "the page measured nothing"
+    return json.loads(html.unescape(found.group(1)))
+
+
 if __name__ == "__main__":
     what, path = sys.argv[1], sys.argv[2]
     if what == "links":
         print("\n".join(links(path)))
+    elif what == "measuring":
+        measuring(path, sys.argv[3], sys.argv[4])
     else:
-        print(json.dumps({"dom": dom, "png": png}[what](path), ensure_ascii=False))
+        print(json.dumps({"dom": dom, "png": png, "layout": layout}[what](path), ensure_ascii=False))
