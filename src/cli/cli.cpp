@@ -12,6 +12,7 @@
 #include "console/textForm.h"
 #include "text/sjis.h"
 #include "keyword/counting.h"
+#include "words/words.h"
 
 #include <cerrno>
 #include <charconv>
@@ -50,6 +51,9 @@ static constexpr const char UsageText[] =
     "                                                      findings as FILE:LINE:COLUMN: message\n"
     "       verdax report FILE... [--grade N] [--long N] [--keyword K]... [-o OUT|DIR]\n"
     "                                                      a page to look at and print (HTML)\n"
+    "       verdax words FILE... [--format table|csv|tsv|json] [--pos CLASS,...] [--min N]\n"
+    "                      [--per-file] [--dictionary DIR] [-j N]\n"
+    "                                                      the words, most frequent first\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
     "file instead (Shift-JIS, CR LF). FILE, KEYFILE and OUT are paths, or DOS names\n"
@@ -81,7 +85,12 @@ static constexpr const char UsageText[] =
     "the text with each kanji coloured by its grade (bold from grade N on), the\n"
     "long sentences (over N characters, 100) and style breaks marked, and each\n"
     "keyword in context. It goes to standard output or OUT; with several files,\n"
-    "or a directory DIR, DIR gets a page for each and index.html, a row for each.\n";
+    "or a directory DIR, DIR gets a page for each and index.html, a row for each.\n"
+    "words lists the words of the FILEs together (of each with --per-file) with\n"
+    "their base form, reading, part of speech and count, as the word analyser\n"
+    "(MeCab) reads them; --pos 名詞,動詞 keeps those classes, --min N the words met\n"
+    "N times or more. --dictionary DIR (or VERDAX_MECAB_DICTIONARY) names the\n"
+    "MeCab dictionary; else MeCab's own configuration (mecabrc) does.\n";
 
 // The usage lines of one command, with "usage:" before the first.
 static std::string commandUsage(std::string_view Name) {
@@ -112,7 +121,7 @@ static constexpr Command Commands[] = {
     {"paragraphs", runParagraphs}, {"endings", runEndings},       {"lengths", runLengths},
     {"kanji", runKanji},           {"kanji-list", runKanjiList},  {"kanji-text", runKanjiText},
     {"count", runCount},           {"examples", runExamples},     {"summary", runSummary},
-    {"check", runCheck},           {"report", runReport},
+    {"check", runCheck},           {"report", runReport},         {"words", runWords},
 };
 
 // The options that only some commands take, with the commands that take them.
@@ -121,10 +130,14 @@ struct OptionUse {
   std::string_view Commands;  // names between blanks
 };
 static constexpr OptionUse LimitedOptions[] = {
-    {"--format", " paragraphs endings lengths kanji count summary check "},
+    {"--format", " paragraphs endings lengths kanji count summary check words "},
+    {"--dictionary", " words "},
+    {"--pos", " words "},
+    {"--min", " words "},
+    {"--per-file", " words "},
     {"--keyword", " summary report "},
     {"--long", " summary report "},
-    {"-j", " summary "},
+    {"-j", " summary words "},
     {"--max-length", " check "},
     {"--style", " check "},
     {"--max-grade", " check "},
@@ -155,6 +168,9 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--style", nullptr, &Arguments::Style},
     {"--max-grade", nullptr, &Arguments::MaxGrade},
     {"-j", "--jobs", &Arguments::Jobs},
+    {"--dictionary", nullptr, &Arguments::Dictionary},
+    {"--pos", nullptr, &Arguments::Pos},
+    {"--min", nullptr, &Arguments::Min},
 };
 
 static const ValuedOption* valuedOption(std::string_view Word) {
@@ -187,6 +203,8 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.Sjis = true;
     else if (Word == "--half-width")
       Args.HalfWidth = true;
+    else if (Word == "--per-file")
+      Args.PerFile = true;
     else if (Word == "--keyword")
       Args.Keywords.push_back(value("--keyword"));
     else if (const ValuedOption* Option = valuedOption(Word))
@@ -369,6 +387,9 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   } catch (const UsageError& Error) {
     std::fprintf(stderr, "verdax %s: %s\n%s(verdax --help tells more)\n", Argv[1],
                  Error.Message.c_str(), commandUsage(Found->Name).c_str());
+    return 2;
+  } catch (const words::AnalyserError& Error) {
+    std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Error.Message.c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
     printRunTimeError(Disk, Found->Name, Error);

@@ -34,6 +34,10 @@ struct Arguments {
   std::optional<std::string> Style;        // --style
   std::optional<std::string> MaxGrade;     // --max-grade N
   std::optional<std::string> Jobs;         // -j N
+  std::optional<std::string> Dictionary;   // --dictionary DIR (the word analyser's)
+  std::optional<std::string> Pos;          // --pos CLASS,... (words)
+  std::optional<std::string> Min;          // --min N (words)
+  bool PerFile = false;                    // --per-file (words)
 };
 
 /// A command line that does not fit its command; exits with status 2.
@@ -179,5 +183,10 @@ int runExamples(const Arguments& Args, console::Drives& Disk);
 int runSummary(const Arguments& Args, console::Drives& Disk);
 int runCheck(const Arguments& Args, console::Drives& Disk);
 int runReport(const Arguments& Args, console::Drives& Disk);
+int runWords(const Arguments& Args, console::Drives& Disk);
+
+/// The word analyser's dictionary that --dictionary names, else
+/// VERDAX_MECAB_DICTIONARY, else "" (MeCab's own configuration).
+std::string chosenDictionary(const Arguments& Args);
 
 } // namespace cli
