@@ -50,7 +50,7 @@ std::string katakana(std::string_view Utf8) {
 // end (行っ イッ, 行く → イク). The dictionary gives the surface's reading.
 std::string baseReading(const words::Word& W) {
   if (W.Reading.empty() || W.Surface == W.Base) return std::string(W.Reading);
-  if (W.ConjugationType.starts_with("カ変")) return W.Base.starts_with("来") ? "クル" : "クル";
+  if (W.ConjugationType.starts_with("カ変")) return "クル";  // 来 is コ, キ or ク by its form
   std::size_t Shared = 0;
   while (Shared < W.Surface.size() && Shared < W.Base.size() && W.Surface[Shared] == W.Base[Shared]) ++Shared;
   while (Shared > 0 && (static_cast<unsigned char>(W.Surface[Shared]) & 0xC0) == 0x80) --Shared;
