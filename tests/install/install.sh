@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.bash" "$@"
 
 Prefix=$TMP/prefix
 cmake --install "$BUILD_DIR" --prefix "$Prefix" >/dev/null || fail "cmake --install failed"
-for f in bin/verdax share/man/man1/verdax.1 share/bash-completion/completions/verdax \
-  share/verdax/essay.txt share/doc/verdax/KANJIDIC-NOTICE; do
+for f in bin/verdax share/man/man1/verdax.1.gz share/bash-completion/completions/verdax \
+  share/verdax/essay.txt share/doc/verdax/KANJIDIC-NOTICE share/doc/verdax/copyright \
+  share/doc/verdax/changelog.gz; do
   [ -f "$Prefix/$f" ] || fail "not installed: $f"
 done
 
@@ -23,8 +24,8 @@ Built=$("$BUILD_DIR/verdax" endings "$SOURCE_DIR/samples/essay.txt")
 [ "$Installed" = "$Built" ] || fail "the installed sample's endings report differs from the built one's"
 grep -q 'です' <<<"$Installed" || fail "the endings report has no ending in it"
 
-Page=$Prefix/share/man/man1/verdax.1
-groff -ww -z -man "$Page" 2>"$TMP/groff.err" || fail "groff failed"
+Page=$Prefix/share/man/man1/verdax.1.gz
+zcat "$Page" | groff -ww -z -man 2>"$TMP/groff.err" || fail "groff failed"
 [ -s "$TMP/groff.err" ] && fail "groff warns: $(cat "$TMP/groff.err")"
 MANWIDTH=80 man --warnings=w -l "$Page" >"$TMP/page.txt" 2>"$TMP/man.err" || fail "man -l failed"
 [ -s "$TMP/man.err" ] && fail "man -l warns: $(cat "$TMP/man.err")"
