@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes a header of a folder above it (or of
 # one beside it), so that the includes between folders go one way only:
-#   shell > cli > page > figures > kanji, keyword > words > analysis > output > selection > console > text
+#   shell > cli > settings > page > figures > kanji, keyword > words > analysis > output > selection > console > text
 # and prints the graph of which folder includes which.
 set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
 
-declare -A rank=([shell]=10 [cli]=9 [page]=8 [figures]=7 [kanji]=6 [keyword]=6 [words]=5 [analysis]=4 [output]=3
+declare -A rank=([shell]=11 [cli]=10 [settings]=9 [page]=8 [figures]=7 [kanji]=6 [keyword]=6 [words]=5 [analysis]=4 [output]=3
                  [selection]=2 [console]=1 [text]=0)
 
 status=0

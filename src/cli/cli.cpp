@@ -10,6 +10,7 @@
 #include "console/runTimeError.h"
 #include "console/prompts.h"
 #include "console/textForm.h"
+#include "figures/rules.h"
 #include "text/sjis.h"
 #include "keyword/counting.h"
 #include "words/words.h"
@@ -141,6 +142,11 @@ static constexpr OptionUse LimitedOptions[] = {
     {"--max-length", " check "},
     {"--style", " check "},
     {"--max-grade", " check "},
+    {"--rules", " check "},
+    {"--max-commas", " check "},
+    {"--max-kanji-run", " check "},
+    {"--kanji-run-allow", " check "},
+    {"--max-same-ending", " check "},
 };
 
 static void checkLimitedOption(std::string_view Name, std::string_view Option) {
@@ -171,6 +177,11 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--dictionary", nullptr, &Arguments::Dictionary},
     {"--pos", nullptr, &Arguments::Pos},
     {"--min", nullptr, &Arguments::Min},
+    {"--rules", nullptr, &Arguments::Rules},
+    {"--max-commas", nullptr, &Arguments::MaxCommas},
+    {"--max-kanji-run", nullptr, &Arguments::MaxKanjiRun},
+    {"--max-same-ending", nullptr, &Arguments::MaxSameEnding},
+    {"--config", nullptr, &Arguments::Config},
 };
 
 static const ValuedOption* valuedOption(std::string_view Word) {
@@ -205,8 +216,12 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.HalfWidth = true;
     else if (Word == "--per-file")
       Args.PerFile = true;
+    else if (Word == "--no-config")
+      Args.NoConfig = true;
     else if (Word == "--keyword")
       Args.Keywords.push_back(value("--keyword"));
+    else if (Word == "--kanji-run-allow")
+      Args.KanjiRunAllow.push_back(value("--kanji-run-allow"));
     else if (const ValuedOption* Option = valuedOption(Word))
       Args.*(Option->Field) = value(Option->Name);
     else if (Word.size() > 2 && Word.starts_with("-j") && Word.find_first_not_of("0123456789", 2) == std::string_view::npos)
@@ -214,7 +229,19 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
     else
       throw UsageError{"unknown option " + std::string(Word)};
   }
+  if (Args.Config && Args.NoConfig)
+    throw UsageError{"--config and --no-config do not go together"};
   return Args;
+}
+
+// The word that names the first text of a command: a keyword comes first
+// for count and examples when no keyword file is given; nullopt when none
+// is named (standard input).
+static std::optional<std::string> firstTextWord(const Arguments& Args) {
+  std::size_t First = 0;
+  if ((Args.Command == "count" || Args.Command == "examples") && !Args.KeywordFile) First = 1;
+  if (Args.Positional.size() <= First) return std::nullopt;
+  return Args.Positional[First];
 }
 
 long long wholeNumber(const std::string& Text, const char* Option, long long Lowest, long long Highest) {
@@ -382,6 +409,8 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   console::initDrives(Disk);
   try {
     Arguments Args = parseArguments(Found->Name, Argc, Argv);
+    Args.Settings = settings::settingsFor(settings::textDirectory(firstTextWord(Args).value_or("-")),
+                                          Args.Config, Args.NoConfig);
     Disk = batchDrives(Args);
     return Found->Run(Args, Disk);
   } catch (const UsageError& Error) {
@@ -390,6 +419,9 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
     return 2;
   } catch (const words::AnalyserError& Error) {
     std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Error.Message.c_str());
+    return 2;
+  } catch (const settings::SettingsError& Error) {
+    std::fprintf(stderr, "verdax %s: %s\n", Argv[1], harmless(Error.what()).c_str());
     return 2;
   } catch (const console::RunTimeError& Error) {
     printRunTimeError(Disk, Found->Name, Error);
@@ -400,28 +432,11 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   }
 }
 
-// The number of edits (a letter added, dropped, changed, or two neighbours
-// swapped) that turn A into B.
-static std::size_t editDistance(std::string_view A, std::string_view B) {
-  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
-  for (std::size_t I = 0; I <= A.size(); ++I)
-    D[I][0] = I;
-  for (std::size_t J = 0; J <= B.size(); ++J)
-    D[0][J] = J;
-  for (std::size_t I = 1; I <= A.size(); ++I)
-    for (std::size_t J = 1; J <= B.size(); ++J) {
-      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (A[I - 1] != B[J - 1])});
-      if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1])
-        D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
-    }
-  return D[A.size()][B.size()];
-}
-
 static std::optional<std::string_view> nearestCommand(std::string_view Word) {
   std::optional<std::string_view> Best;
   std::size_t BestDistance = 3;
   for (const Command& Cmd : Commands) {
-    std::size_t Distance = editDistance(Word, Cmd.Name);
+    std::size_t Distance = figures::editDistance(Word, Cmd.Name);
     if (Distance < BestDistance || (Cmd.Name.starts_with(Word) && Word.size() >= 3 && !Best)) {
       Best = Cmd.Name;
       BestDistance = std::min(Distance, BestDistance);
@@ -443,13 +458,14 @@ static bool namesExistingFile(int Argc, char** Argv) {
 console::Drives batchDrives(const Arguments& Args) {
   console::Drives Disk;
   console::initDrives(Disk);
+  std::optional<console::EncodingChoice> Option;
   if (Args.Encoding) {
-    if (!console::parseEncodingChoice(*Args.Encoding, Disk.Encoding))
+    console::EncodingChoice Choice;
+    if (!console::parseEncodingChoice(*Args.Encoding, Choice))
       throw UsageError{"--encoding takes auto, sjis or utf-8, not " + *Args.Encoding};
-  } else if (const char* Setting = std::getenv("VERDAX_ENCODING"); Setting && *Setting) {
-    if (!console::parseEncodingChoice(Setting, Disk.Encoding))
-      throw UsageError{"VERDAX_ENCODING takes auto, sjis or utf-8, not " + std::string(Setting)};
+    Option = Choice;
   }
+  Disk.Encoding = settings::chosenEncoding(Option, Args.Settings);
   return Disk;
 }
 

@@ -6,6 +6,7 @@
 #include "console/drives.h"
 #include "kanji/gradeTable.h"
 #include "output/report.h"
+#include "settings/settings.h"
 #include "text/runTimeError.h"
 
 #include <memory>
@@ -38,6 +39,17 @@ struct Arguments {
   std::optional<std::string> Pos;          // --pos CLASS,... (words)
   std::optional<std::string> Min;          // --min N (words)
   bool PerFile = false;                    // --per-file (words)
+  std::optional<std::string> Rules;        // --rules ID,...|all
+  std::optional<std::string> MaxCommas;    // --max-commas N
+  std::optional<std::string> MaxKanjiRun;  // --max-kanji-run N
+  std::vector<std::string> KanjiRunAllow;  // --kanji-run-allow WORD, each time it is given
+  std::optional<std::string> MaxSameEnding;  // --max-same-ending N
+  std::optional<std::string> Config;       // --config FILE
+  bool NoConfig = false;                   // --no-config
+  /// What the configuration file of the run sets: the file that --config
+  /// names, none with --no-config, else the one found from the directory
+  /// of the first text named (the working directory for standard input).
+  settings::Settings Settings;
 };
 
 /// A command line that does not fit its command; exits with status 2.
@@ -71,7 +83,8 @@ std::string toProgramText(const std::string& Utf8, const char* What);
 /// Shift-JIS form gets the code the texts give it.
 std::string toProgramText(console::Drives& Disk, const std::string& Utf8);
 /// The grade table that --grade-table names, else VERDAX_GRADE_TABLE, else
-/// 1989; UsageError for a value that names no table.
+/// the configuration file's grade_table, else 1989; UsageError for a value
+/// that names no table.
 kanji::GradeTableKind chosenGradeTable(const Arguments& Args);
 /// Report lines on standard output as they are made, UTF-8 and LF or (Sjis)
 /// Shift-JIS and CR LF, after a heading when one is given. A foreign code

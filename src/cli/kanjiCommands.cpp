@@ -22,15 +22,12 @@ static void checkKanjiOptions(const Arguments& Args) {
 }
 
 kanji::GradeTableKind chosenGradeTable(const Arguments& Args) {
+  std::optional<kanji::GradeTableKind> Option;
   if (Args.GradeTable) {
-    if (std::optional<kanji::GradeTableKind> Kind = kanji::gradeTableKind(*Args.GradeTable))
-      return *Kind;
-    throw UsageError{"--grade-table takes 1989 or 2020, not " + *Args.GradeTable};
+    Option = kanji::gradeTableKind(*Args.GradeTable);
+    if (!Option) throw UsageError{"--grade-table takes 1989 or 2020, not " + *Args.GradeTable};
   }
-  const char* Setting = std::getenv("VERDAX_GRADE_TABLE");
-  if (std::optional<kanji::GradeTableKind> Kind = kanji::gradeTableSetting(Setting))
-    return *Kind;
-  throw UsageError{"VERDAX_GRADE_TABLE takes 1989 or 2020, not " + std::string(Setting)};
+  return settings::chosenGradeTable(Option, Args.Settings);
 }
 
 static std::unique_ptr<kanji::GradeTable> builtTable(const Arguments& Args) {

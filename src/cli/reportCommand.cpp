@@ -21,10 +21,15 @@ static page::PageOptions pageOptions(const Arguments& Args) {
   if (Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Format)
     throw UsageError{"takes no --keywords, --half-width, --sjis or --format"};
   page::PageOptions Options;
+  // The options beat the configuration file's [summary], whose figures the page shows.
   if (Args.Long)
     Options.LongSentence = wholeNumber(*Args.Long, "--long", 0, 1LL << 40);
+  else if (Args.Settings.Summary.Long)
+    Options.LongSentence = *Args.Settings.Summary.Long;
   if (Args.Grade)
     Options.Grade = static_cast<int>(wholeNumber(*Args.Grade, "--grade", 1, 7));
+  else
+    Options.Grade = Args.Settings.Summary.Grade;
   for (const std::string& Keyword : Args.Keywords) {
     Options.Keywords.push_back(keywordItem(Keyword));
     if (Options.Keywords.back().empty())

@@ -51,8 +51,11 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
     throw UsageError{"takes no -o, --keywords, --half-width or --sjis"};
   if (Args.Positional.empty())
     throw UsageError{"needs at least one FILE"};
+  // The options beat the configuration file's [summary].
   if (Args.Long) Request.Options.LongSentence = wholeNumber(*Args.Long, "--long", 0, 1LL << 40);
+  else if (Args.Settings.Summary.Long) Request.Options.LongSentence = *Args.Settings.Summary.Long;
   if (Args.Grade) Request.Options.Grade = static_cast<int>(wholeNumber(*Args.Grade, "--grade", 1, 7));
+  else Request.Options.Grade = Args.Settings.Summary.Grade;
   for (const std::string& Keyword : Args.Keywords) {
     Request.Options.Keywords.push_back(keywordItem(Keyword));
     Request.KeywordsUtf8.push_back(console::sjisToUtf8(Request.Options.Keywords.back()));

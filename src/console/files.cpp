@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -690,6 +691,71 @@ void nameStandardInput(Drives& Disk, std::string Name) {
     nameHostPath(Disk, Name, "/proc/self/fd/" + std::to_string(Fd));
     return 0;
   });
+}
+
+} // namespace console
+
+namespace console {
+
+std::optional<std::string> findFileAbove(const std::string& Directory, std::string_view Name) {
+  std::string Dir = Directory;
+  if (Dir.empty() || Dir[0] != '/') {
+    char Here[PATH_MAX];
+    if (!::getcwd(Here, sizeof Here)) return std::nullopt;
+    Dir = std::string(Here) + "/" + Dir;
+  }
+  // The directories of the path as written, ".." taking one off, as
+  // editors walk them; links are not resolved.
+  std::vector<std::string> Parts;
+  for (std::size_t Start = 0; Start < Dir.size();) {
+    std::size_t End = Dir.find('/', Start);
+    if (End == std::string::npos) End = Dir.size();
+    const std::string Part = Dir.substr(Start, End - Start);
+    if (Part == "..") {
+      if (!Parts.empty()) Parts.pop_back();
+    } else if (!Part.empty() && Part != ".") {
+      Parts.push_back(Part);
+    }
+    Start = End + 1;
+  }
+  for (std::size_t Depth = Parts.size() + 1; Depth-- > 0;) {
+    std::string Path;
+    for (std::size_t I = 0; I < Depth; ++I)
+      Path += "/" + Parts[I];
+    Path += "/";
+    Path += Name;
+    struct stat Info;
+    if (::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) return Path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> readSmallFile(const std::string& Path, std::string& Text) {
+  const int Fd = host::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return std::string(std::strerror(errno));
+  struct stat Info;
+  std::optional<std::string> Error;
+  if (::fstat(Fd, &Info) != 0) {
+    Error = std::strerror(errno);
+  } else if (!S_ISREG(Info.st_mode)) {
+    Error = "not a regular file";
+  } else if (Info.st_size > (1 << 20)) {
+    Error = "larger than 1 MiB";
+  } else {
+    Text.clear();
+    char Buffer[4096];
+    for (;;) {
+      const ssize_t Got = host::read(Fd, Buffer, sizeof Buffer);
+      if (Got < 0) {
+        Error = std::strerror(errno);
+        break;
+      }
+      if (Got == 0) break;
+      Text.append(Buffer, static_cast<std::size_t>(Got));
+    }
+  }
+  host::close(Fd);
+  return Error;
 }
 
 } // namespace console

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -177,5 +178,18 @@ void makeDirectory(const Drives& Disk, std::string_view DosName);
 /// same resolved path for a file that does not exist yet). A name that cannot
 /// be mapped is the same as no other.
 bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB);
+
+} // namespace console
+
+namespace console {
+
+/// The host path of a file named Name in Directory (a host path, made
+/// absolute from the working directory) or in the nearest directory above
+/// it, up to the root; nullopt when none holds one.
+std::optional<std::string> findFileAbove(const std::string& Directory, std::string_view Name);
+/// Reads a small file (a configuration file) whole into Text, by host
+/// path; the host's reason when it cannot be read, or when it is not a
+/// regular file or is larger than 1 MiB.
+std::optional<std::string> readSmallFile(const std::string& Path, std::string& Text);
 
 } // namespace console

@@ -1,6 +1,6 @@
-// figures/figures.h: the figures of a whole text and the findings of the
-// checker, computed by the analyses' own readers and rules, for the
-// command line's summary and check and for any other front end. Nothing here
+// figures/figures.h: the figures of a whole text, computed by the analyses'
+// own readers, for the command line's summary, the page and any other front
+// end (the checker is figures/check.h). Nothing here
 // formats: texts stay Shift-JIS, averages and rates are whole hundredths.
 #pragma once
 #include "analysis/endings.h"
@@ -9,7 +9,6 @@
 #include "kanji/usageReport.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,55 +76,5 @@ std::optional<long long> kanjiRateHundredths(const kanji::UsageCounts& Counts);
 std::uint64_t kanjiTotal(const kanji::UsageCounts& Counts);
 /// The verdict on the style of a text (a tie settles on plain).
 analysis::StyleVerdict verdictOf(const TextFigures& Figures);
-
-/// What the checker looks for.
-enum class StyleChoice { Auto, Plain, Polite };
-struct CheckOptions {
-  std::optional<long long> MaxLength = 100;  // sentences longer than this; nullopt: none
-  std::optional<StyleChoice> Style = StyleChoice::Auto;  // nullopt: no style check
-  std::optional<int> MaxGrade;  // kanji above this grade; nullopt: none
-};
-
-enum class RuleKind { Length, Style, Grade };
-
-/// One thing the checker found, at a 1-based line and column (every
-/// character one column, a full-width one too).
-struct Finding {
-  long long Line = 0;
-  long long Column = 0;
-  RuleKind Rule = RuleKind::Length;
-  long long Characters = 0;  // Length: the sentence's characters
-  long long Limit = 0;       // Length: the limit; Grade: the highest grade allowed
-  int Ending = 0;            // Style: the category of the ending
-  analysis::Style Expected = analysis::Style::Other;  // Style: the style the text keeps
-  bool StyleGiven = false;   // Style: the style was chosen, not found
-  std::string Kanji;         // Grade: the kanji (Shift-JIS)
-  int GradeCode = 0;         // Grade: its grade code
-};
-
-/// Checks the target text and gives its findings in order of line and
-/// column (at one place, in the order long sentence, style, kanji), the
-/// kanji judged by the table given. Lines are those of the paragraph report
-/// (a line longer than MaxLineBytes is checked in pieces); a sentence stands
-/// where its first counted character does, a style break where its ending
-/// begins. Errors as for textFigures: 62 for a lead byte that ends the text,
-/// 5 for a lead byte whose next byte cannot be its trail, whatever is checked.
-std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Options,
-                               const kanji::GradeTable& Table);
-/// The same findings in the same order, each given to Take as it is found,
-/// so that memory does not grow with the findings of a long text. The text
-/// is read twice: the style it keeps and its errors are known only at its
-/// end, and nothing is given for a text that has one of those errors.
-void checkText(console::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
-               const std::function<void(const Finding&)>& Take);
-
-/// The finding as the checker words it, in UTF-8:
-/// 文が長すぎます（134文字、上限100文字）. A kanji without a Shift-JIS form
-/// is shown as itself through the table of the run that read it.
-std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign = nullptr);
-/// The kanji of a Grade finding in UTF-8, as findingMessage shows it.
-std::string findingKanji(const Finding& Found, const console::ForeignCharacters* Foreign = nullptr);
-/// The name of a finding's rule: "length", "style" or "grade".
-const char* ruleName(RuleKind Rule);
 
 } // namespace figures

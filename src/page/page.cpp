@@ -340,6 +340,9 @@ TextPage readTextPage(console::InputFile& Text, const PageOptions& Options,
   console::rewind(Text);
   Page.Figures = figures::textFigures(Text, Summary, Table);
   figures::CheckOptions Check;
+  Check.Rules = figures::RuleSet();
+  figures::add(Check.Rules, figures::RuleKind::Length);
+  figures::add(Check.Rules, figures::RuleKind::Style);
   Check.MaxLength = Options.LongSentence;
   console::rewind(Text);
   Page.Findings = figures::checkText(Text, Check, Table);

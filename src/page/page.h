@@ -5,6 +5,7 @@
 // coloured by grade, its long sentences and style breaks marked.
 #pragma once
 #include "analysis/paragraphs.h"
+#include "figures/check.h"
 #include "figures/figures.h"
 #include "kanji/gradeTable.h"
 

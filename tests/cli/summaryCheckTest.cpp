@@ -120,21 +120,21 @@ TEST(Check, FindingsStatusesAndJson) {
 
   Outcome Found = runInDir(Set.Dir, "$V check --max-grade 1 --style plain plain.txt a.txt");
   EXPECT_EQ(Found.Status, 1);
-  EXPECT_EQ(Found.Out, "plain.txt:1:1: 「今」は2年の漢字です（上限1年）\n"
-                       "plain.txt:1:4: 「晴」は2年の漢字です（上限1年）\n"
-                       "a.txt:1:2: 「今」は2年の漢字です（上限1年）\n"
-                       "a.txt:1:5: 「晴」は2年の漢字です（上限1年）\n"
-                       "a.txt:1:7: 文体が混じっています（「です」は敬体、指定は常体）\n"
-                       "a.txt:1:10: 「明」は2年の漢字です（上限1年）\n"
-                       "a.txt:1:13: 「晴」は2年の漢字です（上限1年）\n"
-                       "a.txt:1:15: 文体が混じっています（「でしょう」は敬体、指定は常体）\n"
-                       "a.txt:2:1: 「桜」は5年の漢字です（上限1年）\n"
-                       "a.txt:2:3: 「咲」は小学校で習わない漢字です（上限1年）\n");
+  EXPECT_EQ(Found.Out, "plain.txt:1:1: 「今」は2年の漢字です（上限1年） [grade]\n"
+                       "plain.txt:1:4: 「晴」は2年の漢字です（上限1年） [grade]\n"
+                       "a.txt:1:2: 「今」は2年の漢字です（上限1年） [grade]\n"
+                       "a.txt:1:5: 「晴」は2年の漢字です（上限1年） [grade]\n"
+                       "a.txt:1:7: 文体が混じっています（「です」は敬体、指定は常体） [style]\n"
+                       "a.txt:1:10: 「明」は2年の漢字です（上限1年） [grade]\n"
+                       "a.txt:1:13: 「晴」は2年の漢字です（上限1年） [grade]\n"
+                       "a.txt:1:15: 文体が混じっています（「でしょう」は敬体、指定は常体） [style]\n"
+                       "a.txt:2:1: 「桜」は5年の漢字です（上限1年） [grade]\n"
+                       "a.txt:2:3: 「咲」は小学校で習わない漢字です（上限1年） [grade]\n");
 
   // A UTF-8 text: its columns count characters, one without a Shift-JIS form too.
   testutil::writeFile(Set.Dir.Path / "y.txt", "ab𠮷野家で食べた。\n");
   Outcome Foreign = runInDir(Set.Dir, "$V check --max-grade 6 y.txt");
-  EXPECT_EQ(Foreign.Out, "y.txt:1:3: 「𠮷」はとても難しい漢字です（上限6年）\n");
+  EXPECT_EQ(Foreign.Out, "y.txt:1:3: 「𠮷」はとても難しい漢字です（上限6年） [grade]\n");
 
   Outcome Missing = runInDir(Set.Dir, "$V check a.txt missing.txt");
   EXPECT_EQ(Missing.Status, 2);
@@ -194,9 +194,9 @@ TEST(Check, ManyFindingsAreWrittenWholeAndNoneBeforeAnError) {
   std::string Want;
   for (int I = 1; I <= 4000; ++I) {
     const std::string At = "many.txt:" + std::to_string(I) + ":";
-    Want += At + "1: 「今」は2年の漢字です（上限1年）\n" + At + "4: 「晴」は2年の漢字です（上限1年）\n" +
-            At + "9: 「明」は2年の漢字です（上限1年）\n" + At + "12: 「晴」は2年の漢字です（上限1年）\n" +
-            At + "14: 文体が混じっています（「だ」は常体、本文は敬体）\n";
+    Want += At + "1: 「今」は2年の漢字です（上限1年） [grade]\n" + At + "4: 「晴」は2年の漢字です（上限1年） [grade]\n" +
+            At + "9: 「明」は2年の漢字です（上限1年） [grade]\n" + At + "12: 「晴」は2年の漢字です（上限1年） [grade]\n" +
+            At + "14: 文体が混じっています（「だ」は常体、本文は敬体） [style]\n";
   }
   EXPECT_EQ(Lines.Out, Want);  // a tie of styles goes to the first sentence's
   Outcome Json = runInDir(Dir, "$V check --format json --max-grade 1 many.txt > j; python3 -c \""

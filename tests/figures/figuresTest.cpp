@@ -1,3 +1,4 @@
+#include "figures/check.h"
 #include "figures/figures.h"
 
 #include "analysis/endings.h"
@@ -67,7 +68,11 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
     std::uint64_t Sum = 0;
     for (std::uint64_t Count : F.Endings)
       Sum += Count;
-    EXPECT_EQ(F.Plain + F.Polite + F.Endings[analysis::EndingCategoryCount - 1], Sum);
+    // The styles are those of the sentences a reader sees, no more than
+    // the report's terminators; in the small text 「はい。」 is no sentence
+    // of its own.
+    EXPECT_LE(F.Plain + F.Polite, Sum);
+    if (Bytes == Small) EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(std::uint64_t{1}, std::uint64_t{2}));
 
     console::rewind(Again);
     output::ReportBuffer Direct, FromFigures;
@@ -114,6 +119,15 @@ const char* const CheckedText = "きょうは、はれです。\r\n"
                                 "　ああああああああああああああああああああああああああ。\r\n"
                                 "はい。\r\n";
 
+// The rules the checker has always had, and none of the others.
+figures::CheckOptions lengthStyleGrade() {
+  figures::CheckOptions Options;
+  Options.Rules.reset();
+  for (figures::RuleKind Rule : {figures::RuleKind::Length, figures::RuleKind::Style, figures::RuleKind::Grade})
+    figures::add(Options.Rules, Rule);
+  return Options;
+}
+
 std::vector<std::string> findings(const figures::CheckOptions& Options) {
   console::InputFile Text = testutil::reader(sjis(CheckedText));
   std::vector<std::string> Lines;
@@ -124,7 +138,7 @@ std::vector<std::string> findings(const figures::CheckOptions& Options) {
 }
 
 TEST(CheckText, FindsEachRuleAtItsLineAndColumn) {
-  figures::CheckOptions All;
+  figures::CheckOptions All = lengthStyleGrade();
   All.MaxLength = 20;
   All.MaxGrade = 1;
   EXPECT_EQ(findings(All), (std::vector<std::string>{
@@ -137,9 +151,9 @@ TEST(CheckText, FindsEachRuleAtItsLineAndColumn) {
                                "6:2 style 文体が混じっています（「い」は常体、本文は敬体）",
                            }));
 
-  figures::CheckOptions Plain;
+  figures::CheckOptions Plain = lengthStyleGrade();
   Plain.Style = figures::StyleChoice::Plain;
-  Plain.MaxLength.reset();
+  Plain.Rules.reset(static_cast<std::size_t>(figures::RuleKind::Length));
   Plain.MaxGrade = 5;  // grades 0 and 7 stay above it
   EXPECT_EQ(findings(Plain), (std::vector<std::string>{
                                  "1:8 style 文体が混じっています（「です」は敬体、指定は常体）",
@@ -150,10 +164,10 @@ TEST(CheckText, FindsEachRuleAtItsLineAndColumn) {
                              }));
 
   figures::CheckOptions None;
-  None.MaxLength.reset();
-  None.Style.reset();
+  None.Rules.reset();
   EXPECT_EQ(findings(None), std::vector<std::string>{});
-  figures::CheckOptions Defaults;  // sentences up to 100 characters, no kanji rule
+  figures::CheckOptions Defaults = lengthStyleGrade();  // sentences up to 100 characters, no kanji rule
+  Defaults.Rules.reset(static_cast<std::size_t>(figures::RuleKind::Grade));
   EXPECT_EQ(findings(Defaults).size(), 2u);
 }
 
@@ -176,13 +190,13 @@ std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
     std::vector<analysis::SentenceSpan> Long;
     analysis::LineCounter Counter;
     Counter.Current.Line = LineNumber;
-    Counter.LongLimit = Options.MaxLength.value_or(-1);
+    Counter.LongLimit = figures::has(Options.Rules, figures::RuleKind::Length) ? Options.MaxLength : -1;
     Counter.Long = &Long;
     for (char Byte : Line) Counter.feed(static_cast<unsigned char>(Byte));
     for (const analysis::SentenceSpan& Span : Long) {
       figures::Finding F;
       F.Line = Span.Line, F.Column = Span.Column, F.Characters = Span.Characters;
-      F.Rule = figures::RuleKind::Length, F.Limit = *Options.MaxLength;
+      F.Rule = figures::RuleKind::Length, F.Limit = Options.MaxLength;
       Found.push_back(F);
     }
     long long Column = 0;
@@ -207,10 +221,11 @@ std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
         }
       }
       const int Grade = Length == 2 ? Pairs.Grades[static_cast<std::size_t>(Code)] : -1;
-      if (Options.MaxGrade && Grade >= 0 && figures::isAtOrAbove(Grade, *Options.MaxGrade + 1)) {
+      if (figures::has(Options.Rules, figures::RuleKind::Grade) && Grade >= 0 &&
+          figures::isAtOrAbove(Grade, Options.MaxGrade + 1)) {
         figures::Finding F;
         F.Line = LineNumber, F.Column = Column + 1, F.Rule = figures::RuleKind::Grade;
-        F.Limit = *Options.MaxGrade, F.Kanji = Line.substr(Pos, 2), F.GradeCode = Grade;
+        F.Limit = Options.MaxGrade, F.Text = Line.substr(Pos, 2), F.GradeCode = Grade;
         Found.push_back(F);
       }
       Window.push(Code);
@@ -220,15 +235,15 @@ std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
     Window.push('\n');
   }
   if (BrokenPair) console::raiseError(5);
-  if (Options.Style) {
-    analysis::Style Keep = *Options.Style == figures::StyleChoice::Plain    ? analysis::Style::Plain
-                           : *Options.Style == figures::StyleChoice::Polite ? analysis::Style::Polite
+  if (figures::has(Options.Rules, figures::RuleKind::Style)) {
+    analysis::Style Keep = Options.Style == figures::StyleChoice::Plain    ? analysis::Style::Plain
+                           : Options.Style == figures::StyleChoice::Polite ? analysis::Style::Polite
                            : Plain + Polite == 0                            ? analysis::Style::Other
                                                                             : analysis::styleVerdict(Plain, Polite, First).Majority;
     for (figures::Finding F : Styled)
       if (analysis::endingStyle(F.Ending) != Keep) {
         F.Expected = Keep;
-        F.StyleGiven = *Options.Style != figures::StyleChoice::Auto;
+        F.StyleGiven = Options.Style != figures::StyleChoice::Auto;
         Found.push_back(F);
       }
   }
@@ -281,8 +296,13 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
         std::optional(figures::StyleChoice::Polite), std::optional<figures::StyleChoice>()})
     for (std::optional<long long> MaxLength : {std::optional<long long>(3), std::optional<long long>()})
       for (std::optional<int> MaxGrade : {std::optional<int>(1), std::optional<int>()}) {
-        figures::CheckOptions Options;
-        Options.Style = Style, Options.MaxLength = MaxLength, Options.MaxGrade = MaxGrade;
+        figures::CheckOptions Options = lengthStyleGrade();
+        if (Style) Options.Style = *Style;
+        else Options.Rules.reset(static_cast<std::size_t>(figures::RuleKind::Style));
+        if (MaxLength) Options.MaxLength = *MaxLength;
+        else Options.Rules.reset(static_cast<std::size_t>(figures::RuleKind::Length));
+        if (MaxGrade) Options.MaxGrade = *MaxGrade;
+        else Options.Rules.reset(static_cast<std::size_t>(figures::RuleKind::Grade));
         Choices.push_back(Options);
       }
   const std::vector<std::string> Texts = checkedTexts();
@@ -300,8 +320,8 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
         });
         const int GotError = testutil::errorOf([&] {
           console::InputFile File = testutil::reader(Texts[T]);
-          figures::checkText(File, Choices[C], table1989(),
-                             [&](const figures::Finding& F) { Got.push_back(described(F)); });
+          for (const figures::Finding& F : figures::checkText(File, Choices[C], table1989()))
+            Got.push_back(described(F));
         });
         EXPECT_EQ(GotError, WantError);
         if (WantError) {

@@ -1,0 +1,731 @@
+// figures/check.cpp: the checker's walk. Each line is walked once, a
+// character at a time, by one walker that keeps what every rule needs: the
+// brackets open in the line (a quotation's depth among them), the sentence
+// under way at each depth, the run of kanji or of half-width kana, and the
+// last characters met, for the ending of a sentence. A first walk over the
+// text counts what the findings depend on (the styles of its sentences, the
+// marks it uses, its errors); the second gives the findings, line by line,
+// in order of place.
+#include "figures/check.h"
+
+#include "analysis/reading.h"
+#include "figures/figures.h"
+#include "console/encoding.h"
+#include "console/files.h"
+#include "console/runTimeError.h"
+#include "kanji/pairScan.h"
+#include "text/sjis.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace figures {
+
+namespace {
+
+// The characters the rules look for, as lead x 256 + trail.
+constexpr int FullSpace = 0x8140;
+constexpr int Ten = 0x8141;       // 、
+constexpr int Maru = 0x8142;      // 。
+constexpr int Comma = 0x8143;     // ，
+constexpr int Period = 0x8144;    // ．
+constexpr int Question = 0x8148;  // ？
+constexpr int Bang = 0x8149;      // ！
+constexpr int Repeat = 0x8158;    // 々
+// The brackets are the codes 0x8167 to 0x817A, each opening one at an odd
+// code and its closing one at the next: “” （） 〔〕 ［］ ｛｝ 〈〉 《》 「」 『』 【】.
+constexpr int FirstBracket = 0x8167, LastBracket = 0x817A;
+constexpr bool isBracket(int Code) { return Code >= FirstBracket && Code <= LastBracket; }
+constexpr bool isOpening(int Code) { return isBracket(Code) && (Code & 1); }
+// The brackets of a quotation: “ （ 「 『, whose terminators end no sentence
+// of the text around them.
+constexpr bool isQuotation(int Opening) {
+  return Opening == 0x8167 || Opening == 0x8169 || Opening == 0x8175 || Opening == 0x8177;
+}
+constexpr bool isDigit(int Code) { return (Code >= '0' && Code <= '9') || (Code >= 0x824F && Code <= 0x8258); }
+constexpr bool isHalfwidthKana(int Code) { return Code >= 0xA1 && Code <= 0xDF; }
+// A kanji by its lead byte (the level 1 and 2 kanji and the extensions of
+// NEC and IBM), or 々.
+constexpr bool isKanji(int Code) {
+  const int Lead = Code >> 8;
+  return (Lead >= 0x88 && Lead <= 0x9F && Code >= 0x889F) || (Lead >= 0xE0 && Lead <= 0xEA) ||
+         Lead == 0xED || Lead == 0xEE || (Lead >= 0xFA && Lead <= 0xFC) || Code == Repeat;
+}
+constexpr bool isBlank(int Code) { return Code == ' ' || Code == '\t' || Code == FullSpace; }
+constexpr bool isCounted(int Code) { return Code != ' ' && Code != 0xDE && Code != 0xDF && Code != FullSpace; }
+// The particles that close a sentence, set aside before its ending is
+// classed: ね よ な わ ぞ さ か の.
+constexpr bool isFinalParticle(int Code) {
+  return Code == 0x82CB || Code == 0x82E6 || Code == 0x82C8 || Code == 0x82ED || Code == 0x82BC ||
+         Code == 0x82B3 || Code == 0x82A9 || Code == 0x82CC;
+}
+constexpr std::size_t MostParticles = 4;
+
+// The full-width forms of the half-width katakana 0xA1 to 0xDF.
+constexpr std::array<std::uint16_t, 63> FullWidthKana = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348,
+    0x8383, 0x8385, 0x8387, 0x8362, 0x815B, 0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A,
+    0x834C, 0x834E, 0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E, 0x8360,
+    0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C, 0x836D, 0x836E, 0x8371, 0x8374,
+    0x8377, 0x837A, 0x837D, 0x837E, 0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389,
+    0x838A, 0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B};
+
+void appendCode(std::string& Out, int Code) {
+  if (Code >= 0x100) Out += static_cast<char>(Code >> 8);
+  Out += static_cast<char>(Code & 0xFF);
+}
+
+// The full-width form of a run of half-width katakana, a voicing mark joined
+// to the kana before it where they make one character (ｶﾞ ガ, ﾊﾟ パ, ｳﾞ ヴ).
+void appendFullWidth(std::string& Out, std::string_view Run) {
+  for (std::size_t I = 0; I < Run.size(); ++I) {
+    const auto Kana = static_cast<unsigned char>(Run[I]);
+    int Full = FullWidthKana[Kana - 0xA1];
+    const int Mark = I + 1 < Run.size() ? static_cast<unsigned char>(Run[I + 1]) : 0;
+    if (Mark == 0xDE && ((Kana >= 0xB6 && Kana <= 0xC4) || (Kana >= 0xCA && Kana <= 0xCE))) {
+      Full += 1, ++I;
+    } else if (Mark == 0xDE && Kana == 0xB3) {
+      Full = 0x8394, ++I;
+    } else if (Mark == 0xDF && Kana >= 0xCA && Kana <= 0xCE) {
+      Full += 2, ++I;
+    }
+    appendCode(Out, Full);
+  }
+}
+
+// A finding of the line being walked, as the walk notes it; it is made a
+// Finding when it is given. Place and Bytes say where its text is in the line.
+struct Noted {
+  long long Column;
+  RuleKind Rule;
+  long long Characters = 0;
+  long long Limit = 0;
+  int Ending = 0;
+  std::uint32_t Place = 0, Bytes = 0;
+  int Code = 0;  // grade: the grade code; brackets: the bracket that pairs it; same-ending: the particles' bytes
+};
+
+// A character met in the line: where it starts, its column and code.
+struct Met {
+  std::uint32_t Place = 0;
+  long long Column = 0;
+  int Code = 0;
+};
+
+// A bracket open in the line.
+struct Open {
+  int Code;
+  std::uint32_t Place;
+  long long Column;
+};
+
+// The sentence under way at one depth of quotation.
+struct Sentence {
+  long long Column = 0;      // of its first counted character, 0 before it
+  long long Characters = 0;  // counted
+  long long Commas = 0;
+  long long PastLimit = 0;   // the column of the first 読点 past the limit
+};
+
+constexpr std::size_t DeepestQuotation = 8;  // deeper ones share the last depth
+constexpr std::size_t Remembered = 16;       // characters kept for an ending (a power of two)
+
+} // namespace
+
+// What the first walk learns of the whole text.
+struct TextTally {
+  StyleCounts Styles;
+  std::uint64_t Marus = 0, Periods = 0, Tens = 0, Commas = 0;
+  bool PeriodFirst = false, CommaFirst = false;  // of each pair, which came first
+  bool BrokenPair = false;
+};
+
+// The walk of a text's lines; Tally alone counts, without findings.
+struct Walker {
+  const CheckOptions& Options;
+  bool Tally;
+  TextTally Counts;
+  analysis::Style Keep = analysis::Style::Other;
+  const kanji::PairGrades* Pairs = nullptr;
+  int MinorMaru = 0, MinorTen = 0;  // the mark of each pair to find, 0 for none
+  int MajorMaru = 0, MajorTen = 0;
+
+  // Across lines: the run of same endings.
+  int RunEnding = -1;
+  std::string RunParticles;
+  long long RunLength = 0;
+
+  // The line being walked.
+  std::string_view Line;
+  long long LineNumber = 0;
+  std::vector<Noted> Notes;
+  std::vector<Open> Brackets;
+  std::size_t Quotations = 0;  // quotation brackets among them
+  std::array<Sentence, DeepestQuotation + 1> Sentences{};
+  std::vector<std::pair<long long, long long>> Spans;  // the line's sentences: column, characters
+  std::array<Met, Remembered> Last{};
+  std::size_t MetCount = 0;
+  Met KanjiStart, KanaStart;
+  long long KanjiLength = 0, KanaLength = 0;
+  std::uint32_t KanaEnd = 0, KanjiEnd = 0;
+  bool OpenText = false;         // text outside every quotation, not a mark or a blank
+  long long Terminated = 0;      // sentences ended outside quotations
+  Met LastTerminator;            // the last of them
+  bool HasText = false;
+
+  Walker(const CheckOptions& Options, bool Tally) : Options(Options), Tally(Tally) {}
+
+  bool on(RuleKind Rule) const { return !Tally && has(Options.Rules, Rule); }
+  std::size_t depth() const { return std::min(Quotations, DeepestQuotation); }
+  void note(const Noted& N) { Notes.push_back(N); }
+
+  void walkLine(std::string_view Text, long long Number);
+  void character(const Met& C, int Next);
+  void endInner(std::size_t Depth);
+  void endSentence(const Met& Terminator);
+  void endKanjiRun();
+  void endKanaRun();
+  void endLine();
+  void mark(const Met& C, int Next, int Code);
+  const Met& back(std::size_t Steps) const { return Last[(MetCount - 1 - Steps) % Remembered]; }
+};
+
+static int codeAt(std::string_view Line, std::size_t Pos, std::size_t& Length) {
+  const auto Lead = static_cast<unsigned char>(Line[Pos]);
+  if (text::isLeadByte(Lead) && Pos + 1 < Line.size()) {
+    Length = 2;
+    return Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]);
+  }
+  Length = 1;
+  return Lead;
+}
+
+void Walker::walkLine(std::string_view Text, long long Number) {
+  Line = Text;
+  LineNumber = Number;
+  Notes.clear();
+  Brackets.clear();
+  Quotations = 0;
+  Sentences.fill({});
+  Spans.clear();
+  MetCount = 0;
+  KanjiLength = KanaLength = 0;
+  OpenText = HasText = false;
+  Terminated = 0;
+  long long Column = 0;
+  std::size_t Length = 0;
+  int Code = Text.empty() ? -1 : codeAt(Text, 0, Length);
+  for (std::size_t Pos = 0; Pos < Text.size();) {
+    const Met C{static_cast<std::uint32_t>(Pos), ++Column, Code};
+    const std::size_t Next = Pos + Length;
+    std::size_t NextLength = 0;
+    const int NextCode = Next < Text.size() ? codeAt(Text, Next, NextLength) : -1;
+    character(C, NextCode);
+    Pos = Next;
+    Code = NextCode;
+    Length = NextLength;
+  }
+  endLine();
+}
+
+void Walker::character(const Met& C, int Next) {
+  const int Code = C.Code;
+  if (Code > 0xFF && !Tally && Pairs) {  // grade
+    const int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
+    if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1))
+      note({C.Column, RuleKind::Grade, 0, Options.MaxGrade, 0, C.Place, 2, Grade});
+  }
+  if (isKanji(Code)) {
+    if (KanjiLength++ == 0) KanjiStart = C;
+    KanjiEnd = C.Place + 2;
+  } else if (KanjiLength) {
+    endKanjiRun();
+  }
+  if (isHalfwidthKana(Code)) {
+    if (KanaLength++ == 0) KanaStart = C;
+    KanaEnd = C.Place + 1;
+  } else if (KanaLength) {
+    endKanaRun();
+  }
+  if (!isBlank(Code)) HasText = true;
+
+  Sentence& Current = Sentences[depth()];
+  if (isCounted(Code)) {
+    if (Current.Column == 0) Current.Column = C.Column;
+    ++Current.Characters;
+    // A quotation's characters are characters of the sentence around it.
+    for (std::size_t D = 0; D < depth(); ++D) {
+      if (Sentences[D].Column == 0) Sentences[D].Column = C.Column;
+      ++Sentences[D].Characters;
+    }
+  }
+
+  const int Previous = MetCount ? back(0).Code : -1;
+  const bool Decimal = (Code == Period || Code == Comma) && isDigit(Previous) && isDigit(Next);
+  if (isBracket(Code)) {
+    if (isOpening(Code)) {
+      Brackets.push_back({Code, C.Place, C.Column});
+      if (isQuotation(Code)) {
+        ++Quotations;
+        Sentences[depth()] = {};
+      }
+    } else {
+      // The bracket it closes, however deep; those above it are left open.
+      auto Opening = std::find_if(Brackets.rbegin(), Brackets.rend(),
+                                  [&](const Open& O) { return O.Code == Code - 1; });
+      if (Opening == Brackets.rend()) {
+        if (on(RuleKind::Brackets))
+          note({C.Column, RuleKind::Brackets, 0, 0, 0, C.Place, 2, Code - 1});
+      } else {
+        while (Brackets.size() > static_cast<std::size_t>(Brackets.rend() - Opening)) {
+          const Open& Left = Brackets.back();
+          if (on(RuleKind::Brackets))
+            note({Left.Column, RuleKind::Brackets, 0, 0, 0, Left.Place, 2, Left.Code + 1});
+          if (isQuotation(Left.Code)) endInner(depth()), --Quotations;
+          Brackets.pop_back();
+        }
+        if (isQuotation(Code - 1)) endInner(depth()), --Quotations;
+        Brackets.pop_back();
+      }
+    }
+  } else if (Quotations == 0 && !isBlank(Code) && !analysis::isTerminatorPair(Code >> 8, Code & 0xFF)) {
+    OpenText = true;
+  }
+
+  if ((Code == Ten || Code == Comma) && !Decimal) {
+    Sentence& S = Sentences[depth()];
+    if (++S.Commas == Options.MaxCommas + 1) S.PastLimit = C.Column;
+  }
+  if ((Code == Maru || Code == Period || Code == Ten || Code == Comma) && !Decimal) mark(C, Next, Code);
+
+  const bool Terminator = (Code == Maru || Code == Question || Code == Bang || Code == Period) && !Decimal;
+  Last[MetCount++ % Remembered] = C;
+  if (Terminator) {
+    if (Quotations) {
+      endInner(depth());
+    } else {
+      endSentence(C);
+    }
+  }
+}
+
+// The 句点 and 読点 of each pair: counted by the first walk, and those of
+// the mark the text uses less found by the second.
+void Walker::mark(const Met& C, int Next, int Code) {
+  (void)Next;
+  if (Tally) {
+    TextTally& T = Counts;
+    if (Code == Maru && ++T.Marus == 1 && T.Periods) T.PeriodFirst = true;
+    if (Code == Period && ++T.Periods == 1 && !T.Marus) T.PeriodFirst = true;
+    if (Code == Ten && ++T.Tens == 1 && T.Commas) T.CommaFirst = true;
+    if (Code == Comma && ++T.Commas == 1 && !T.Tens) T.CommaFirst = true;
+    return;
+  }
+  if (!on(RuleKind::MixedMarks) || (Code != MinorMaru && Code != MinorTen)) return;
+  const bool IsMaru = Code == Maru || Code == Period;
+  const std::uint64_t Uses = Code == Maru ? Counts.Marus : Code == Period ? Counts.Periods
+                           : Code == Ten ? Counts.Tens : Counts.Commas;
+  const std::uint64_t Others = Code == Maru ? Counts.Periods : Code == Period ? Counts.Marus
+                             : Code == Ten ? Counts.Commas : Counts.Tens;
+  note({C.Column, RuleKind::MixedMarks, static_cast<long long>(Uses), static_cast<long long>(Others), 0,
+        C.Place, 2, IsMaru ? MajorMaru : MajorTen});
+}
+
+// The sentence inside a quotation at a depth ends: at a terminator, at its
+// closing bracket or at the end of the line.
+void Walker::endInner(std::size_t Depth) {
+  Sentence& S = Sentences[Depth];
+  if (on(RuleKind::Commas) && S.Commas > Options.MaxCommas)
+    note({S.PastLimit, RuleKind::Commas, S.Commas, Options.MaxCommas});
+  S = {};
+}
+
+// A sentence of the text ends at a terminator outside every quotation.
+void Walker::endSentence(const Met& Terminator) {
+  Sentence& S = Sentences[0];
+  ++Terminated;
+  LastTerminator = Terminator;
+  Spans.emplace_back(S.Column, S.Characters);
+  if (on(RuleKind::Commas) && S.Commas > Options.MaxCommas)
+    note({S.PastLimit, RuleKind::Commas, S.Commas, Options.MaxCommas});
+  S = {};
+
+  // The ending: the four characters before the terminator, those of the
+  // final particles before them set aside.
+  std::size_t Particles = 0;
+  const std::size_t Before = MetCount - 1;  // characters of the line before the terminator
+  while (Particles < MostParticles && Particles < Before && Particles + 1 < Remembered &&
+         isFinalParticle(back(Particles + 1).Code))
+    ++Particles;
+  const std::size_t Window = std::min<std::size_t>({4, Before - Particles, Remembered - 2 - Particles});
+  const std::uint32_t End = Particles ? back(Particles).Place : Terminator.Place;
+  const std::uint32_t Start = Window ? back(Particles + Window).Place : End;
+  const int Ending = analysis::classifyEnding(Line.substr(Start, End - Start));
+  const analysis::Style Style = analysis::endingStyle(Ending);
+  const long long EndingColumn =
+      (Particles ? back(Particles).Column : Terminator.Column) - text::charCount(analysis::endingName(Ending));
+
+  if (Tally) {
+    if (Style == analysis::Style::Other) return;
+    if (Counts.Styles.First == analysis::Style::Other) Counts.Styles.First = Style;
+    (Style == analysis::Style::Plain ? Counts.Styles.Plain : Counts.Styles.Polite) += 1;
+    return;
+  }
+  if (on(RuleKind::Style) && Style != analysis::Style::Other && Keep != analysis::Style::Other &&
+      Style != Keep)
+    note({EndingColumn, RuleKind::Style, 0, 0, Ending});
+
+  const std::string_view Tail = Line.substr(End, Terminator.Place - End);
+  if (Ending == analysis::EndingCategoryCount - 1) {  // その他 makes no run
+    RunLength = 0;
+  } else if (RunLength > 0 && Ending == RunEnding && Tail == RunParticles) {
+    if (++RunLength == Options.MaxSameEnding + 1 && on(RuleKind::SameEnding))
+      note({EndingColumn, RuleKind::SameEnding, RunLength, Options.MaxSameEnding, Ending,
+            static_cast<std::uint32_t>(End), static_cast<std::uint32_t>(Tail.size())});
+  } else {
+    RunEnding = Ending;
+    RunParticles.assign(Tail);
+    RunLength = 1;
+  }
+}
+
+void Walker::endKanjiRun() {
+  const long long Length = KanjiLength;
+  KanjiLength = 0;
+  if (!on(RuleKind::KanjiRun) || Length <= Options.MaxKanjiRun) return;
+  // An allowed word in the run is taken out of it: the kanji on each side
+  // of it are runs of their own.
+  const std::string_view Run = Line.substr(KanjiStart.Place, KanjiEnd - KanjiStart.Place);
+  std::size_t PieceStart = 0;
+  auto piece = [&](std::size_t From, std::size_t To) {
+    const auto Kanji = static_cast<long long>((To - From) / 2);
+    if (Kanji > Options.MaxKanjiRun)
+      note({KanjiStart.Column + static_cast<long long>(From / 2), RuleKind::KanjiRun, Kanji,
+            Options.MaxKanjiRun, 0, static_cast<std::uint32_t>(KanjiStart.Place + From),
+            static_cast<std::uint32_t>(To - From)});
+  };
+  for (std::size_t At = 0; At < Run.size();) {
+    std::size_t Word = 0;
+    for (const std::string& Allowed : Options.KanjiRunAllow)
+      if (Allowed.size() > Word && Run.substr(At).starts_with(Allowed)) Word = Allowed.size();
+    if (Word) {
+      piece(PieceStart, At);
+      At += Word + (Word & 1);
+      PieceStart = At;
+    } else {
+      At += 2;
+    }
+  }
+  piece(PieceStart, Run.size());
+}
+
+void Walker::endKanaRun() {
+  if (on(RuleKind::HalfwidthKana))
+    note({KanaStart.Column, RuleKind::HalfwidthKana, KanaLength, 0, 0, KanaStart.Place,
+          KanaEnd - KanaStart.Place});
+  KanaLength = 0;
+}
+
+void Walker::endLine() {
+  if (KanjiLength) endKanjiRun();
+  if (KanaLength) endKanaRun();
+  // A bracket left open ends with its line.
+  while (!Brackets.empty()) {
+    const Open& Left = Brackets.back();
+    if (on(RuleKind::Brackets))
+      note({Left.Column, RuleKind::Brackets, 0, 0, 0, Left.Place, 2, Left.Code + 1});
+    if (isQuotation(Left.Code)) endInner(depth()), --Quotations;
+    Brackets.pop_back();
+  }
+  // A line of quotations alone is one sentence, of no style.
+  const bool QuotationLine = HasText && !OpenText;
+  if (QuotationLine) {
+    long long Characters = 0, Column = 0;
+    for (const auto& [SpanColumn, SpanCharacters] : Spans) {
+      if (!Column) Column = SpanColumn;
+      Characters += SpanCharacters;
+    }
+    if (!Column) Column = Sentences[0].Column;
+    Spans.assign(1, {Column, Characters + Sentences[0].Characters});
+  }
+  // Text with no sentence of its own (a title, a quotation) breaks a run of
+  // endings; an empty line does not.
+  if (HasText && (QuotationLine || Terminated == 0)) RunLength = 0;
+  if (Tally) return;
+
+  if (on(RuleKind::Length))
+    for (const auto& [Column, Characters] : Spans)
+      if (Characters > Options.MaxLength)
+        note({Column, RuleKind::Length, Characters, Options.MaxLength});
+
+  // Text after the last terminator, past the brackets that close and the
+  // blanks that follow it.
+  if (on(RuleKind::Period) && Terminated && !QuotationLine) {
+    long long Column = LastTerminator.Column;
+    std::size_t Length = 0;
+    for (std::size_t Pos = LastTerminator.Place + 2; Pos < Line.size(); Pos += Length) {
+      const int Code = codeAt(Line, Pos, Length);
+      ++Column;
+      if (isBlank(Code) || (isBracket(Code) && !isOpening(Code)) ||
+          analysis::isTerminatorPair(Code >> 8, Code & 0xFF))
+        continue;
+      note({Column, RuleKind::Period, 0, 0, 0, static_cast<std::uint32_t>(Pos)});
+      break;
+    }
+  }
+}
+
+// Reads the text's lines into a walker; the errors that a line shows are
+// noted (5) or raised (62) as the checker has always found them.
+template <typename PerLine>
+static void walkText(console::InputFile& File, Walker& W, PerLine After) {
+  for (long long Number = 1; !console::atEnd(File); ++Number) {
+    const std::string Line = console::readTextLine(File);
+    if (!Line.empty()) {
+      // A lead byte followed by a byte that cannot be its trail, a line end
+      // among them, is error 5, as in the kanji scan; it waits for the end
+      // of the text, since a lead byte that ends the text is error 62 and
+      // comes first, as in the paragraph reader.
+      for (std::size_t I = 0; I < Line.size(); ++I) {
+        const auto B = static_cast<unsigned char>(Line[I]);
+        if (!text::isLeadByte(B)) continue;
+        if (I + 1 == Line.size()) {
+          if (File.Ended) console::raiseError(62);
+          W.Counts.BrokenPair = true;
+        } else {
+          const auto T = static_cast<unsigned char>(Line[I + 1]);
+          if (T < 0x40 || T == 0x7F || T >= 0xFD) W.Counts.BrokenPair = true;
+          ++I;
+        }
+      }
+    }
+    W.walkLine(Line, Number);
+    After(W);
+  }
+}
+
+static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
+  std::stable_sort(W.Notes.begin(), W.Notes.end(), [](const Noted& A, const Noted& B) {
+    return A.Column != B.Column ? A.Column < B.Column : A.Rule < B.Rule;
+  });
+  for (const Noted& N : W.Notes) {
+    F.Line = W.LineNumber;
+    F.Column = N.Column;
+    F.Rule = N.Rule;
+    F.Characters = N.Characters;
+    F.Limit = N.Limit;
+    F.Ending = N.Ending;
+    F.Expected = N.Rule == RuleKind::Style ? W.Keep : analysis::Style::Other;
+    F.StyleGiven = N.Rule == RuleKind::Style && W.Options.Style != StyleChoice::Auto;
+    F.Text.assign(W.Line.substr(N.Place, N.Bytes));
+    F.Other.clear();
+    F.GradeCode = 0;
+    F.Fixable = false;
+    switch (N.Rule) {
+    case RuleKind::Grade: F.GradeCode = N.Code; break;
+    case RuleKind::Brackets: appendCode(F.Other, N.Code); break;
+    case RuleKind::MixedMarks:
+      appendCode(F.Other, N.Code);
+      F.Fixable = true;
+      F.Mend = {N.Column, 1, F.Other};
+      break;
+    case RuleKind::HalfwidthKana:
+      F.Fixable = true;
+      F.Mend.Column = N.Column;
+      F.Mend.Characters = N.Characters;
+      F.Mend.Replacement.clear();
+      appendFullWidth(F.Mend.Replacement, F.Text);
+      break;
+    default: break;
+    }
+    Out.take(F);
+  }
+}
+
+static TextTally tallyText(console::InputFile& File, const CheckOptions& Options) {
+  Walker W(Options, true);
+  walkText(File, W, [](Walker&) {});
+  if (W.Counts.BrokenPair) console::raiseError(5);
+  return W.Counts;
+}
+
+StyleCounts countReaderStyles(console::InputFile& File) {
+  return tallyText(File, CheckOptions{}).Styles;
+}
+
+void checkText(console::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
+               FindingSink& Out) {
+  const TextTally Counts = tallyText(File, Options);
+  Walker W(Options, false);
+  W.Counts = Counts;
+  if (Options.Style == StyleChoice::Plain) W.Keep = analysis::Style::Plain;
+  if (Options.Style == StyleChoice::Polite) W.Keep = analysis::Style::Polite;
+  if (Options.Style == StyleChoice::Auto && Counts.Styles.Plain + Counts.Styles.Polite > 0)
+    W.Keep = analysis::styleVerdict(Counts.Styles.Plain, Counts.Styles.Polite, Counts.Styles.First).Majority;
+  // Of 。 and ．, and of 、 and ，, the one used less; on a tie the one that came second.
+  if (Counts.Marus && Counts.Periods) {
+    const bool PeriodLess = Counts.Periods < Counts.Marus ||
+                            (Counts.Periods == Counts.Marus && !Counts.PeriodFirst);
+    W.MinorMaru = PeriodLess ? Period : Maru;
+    W.MajorMaru = PeriodLess ? Maru : Period;
+  }
+  if (Counts.Tens && Counts.Commas) {
+    const bool CommaLess = Counts.Commas < Counts.Tens ||
+                           (Counts.Commas == Counts.Tens && !Counts.CommaFirst);
+    W.MinorTen = CommaLess ? Comma : Ten;
+    W.MajorTen = CommaLess ? Ten : Comma;
+  }
+  std::unique_ptr<kanji::PairGrades> Pairs;
+  if (has(Options.Rules, RuleKind::Grade)) {
+    Pairs = std::make_unique<kanji::PairGrades>();
+    kanji::buildPairGrades(*Pairs, Table);
+    W.Pairs = Pairs.get();
+  }
+  console::rewind(File);
+  Finding F;
+  walkText(File, W, [&](Walker& Line) { giveNotes(Line, F, Out); });
+}
+
+std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Options,
+                               const kanji::GradeTable& Table) {
+  struct Gather final : FindingSink {
+    std::vector<Finding> Found;
+    void take(const Finding& F) override { Found.push_back(F); }
+  } All;
+  checkText(File, Options, Table, All);
+  return std::move(All.Found);
+}
+
+static const char* styleName(analysis::Style S) {
+  return S == analysis::Style::Plain ? "常体" : S == analysis::Style::Polite ? "敬体" : "その他";
+}
+
+std::string findingText(std::string_view Sjis, const console::ForeignCharacters* Foreign) {
+  console::TextEncoder Encoder;
+  Encoder.Form.Encoding = console::TextEncoding::Utf8;
+  Encoder.Foreign = Foreign;
+  std::string Out;
+  console::encodeText(Encoder, Sjis, Out);
+  return Out;
+}
+
+static void appendNumber(std::string& Out, long long N) { Out += std::to_string(N); }
+
+void appendFindingMessage(std::string& Out, const Finding& F, const console::ForeignCharacters* Foreign) {
+  auto text = [&](std::string_view Sjis) {
+    console::TextEncoder Encoder;
+    Encoder.Form.Encoding = console::TextEncoding::Utf8;
+    Encoder.Foreign = Foreign;
+    console::encodeText(Encoder, Sjis, Out);
+  };
+  switch (F.Rule) {
+  case RuleKind::Length:
+    Out += "文が長すぎます（";
+    appendNumber(Out, F.Characters);
+    Out += "文字、上限";
+    appendNumber(Out, F.Limit);
+    Out += "文字）";
+    return;
+  case RuleKind::Style:
+    Out += "文体が混じっています（「";
+    text(analysis::endingName(F.Ending));
+    Out += "」は";
+    Out += styleName(analysis::endingStyle(F.Ending));
+    Out += F.StyleGiven ? "、指定は" : "、本文は";
+    Out += styleName(F.Expected);
+    Out += "）";
+    return;
+  case RuleKind::Grade:
+    Out += "「";
+    text(F.Text);
+    Out += "」は";
+    if (F.GradeCode == 0) {
+      Out += "小学校で習わない漢字です";
+    } else if (F.GradeCode == 7) {
+      Out += "とても難しい漢字です";
+    } else {
+      appendNumber(Out, F.GradeCode);
+      Out += "年の漢字です";
+    }
+    Out += "（上限";
+    appendNumber(Out, F.Limit);
+    Out += "年）";
+    return;
+  case RuleKind::Commas:
+    Out += "読点が";
+    appendNumber(Out, F.Characters);
+    Out += "つあります（上限";
+    appendNumber(Out, F.Limit);
+    Out += "つ）";
+    return;
+  case RuleKind::KanjiRun:
+    Out += "漢字が";
+    appendNumber(Out, F.Characters);
+    Out += "字続いています（「";
+    text(F.Text);
+    Out += "」、上限";
+    appendNumber(Out, F.Limit);
+    Out += "字）";
+    return;
+  case RuleKind::SameEnding:
+    Out += "「";
+    text(analysis::endingName(F.Ending));
+    text(F.Text);
+    Out += "」で終わる文が";
+    appendNumber(Out, F.Characters);
+    Out += "つ続いています（上限";
+    appendNumber(Out, F.Limit);
+    Out += "つ）";
+    return;
+  case RuleKind::HalfwidthKana:
+    Out += "半角カタカナ「";
+    text(F.Text);
+    Out += "」は全角の「";
+    text(F.Mend.Replacement);
+    Out += "」にします";
+    return;
+  case RuleKind::Brackets:
+    if (isOpening(static_cast<unsigned char>(F.Text[0]) << 8 | static_cast<unsigned char>(F.Text[1]))) {
+      text(F.Text);
+      Out += "が閉じていません（この行に";
+      text(F.Other);
+      Out += "がありません）";
+    } else {
+      text(F.Text);
+      Out += "に対応する";
+      text(F.Other);
+      Out += "がありません";
+    }
+    return;
+  case RuleKind::MixedMarks:
+    Out += F.Text == "\x81\x42" || F.Text == "\x81\x44" ? "句点に「" : "読点に「";
+    text(F.Text);
+    Out += "」と「";
+    text(F.Other);
+    Out += "」が混じっています（「";
+    text(F.Other);
+    Out += "」にそろえます：「";
+    text(F.Text);
+    Out += "」";
+    appendNumber(Out, F.Characters);
+    Out += "回、「";
+    text(F.Other);
+    Out += "」";
+    appendNumber(Out, F.Limit);
+    Out += "回）";
+    return;
+  case RuleKind::Period:
+    Out += "句点のない文で行が終わっています（文末に「。」を打ちます）";
+    return;
+  case RuleKind::Count: break;
+  }
+}
+
+std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign) {
+  std::string Out;
+  appendFindingMessage(Out, Found, Foreign);
+  return Out;
+}
+
+} // namespace figures

@@ -1,0 +1,111 @@
+// figures/check.h: the checker. Its rules (figures/rules.h) read the text's
+// sentences as a reader sees them: a terminator inside 「」『』（）“” ends no
+// sentence of the text around it, a quotation that stands alone as a line is
+// one sentence of no style, and a sentence's style is that of its ending
+// outside quotations with the final particles (ね, よ, か ...) set aside.
+// Each finding stands at a line and a column (every character one column,
+// a full-width one too), and is given as it is found.
+#pragma once
+#include "analysis/endings.h"
+#include "console/textForm.h"
+#include "figures/rules.h"
+#include "kanji/gradeTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace console {
+struct InputFile;
+}
+
+namespace figures {
+
+/// The style the checker holds the text to.
+enum class StyleChoice { Auto, Plain, Polite };
+
+/// What the checker looks for, and its limits.
+struct CheckOptions {
+  RuleSet Rules = defaultRules();
+  long long MaxLength = 100;                 // length: sentences longer than this
+  StyleChoice Style = StyleChoice::Auto;     // style: auto, the style of most sentences
+  int MaxGrade = 6;                          // grade: kanji above this grade (0 to 6)
+  long long MaxCommas = 3;                   // commas: 読点 in one sentence
+  long long MaxKanjiRun = 6;                 // kanji-run: kanji in a row
+  std::vector<std::string> KanjiRunAllow;    // kanji-run: words never counted (Shift-JIS)
+  long long MaxSameEnding = 2;               // same-ending: sentences in a row
+};
+
+/// A change that mends a finding: the characters from Column on the
+/// finding's line, so many of them, are replaced by Replacement (Shift-JIS).
+struct Fix {
+  long long Column = 0;
+  long long Characters = 0;
+  std::string Replacement;
+};
+
+/// One thing the checker found. The fields past Rule are those of its rule;
+/// a finding given to a FindingSink is reused for the next one, so a sink
+/// that keeps it copies it.
+struct Finding {
+  long long Line = 0;
+  long long Column = 0;
+  RuleKind Rule = RuleKind::Length;
+  long long Characters = 0;  // length: the sentence's characters; commas: its 読点;
+                             // kanji-run: the kanji of the run; same-ending: the sentences
+                             // in a row so far; halfwidth-kana: the run's characters;
+                             // mixed-marks: the uses of this mark in the text
+  long long Limit = 0;       // length, commas, kanji-run, same-ending: the limit;
+                             // grade: the highest grade allowed; mixed-marks: the uses
+                             // of the other mark
+  int Ending = 0;            // style, same-ending: the category of the ending
+  analysis::Style Expected = analysis::Style::Other;  // style: the style the text keeps
+  bool StyleGiven = false;   // style: the style was chosen, not found
+  std::string Text;          // grade: the kanji; kanji-run, halfwidth-kana: the run;
+                             // brackets: the bracket; mixed-marks: the mark (Shift-JIS)
+  std::string Other;         // mixed-marks: the mark the text uses more; brackets: the
+                             // bracket that would pair it
+  int GradeCode = 0;         // grade: the kanji's grade code
+  bool Fixable = false;      // Mend holds a fix
+  Fix Mend;
+};
+
+/// Takes the findings as the checker gives them, in order of line and
+/// column (at one place, in the order of RuleKind).
+class FindingSink {
+public:
+  virtual ~FindingSink() = default;
+  virtual void take(const Finding& Found) = 0;
+};
+
+/// Checks the text and gives its findings to Out, the kanji judged by the
+/// table given. The text is read twice: the style it keeps, the marks it
+/// uses more and its errors are known only at its end, and nothing is given
+/// for a text that has one of those errors (62 for a lead byte that ends the
+/// text, 5 for a lead byte whose next byte cannot be its trail).
+void checkText(console::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
+               FindingSink& Out);
+/// The same findings, gathered.
+std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Options,
+                               const kanji::GradeTable& Table);
+
+/// Appends the finding as the checker words it, in UTF-8, to Out:
+/// 文が長すぎます（134文字、上限100文字）, 読点が4つあります（上限3つ）. A
+/// character without a Shift-JIS form is shown as itself through the table
+/// of the run that read it.
+void appendFindingMessage(std::string& Out, const Finding& Found,
+                          const console::ForeignCharacters* Foreign = nullptr);
+std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign = nullptr);
+/// A text of a finding (Text, Other, a fix's replacement) in UTF-8.
+std::string findingText(std::string_view Sjis, const console::ForeignCharacters* Foreign = nullptr);
+
+/// The plain and polite sentences of a text as the checker reads them, and
+/// the style of the first of them; the summary's and the page's style
+/// figures. Errors as for checkText.
+struct StyleCounts {
+  std::uint64_t Plain = 0, Polite = 0;
+  analysis::Style First = analysis::Style::Other;
+};
+StyleCounts countReaderStyles(console::InputFile& Text);
+
+} // namespace figures
