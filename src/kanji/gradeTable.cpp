@@ -138,12 +138,6 @@ std::optional<GradeTableKind> gradeTableKind(std::string_view Name) {
   return std::nullopt;
 }
 
-std::optional<GradeTableKind> gradeTableSetting(const char* Value) {
-  if (!Value || !*Value)
-    return GradeTableKind::Year1989;
-  return gradeTableKind(Value);
-}
-
 std::string_view gradeTableName(GradeTableKind Kind) {
   return Kind == GradeTableKind::Year2020 ? "2020" : "1989";
 }

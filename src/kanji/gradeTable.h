@@ -19,9 +19,6 @@ enum class GradeTableKind : unsigned char { Year1989, Year2020 };
 
 /// The kind that "1989" or "2020" names; nullopt for any other name.
 std::optional<GradeTableKind> gradeTableKind(std::string_view Name);
-/// The kind that the setting VERDAX_GRADE_TABLE gives: 1989 when it is unset
-/// (a null Value) or empty, nullopt for a value that names no table.
-std::optional<GradeTableKind> gradeTableSetting(const char* Value);
 /// "1989" or "2020".
 std::string_view gradeTableName(GradeTableKind Kind);
 

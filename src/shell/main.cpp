@@ -1,6 +1,7 @@
 // The verdax program: a command-line report when the first word names one,
 // the full-screen checker otherwise.
 #include "cli/cli.h"
+#include "settings/settings.h"
 #include "console/console.h"
 #include "console/encoding.h"
 #include "console/files.h"
@@ -27,18 +28,16 @@ int main(int Argc, char** Argv) {
     Tail += Argv[I];
   }
   auto S = std::make_unique<shell::Session>();
-  const char* TableSetting = std::getenv("VERDAX_GRADE_TABLE");
-  std::optional<kanji::GradeTableKind> Table = kanji::gradeTableSetting(TableSetting);
-  if (!Table) {
-    std::fprintf(stderr, "verdax: VERDAX_GRADE_TABLE takes 1989 or 2020, not %s\n", TableSetting);
-    return 2;
-  }
-  S->GradeTable = *Table;
   console::Drives& Disk = S->Console.Disk;
   console::initDrives(Disk);
-  if (const char* Setting = std::getenv("VERDAX_ENCODING");
-      Setting && *Setting && !console::parseEncodingChoice(Setting, Disk.Encoding)) {
-    std::fprintf(stderr, "verdax: VERDAX_ENCODING takes auto, sjis or utf-8, not %s\n", Setting);
+  // The grade table and the encoding: the environment, else the
+  // configuration file found for the working directory.
+  try {
+    const settings::Settings Config = settings::settingsFor(".", std::nullopt, false);
+    S->GradeTable = settings::chosenGradeTable(std::nullopt, Config);
+    Disk.Encoding = settings::chosenEncoding(std::nullopt, Config);
+  } catch (const settings::SettingsError& Error) {
+    std::fprintf(stderr, "verdax: %s\n", Error.what().c_str());
     return 2;
   }
   // The tail may be a host path, as on the command line (../essay.txt); a

@@ -49,7 +49,7 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
       {"--bogus", 2, "unknown option --bogus"},
       {"endings --bogus x.txt", 2, "unknown option --bogus"},
       {"kanji-list x.txt -o", 2, "-o needs a value"},
-      {"check x.txt --style odd", 2, "\n                      [--max-grade N] [--format text|json]\n"},
+      {"check x.txt --style odd", 2, "\n                      [--style auto|plain|polite|none] [--max-grade N] [--max-commas N]\n"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Arguments);

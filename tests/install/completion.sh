@@ -33,7 +33,8 @@ expect "en" endings endnotes.txt
 expect "kanji-" kanji-list kanji-text
 expect "--v" --version
 expect "endings ess" "essay one.txt" essays
-expect "endings --" --sjis --format --encoding --help
+expect "endings --" --sjis --format --encoding --config --no-config --help
+expect "check --rules length,co" length,commas
 expect "endings --format " report json
 expect "summary --format " table csv tsv json
 expect "check --style p" plain polite
@@ -61,6 +62,8 @@ for command in $(help_commands); do
   for option in $(completions verdax "$command" -); do
     [[ $option == --help || $option == --output ]] && continue
     [[ $option == --encoding ]] && grep -qE "^ +$option ENCODING$" "$TMP/options.txt" && continue
+    [[ $option == --config ]] && grep -qE "^ +$option FILE$" "$TMP/options.txt" && continue
+    [[ $option == --no-config ]] && grep -qE "^ +$option$" "$TMP/options.txt" && continue
     grep -qE -- "(^|[[| ])$option($|[]| ])" <<<"$synopsis" ||
       fail "the man page's synopsis of $command lacks $option"
   done

@@ -194,10 +194,6 @@ TEST(GradeTableKind, NamesAndSetting) {
   EXPECT_EQ(kanji::gradeTableKind("2020"), GradeTableKind::Year2020);
   for (const char* Bad : {"", "2021", " 2020", "2020 ", "89", "Year2020"})
     EXPECT_EQ(kanji::gradeTableKind(Bad), std::nullopt) << Bad;
-  EXPECT_EQ(kanji::gradeTableSetting(nullptr), GradeTableKind::Year1989);
-  EXPECT_EQ(kanji::gradeTableSetting(""), GradeTableKind::Year1989);
-  EXPECT_EQ(kanji::gradeTableSetting("2020"), GradeTableKind::Year2020);
-  EXPECT_EQ(kanji::gradeTableSetting("x"), std::nullopt);
   EXPECT_EQ(kanji::gradeTableName(GradeTableKind::Year1989), "1989");
   EXPECT_EQ(kanji::gradeTableName(GradeTableKind::Year2020), "2020");
 }

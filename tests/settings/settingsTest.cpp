@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(ConfigFile, ReadsEveryKey) {
@@ -98,6 +100,37 @@ TEST(ConfigFile, IsFoundInTheTextsDirectoryOrAbove) {
   EXPECT_EQ(settings::textDirectory("/essay.txt"), "/");
   EXPECT_EQ(settings::textDirectory("b:essay.txt"), ".");
   EXPECT_EQ(settings::textDirectory("-"), ".");
+}
+
+// An option beats the environment, which beats the file; an empty
+// setting is none, a bad one an error naming the variable.
+TEST(Environment, BeatsTheFileAndIsBeatenByAnOption) {
+  settings::Settings File;
+  File.GradeTable = kanji::GradeTableKind::Year2020;
+  File.Encoding = console::EncodingChoice::Utf8;
+  ::unsetenv("VERDAX_GRADE_TABLE");
+  ::unsetenv("VERDAX_ENCODING");
+  EXPECT_EQ(settings::chosenGradeTable(std::nullopt, {}), kanji::GradeTableKind::Year1989);
+  EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year2020);
+  EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), console::EncodingChoice::Utf8);
+  ::setenv("VERDAX_GRADE_TABLE", "", 1);
+  ::setenv("VERDAX_ENCODING", "", 1);
+  EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year2020);
+  EXPECT_EQ(settings::chosenEncoding(std::nullopt, {}), console::EncodingChoice::Auto);
+  ::setenv("VERDAX_GRADE_TABLE", "1989", 1);
+  ::setenv("VERDAX_ENCODING", "sjis", 1);
+  EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year1989);
+  EXPECT_EQ(settings::chosenGradeTable(kanji::GradeTableKind::Year2020, File), kanji::GradeTableKind::Year2020);
+  EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), console::EncodingChoice::ShiftJis);
+  ::setenv("VERDAX_GRADE_TABLE", "x", 1);
+  try {
+    settings::chosenGradeTable(std::nullopt, File);
+    ADD_FAILURE() << "no error";
+  } catch (const settings::SettingsError& Error) {
+    EXPECT_EQ(Error.what(), "VERDAX_GRADE_TABLE takes 1989 or 2020, not x");
+  }
+  ::unsetenv("VERDAX_GRADE_TABLE");
+  ::unsetenv("VERDAX_ENCODING");
 }
 
 } // namespace
