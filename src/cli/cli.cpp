@@ -42,6 +42,8 @@ static constexpr const char UsageText[] =
     "       verdax count KEYWORD FILE... [--sjis]          occurrences per sentence\n"
     "       verdax count --keywords KEYFILE FILE... [--sjis]\n"
     "                                                      the same for every keyword\n"
+    "       verdax count --word LEMMA FILE... [--sjis] [--dictionary DIR]\n"
+    "                                                      a word in every inflected form\n"
     "       verdax examples KEYWORD FILE -o OUT [--half-width]\n"
     "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
     "       verdax summary FILE... [--grade N] [--keyword K]... [--long N]\n"
@@ -96,6 +98,8 @@ static constexpr const char UsageText[] =
     "long sentences (over N characters, 100) and style breaks marked, and each\n"
     "keyword in context. It goes to standard output or OUT; with several files,\n"
     "or a directory DIR, DIR gets a page for each and index.html, a row for each.\n"
+    "count --word 行く counts 行った, 行きます and 行かない too: every form of the\n"
+    "word whose base form is LEMMA, as the word analyser reads the text.\n"
     "words lists the words of the FILEs together (of each with --per-file) with\n"
     "their base form, reading, part of speech and count, as the word analyser\n"
     "(MeCab) reads them; --pos 名詞,動詞 keeps those classes, --min N the words met\n"
@@ -141,13 +145,14 @@ struct OptionUse {
 };
 static constexpr OptionUse LimitedOptions[] = {
     {"--format", " paragraphs endings lengths kanji count summary check words "},
-    {"--dictionary", " words "},
+    {"--dictionary", " words count "},
+    {"--word", " count "},
+    {"-j", " summary words count "},
     {"--pos", " words "},
     {"--min", " words "},
     {"--per-file", " words "},
     {"--keyword", " summary report "},
     {"--long", " summary report "},
-    {"-j", " summary words "},
     {"--max-length", " check "},
     {"--style", " check "},
     {"--max-grade", " check "},
@@ -191,6 +196,7 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--max-kanji-run", nullptr, &Arguments::MaxKanjiRun},
     {"--max-same-ending", nullptr, &Arguments::MaxSameEnding},
     {"--config", nullptr, &Arguments::Config},
+    {"--word", nullptr, &Arguments::Word},
 };
 
 static const ValuedOption* valuedOption(std::string_view Word) {

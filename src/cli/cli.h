@@ -50,6 +50,7 @@ struct Arguments {
   /// names, none with --no-config, else the one found from the directory
   /// of the first text named (the working directory for standard input).
   settings::Settings Settings;
+  std::optional<std::string> Word;         // --word LEMMA (count)
 };
 
 /// A command line that does not fit its command; exits with status 2.

@@ -9,6 +9,10 @@
 #include "keyword/counting.h"
 #include "keyword/examples.h"
 #include "output/report.h"
+#include "words/wordSearch.h"
+
+#include <algorithm>
+#include <thread>
 
 #include <string>
 #include <utility>
@@ -52,10 +56,36 @@ static KeywordArguments keywordArguments(const Arguments& Args, console::Drives&
   return Words;
 }
 
+// count --word: the occurrences of every inflected form of a word, in the
+// report of a typed keyword.
+static int countWord(const Arguments& Args, console::Drives& Disk, bool Json) {
+  if (Args.KeywordFile) throw UsageError{"takes --word or --keywords, not both"};
+  const std::string Lemma = *Args.Word;
+  if (Lemma.empty()) throw UsageError{"--word needs a word"};
+  const std::string Keyword = toProgramText(Disk, Lemma);
+  const std::vector<std::string> Files = givenFiles(Disk, Args.Positional);
+  const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))
+                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const words::Model Model(chosenDictionary(Args));
+  return reportEachFile(Disk, Args, Files, [&](const std::string& TargetFile, ReportOutput& Report) {
+    console::InputFile Target = console::openInput(Disk, TargetFile);
+    const words::WordOccurrences Found = words::countWord(Target, Disk.Foreign.get(), Model, Lemma, Jobs);
+    console::closeFile(Target);
+    keyword::KeywordTally Tally;
+    Tally.Keyword = Keyword;
+    Tally.Total = Found.Total;
+    for (const auto& [Number, Count] : Found.Sentences) Tally.Sentences.push_back({Number, Count});
+    if (Json) typedCountJson(userName(Disk, TargetFile), Tally, printBytes);
+    else keyword::reportTally(Report, Tally);
+  });
+}
+
 int runCount(const Arguments& Args, console::Drives& Disk) {
   if (Args.Output || Args.HalfWidth || Args.Grade || Args.GradeTable)
     throw UsageError{"takes no -o, --half-width, --grade or --grade-table"};
   const bool Json = reportAsJson(Args);
+  if (Args.Word) return countWord(Args, Disk, Json);
+  if (Args.Dictionary || Args.Jobs) throw UsageError{"takes --dictionary and -j only with --word"};
   const KeywordArguments Words = keywordArguments(Args, Disk);
   return reportEachFile(
       Disk, Args, Words.TargetFiles, [&](const std::string& TargetFile, ReportOutput& Report) {

@@ -463,6 +463,13 @@ void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::Inp
   Out.putLine("    " + totalLine(Tally[0].Total));
 }
 
+void reportTally(output::LineSink& Out, const KeywordTally& Tally) {
+  Out.putLine(titleLine(Tally.Keyword));
+  SentenceLines Lines(Out);
+  for (const KeywordTally::Sentence& S : Tally.Sentences) Lines.put(Out, S.Number, S.Count);
+  Out.putLine("    " + totalLine(Tally.Total));
+}
+
 namespace {
 // The lines of the keyword-file report, each shown after "チェック　" and
 // its index but the keywords' titles.

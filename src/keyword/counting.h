@@ -55,6 +55,9 @@ void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
 void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
                         std::string_view Keyword);
 
+/// The report of a typed keyword from its tally, counted elsewhere (a word
+/// in every inflected form): the title, one line per sentence, the total.
+void reportTally(output::LineSink& Out, const KeywordTally& Tally);
 /// Counts every keyword of the open keyword file, echoes the progress and
 /// writes the report: per keyword its title and its sentences (or
 /// "ありませんでした。" on the title), then the grand total. With an echo that

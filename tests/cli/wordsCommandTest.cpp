@@ -54,3 +54,29 @@ TEST(WordsCommand, ABadOptionIsAUsageError) {
 }
 
 } // namespace
+
+namespace {
+
+// count --word: every inflection of the verb, in the report of a typed keyword.
+TEST(CountWord, FindsEveryInflectionInTheTypedKeywordsReport) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "a.txt",
+                      testutil::sjis("　学校に行った。明日も行きます。\r\n彼は行かないし、私も行かない。行列だ。\r\n"));
+  const auto R = runInDir(Dir, "$V count --word 行く a.txt");
+  EXPECT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(R.Out,
+            "「行く」は，\n"
+            "     1番目の文に 1個ありました．\n"
+            "     2番目の文に 1個ありました．\n"
+            "     3番目の文に 2個ありました．\n"
+            "    全部で 4個ありました．\n");
+  // The same on one thread and many, in the report file's own bytes.
+  const auto One = runInDir(Dir, "$V count --word 行く --sjis -j 1 a.txt");
+  const auto Many = runInDir(Dir, "$V count --word 行く --sjis -j 8 a.txt");
+  EXPECT_EQ(One.Out, Many.Out);
+  EXPECT_NE(One.Out.find("\r\n"), std::string::npos);
+  EXPECT_EQ(runInDir(Dir, "$V count --word 行く --keywords a.txt a.txt").Status, 2);
+}
+
+} // namespace

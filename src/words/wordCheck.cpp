@@ -1,0 +1,114 @@
+// words/wordCheck.cpp: the word rules on a thread of their own, findings
+// handed over in order through a short queue.
+#include "words/wordCheck.h"
+
+#include "words/sentences.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace words {
+
+namespace {
+
+// What the sentences of one batch found, and what the batch's first
+// sentence needs from the sentence before it.
+struct BatchFindings {
+  std::vector<WordFinding> Found;
+  std::string FirstOpening, LastOpening;
+  WordFinding FirstDoubled;  // doubled-conjunction at the first sentence, if the one before opens alike
+};
+
+struct Stopped {};
+
+} // namespace
+
+struct WordCheck::Impl {
+  console::InputFile Text;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<WordFinding> Waiting;
+  static constexpr std::size_t MostWaiting = 4096;
+  bool Ended = false, Stopping = false;
+  std::exception_ptr Failure;
+  WordFinding Current;
+  std::thread Runner;
+
+  void put(WordFinding F) {
+    std::unique_lock<std::mutex> Guard(Lock);
+    Changed.wait(Guard, [&] { return Stopping || Waiting.size() < MostWaiting; });
+    if (Stopping) throw Stopped{};
+    Waiting.push_back(std::move(F));
+    Changed.notify_all();
+  }
+};
+
+WordCheck::WordCheck(console::InputFile Text, const console::ForeignCharacters* Foreign,
+                     const Model& Shared, WordRules Rules, int Jobs)
+    : Own(std::make_unique<Impl>()) {
+  Own->Text = std::move(Text);
+  Impl& S = *Own;
+  S.Runner = std::thread([&S, Foreign, &Shared, Rules, Jobs] {
+    std::string Previous;
+    try {
+      analyseText<BatchFindings>(
+          S.Text, Foreign, Shared, Jobs,
+          [Rules](Tagger& T, const SentenceBatch& B, BatchFindings& R) {
+            SentenceMemory Memory;
+            for (std::size_t I = 0; I < B.Sentences.size(); ++I) {
+              const Sentence One = B.sentence(I);
+              const std::vector<Word>& Words = T.analyse(One.Text, One.Line, One.Column);
+              if (I == 0) {
+                R.FirstOpening = openingConjunction(Words);
+                if (!R.FirstOpening.empty()) R.FirstDoubled = doubledConjunction(Words);
+              }
+              checkSentence(One.Text, Words, Rules, Memory, R.Found);
+            }
+            R.LastOpening = Memory.Opening;
+          },
+          [&](BatchFindings& R) {
+            if (Rules.has(WordRule::DoubledConjunction) && !R.FirstOpening.empty() &&
+                R.FirstOpening == Previous)
+              S.put(std::move(R.FirstDoubled));
+            for (WordFinding& F : R.Found) S.put(std::move(F));
+            Previous = R.LastOpening;
+          });
+    } catch (const Stopped&) {
+    } catch (...) {
+      std::lock_guard<std::mutex> Guard(S.Lock);
+      S.Failure = std::current_exception();
+    }
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    S.Ended = true;
+    S.Changed.notify_all();
+  });
+}
+
+WordCheck::~WordCheck() {
+  {
+    std::lock_guard<std::mutex> Guard(Own->Lock);
+    Own->Stopping = true;
+    Own->Changed.notify_all();
+  }
+  Own->Runner.join();
+}
+
+const WordFinding* WordCheck::next() {
+  Impl& S = *Own;
+  std::unique_lock<std::mutex> Guard(S.Lock);
+  S.Changed.wait(Guard, [&] { return !S.Waiting.empty() || S.Ended; });
+  if (S.Waiting.empty()) {
+    if (S.Failure) std::rethrow_exception(std::exchange(S.Failure, nullptr));
+    return nullptr;
+  }
+  S.Current = std::move(S.Waiting.front());
+  S.Waiting.pop_front();
+  S.Changed.notify_all();
+  return &S.Current;
+}
+
+} // namespace words
