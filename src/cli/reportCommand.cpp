@@ -17,7 +17,7 @@
 
 namespace cli {
 
-static page::PageOptions pageOptions(const Arguments& Args) {
+static page::PageOptions pageOptions(const Arguments& Args, console::Drives& Disk) {
   if (Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Format)
     throw UsageError{"takes no --keywords, --half-width, --sjis or --format"};
   page::PageOptions Options;
@@ -36,6 +36,11 @@ static page::PageOptions pageOptions(const Arguments& Args) {
       throw UsageError{"--keyword needs a word: an empty one is found everywhere"};
   }
   Options.Date = console::dateText() + " " + console::timeText();
+  // The checker's rules as the configuration file sets them.
+  std::string Error;
+  std::optional<figures::CheckOptions> Check = settings::checkOptions({}, Args.Settings, *Disk.Foreign, Error);
+  if (!Check) throw UsageError{Error};
+  Options.Check = *Check;
   return Options;
 }
 
@@ -171,7 +176,7 @@ static int classFolder(const Arguments& Args, console::Drives& Disk,
 }
 
 int runReport(const Arguments& Args, console::Drives& Disk) {
-  const page::PageOptions Options = pageOptions(Args);
+  const page::PageOptions Options = pageOptions(Args, Disk);
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
   const std::vector<std::string> Targets = givenFiles(Disk, Args.Positional);

@@ -255,8 +255,21 @@ static void figureRow(std::string& Out, std::string_view Heading, std::string_vi
   Out += '\n';
 }
 
+// The findings of the checker by rule: "5（length 2、commas 3）".
+static std::string findingCounts(const std::vector<figures::Finding>& Findings) {
+  std::array<long long, figures::RuleCount> ByRule{};
+  for (const figures::Finding& F : Findings)
+    ++ByRule[static_cast<std::size_t>(F.Rule)];
+  std::string Counts;
+  for (const figures::RuleInfo& Rule : figures::allRules())
+    if (long long Count = ByRule[static_cast<std::size_t>(Rule.Kind)])
+      Counts += (Counts.empty() ? "" : "、") + std::string(Rule.Id) + " " + numberText(Count);
+  return Findings.empty() ? "なし" : numberText(static_cast<long long>(Findings.size())) + "（" + Counts + "）";
+}
+
 // The summary row of a text as a table of its figures.
-static std::string figuresTable(const figures::TextFigures& F, const PageOptions& Options) {
+static std::string figuresTable(const TextPage& Page, const PageOptions& Options) {
+  const figures::TextFigures& F = Page.Figures;
   std::string Out = "<table class=figures>\n";
   figureRow(Out, "段落", numberText(F.Paragraphs), "paragraphs");
   figureRow(Out, "字下げのない段落", numberText(F.Unindented), "unindented");
@@ -280,6 +293,7 @@ static std::string figuresTable(const figures::TextFigures& F, const PageOptions
             numberText(static_cast<long long>(figures::kanjiTotal(F.Kanji))) + "（使用率 " +
                 (Rate ? hundredthsText(*Rate) + "％" : "—") + "）",
             "kanji");
+  figureRow(Out, "指摘", findingCounts(Page.Findings), "findings");
   if (Options.Grade)
     figureRow(Out, numberText(*Options.Grade) + "年以上と学年外の漢字",
               numberText(static_cast<long long>(F.GradeKanji.count())) + " 種類、" +
@@ -339,10 +353,8 @@ TextPage readTextPage(console::InputFile& Text, const PageOptions& Options,
   Summary.Keywords = Options.Keywords;
   console::rewind(Text);
   Page.Figures = figures::textFigures(Text, Summary, Table);
-  figures::CheckOptions Check;
-  Check.Rules = figures::RuleSet();
-  figures::add(Check.Rules, figures::RuleKind::Length);
-  figures::add(Check.Rules, figures::RuleKind::Style);
+  // The long sentences are those over the page's own limit.
+  figures::CheckOptions Check = Options.Check;
   Check.MaxLength = Options.LongSentence;
   console::rewind(Text);
   Page.Findings = figures::checkText(Text, Check, Table);
@@ -622,32 +634,39 @@ static void legend(std::string& Out, const PageOptions& Options) {
     Out += GradeMeanings[Code];
     Out += "）\n";
   }
-  Out += "<li><span class=long>長すぎる文</span>\n<li><mark>文体の混じった文末</mark>\n</ul>\n";
+  Out += "<li><span class=long>長すぎる文</span>\n<li><mark>文体の混じった文末、ほかの指摘</mark>\n</ul>\n";
   if (Options.Grade)
     Out += "<p class=meta>太字: " + numberText(*Options.Grade) + "年以上と学年外の漢字</p>\n";
 }
 
-// The marks and margin notes of the findings that stand in one line.
+// The marks and margin notes of the findings that stand in one line: a long
+// sentence is marked to its terminator, any other finding over the
+// characters it is about.
 static void lineFindings(const std::vector<figures::Finding>& Findings, std::size_t& Next,
                          long long LineNumber, std::vector<Mark>& Marks, std::string& Notes) {
+  using figures::RuleKind;
   Marks.clear();
   Notes.clear();
   for (; Next < Findings.size() && Findings[Next].Line == LineNumber; ++Next) {
     const figures::Finding& F = Findings[Next];
-    const bool Long = F.Rule == figures::RuleKind::Length;
-    if (Long)
-      Marks.push_back({F.Column, 0, true});
-    else if (F.Rule == figures::RuleKind::Style)
-      Marks.push_back({F.Column, F.Column + text::charCount(analysis::endingName(F.Ending)) - 1,
-                       false});
-    else
-      continue;
-    Notes += Long ? "<small>" : "<small class=break>";
-    if (Long)
+    long long Width = 1;
+    switch (F.Rule) {
+    case RuleKind::Length: Width = 0; break;
+    case RuleKind::Style:
+    case RuleKind::SameEnding: Width = text::charCount(analysis::endingName(F.Ending)) + text::charCount(F.Text); break;
+    case RuleKind::KanjiRun:
+    case RuleKind::HalfwidthKana: Width = text::charCount(F.Text); break;
+    default: break;
+    }
+    Marks.push_back({F.Column, F.Column + std::max(Width, 1LL) - 1, F.Rule == RuleKind::Length});
+    Notes += F.Rule == RuleKind::Length ? "<small>" : "<small class=break>";
+    if (F.Rule == RuleKind::Length)
       Notes += "長い文（" + numberText(F.Characters) + "文字）";
-    else
+    else if (F.Rule == RuleKind::Style)
       append(Notes, "", utf8(analysis::endingName(F.Ending)),
              analysis::endingStyle(F.Ending) == analysis::Style::Plain ? "：常体" : "：敬体");
+    else
+      append(Notes, "", figures::findingMessage(F), "");
     Notes += "</small>";
   }
   // A long sentence opens before a style mark at the same column.
@@ -722,7 +741,7 @@ void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std
   Html += "年、";
   appendEscaped(Html, Options.Date);
   Html += "、verdax " VERDAX_VERSION "</p>\n</header>\n";
-  Html += "<section id=summary>\n<h2>まとめ</h2>\n" + figuresTable(Figures, Options) +
+  Html += "<section id=summary>\n<h2>まとめ</h2>\n" + figuresTable(Page, Options) +
           "</section>\n<section id=charts>\n<h2>グラフ</h2>\n<div class=charts>\n";
   Html += endingsChart(Figures) + paragraphChart(Figures, Page) +
           lengthChart(Page, Options.LongSentence) + kanjiChart(Figures);

@@ -26,6 +26,7 @@ struct PageOptions {
   std::vector<std::string> Keywords;   // each one gets a table in context (Shift-JIS)
   std::string Date;                    // the date and time the header shows
   std::string IndexLink;               // "" or the index of the class, for a link back
+  figures::CheckOptions Check;         // the checker's rules in force, whose findings are marked
 };
 
 /// Paragraphs in order, taken together in bands of a like number so that a
@@ -46,7 +47,7 @@ struct ParagraphBands {
 void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragraph);
 
 /// What the page of a text shows, gathered before anything is written: the
-/// summary's figures, the checker's long sentences and style breaks, the
+/// summary's figures, the checker's findings, the
 /// paragraphs' counts and how many sentences have each length.
 struct TextPage {
   figures::TextFigures Figures;
