@@ -4,7 +4,7 @@
 //   bench/filesBench   (the text: VERDAX_BENCH_TEXT, a host path; default the
 //   neko.txt of the shared corpus)
 #include "console/console.h"
-#include "console/files.h"
+#include "host/files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 //   bench/sjisBench [--benchmark_filter=...]   (the novel: VERDAX_BENCH_TEXT,
 //   default the neko.txt of the shared corpus)
 #include "console/console.h"
-#include "console/files.h"
+#include "host/files.h"
 #include "analysis/reading.h"
 #include "text/sjis.h"
 

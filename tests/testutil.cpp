@@ -1,7 +1,7 @@
 #include "testutil.h"
 
-#include "console/encoding.h"
-#include "console/runTimeError.h"
+#include "text/encoding.h"
+#include "host/runTimeError.h"
 #include "text/sjis.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // in the source, a headless console with scripted keys, temporary directories.
 #pragma once
 #include "console/console.h"
-#include "console/files.h"
+#include "host/files.h"
 #include "output/report.h"
 #include "text/blockScan.h"
 

@@ -2,10 +2,10 @@
 
 #include "analysis/reading.h"
 #include "analysis/textBlocks.h"
-#include "console/echo.h"
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "output/echo.h"
+#include "text/encoding.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "output/report.h"
 #include "text/sjis.h"
 

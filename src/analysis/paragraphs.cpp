@@ -1,12 +1,10 @@
 #include "analysis/paragraphs.h"
 
 #include "analysis/reading.h"
-#include "console/console.h"
-#include "console/echo.h"
-#include "console/encoding.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "text/encoding.h"
+#include "host/files.h"
 #include "output/report.h"
-#include "console/prompts.h"
 #include "text/sjis.h"
 
 #include <algorithm>
@@ -221,15 +219,6 @@ ParagraphScan readParagraphs(console::InputFile& File, console::Echo& Echo) {
   return Scan;
 }
 
-ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
-  console::ScreenEcho Echo(C);
-  ParagraphScan Scan = readParagraphs(File, Echo);
-  console::closeFile(File);
-  tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), MaxParagraphs);
-  return Scan;
-}
-
 std::array<std::string, 5> tooManyParagraphsText(int Limit) {
   const std::string Rule = sjisText("  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
   // The limit is printed as a number is printed: its text and one blank.
@@ -237,20 +226,6 @@ std::array<std::string, 5> tooManyParagraphsText(int Limit) {
           sjisText("    段落が多すぎます。処理できる段落数は") + text::numberText(Limit) + " " +
               sjisText("までです。"),
           sjisText("    これ以上処理できません。"), sjisText("    ここまでの結果を出力します。"), Rule};
-}
-
-void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
-  if (Paragraphs < Limit) return;
-  const std::array<std::string, 5> Notice = tooManyParagraphsText(Limit);
-  for (const std::string& Line : Notice)
-    console::printLine(C, Line);
-  // The key prompt keeps its row unless the notice stands there (after a
-  // long text it fills rows 20-24); then it goes on the row below the
-  // notice, where the cursor is and nothing stands yet.
-  const int Below = console::cursorRow(C);
-  const int First = Below - static_cast<int>(Notice.size());
-  const bool Covered = First <= console::KeyPromptRow && console::KeyPromptRow < Below;
-  console::waitForKey(C, Covered ? Below : console::KeyPromptRow);
 }
 
 const std::string& noAverageText() {

@@ -7,7 +7,7 @@
 #pragma once
 #include "analysis/reading.h"
 #include "analysis/textBlocks.h"
-#include "console/files.h"
+#include "host/files.h"
 #include "text/sjis.h"
 
 #include <array>
@@ -143,16 +143,8 @@ bool readParagraph(ParagraphReader& Reader, LineCounter& Line);
 /// no notice; errors of reading are thrown on.
 ParagraphScan readParagraphs(console::InputFile& Text, console::Echo& Echo);
 
-/// Opens the target file, reads it with its lines on the screen, then shows
-/// the too-many-paragraphs notice when the limit was met.
-ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile);
-
 /// The five lines of the too-many-paragraphs notice.
 std::array<std::string, 5> tooManyParagraphsText(int Limit);
-/// When Paragraphs >= Limit, prints the notice from the cursor on and waits
-/// for a key; otherwise does nothing.
-void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit);
-
 /// Average characters per sentence as report text: floor(100 x Characters /
 /// Sentences) / 100 in whole numbers, so the cut never drifts; the text of
 /// noAverageText when there is no sentence.

@@ -2,8 +2,8 @@
 // characters that end a sentence: the four full-width terminators, always
 // compared as whole characters.
 #pragma once
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "text/sjis.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 // scan can look ahead too. The text ends at its physical end or at its first
 // Ctrl-Z, as a character reading ends; NUL bytes are kept.
 #pragma once
-#include "console/files.h"
+#include "host/files.h"
 #include "text/blockScan.h"
 
 #include <cstddef>

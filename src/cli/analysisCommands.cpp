@@ -6,9 +6,9 @@
 #include "cli/jsonReports.h"
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
-#include "console/echo.h"
-#include "console/encoding.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "text/encoding.h"
+#include "host/files.h"
 
 #include <cstdio>
 

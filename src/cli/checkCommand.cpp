@@ -4,9 +4,9 @@
 // could not be read. The options beat the configuration file's [check].
 #include "cli/cli.h"
 
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "text/encoding.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "figures/check.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"

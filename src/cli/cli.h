@@ -3,7 +3,7 @@
 // prints its report lines (UTF-8 and LF, or with --sjis exactly the bytes of
 // the report file) or writes its file.
 #pragma once
-#include "console/drives.h"
+#include "host/drives.h"
 #include "kanji/gradeTable.h"
 #include "output/report.h"
 #include "settings/settings.h"

@@ -3,7 +3,7 @@
 // same readers as the report lines.
 #include "cli/jsonReports.h"
 
-#include "console/encoding.h"
+#include "text/encoding.h"
 #include "figures/figures.h"
 #include "output/json.h"
 

@@ -3,8 +3,8 @@
 #include "cli/cli.h"
 
 #include "cli/jsonReports.h"
-#include "console/echo.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "host/files.h"
 #include "kanji/gradeTable.h"
 #include "kanji/gradedFiles.h"
 #include "kanji/usageReport.h"

@@ -4,8 +4,8 @@
 #include "cli/cli.h"
 
 #include "cli/jsonReports.h"
-#include "console/echo.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "host/files.h"
 #include "keyword/counting.h"
 #include "keyword/examples.h"
 #include "output/report.h"

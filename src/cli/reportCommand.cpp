@@ -3,11 +3,10 @@
 // a folder with one page per text and an index of them all.
 #include "cli/cli.h"
 
-#include "console/clock.h"
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/prompts.h"
-#include "console/runTimeError.h"
+#include "host/clock.h"
+#include "text/encoding.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "page/html.h"
 #include "page/page.h"
 

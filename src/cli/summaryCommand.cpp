@@ -5,10 +5,9 @@
 // number of threads.
 #include "cli/cli.h"
 
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/prompts.h"
-#include "console/runTimeError.h"
+#include "text/encoding.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "figures/figures.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"

@@ -11,7 +11,7 @@
 // 7 white, 8-15 the same in reverse video. Graphic colours: 0 black, 1 blue,
 // 2 red, 3 magenta, 4 green, 5 cyan, 6 yellow, 7 white, 8-15 brighter forms.
 #pragma once
-#include "console/drives.h"
+#include "host/drives.h"
 #include "console/keys.h"
 #include "console/printer.h"
 #include "console/screen.h"

@@ -3,7 +3,7 @@
 // arrows; typed UTF-8 becomes Shift-JIS.
 #include "console/keys.h"
 
-#include "console/encoding.h"
+#include "text/encoding.h"
 
 #include <string_view>
 

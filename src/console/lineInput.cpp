@@ -2,7 +2,7 @@
 // cursor, and the rule that takes one item out of the line.
 #include "console/console.h"
 
-#include "console/encoding.h"
+#include "text/encoding.h"
 #include "text/sjis.h"
 
 #include <algorithm>

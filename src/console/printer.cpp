@@ -4,8 +4,8 @@
 #include "console/printer.h"
 
 #include "console/console.h"
-#include "console/encoding.h"
-#include "console/runTimeError.h"
+#include "text/encoding.h"
+#include "host/runTimeError.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // cell redraws it and a change that shows no difference sends nothing.
 #include "console/render.h"
 
-#include "console/encoding.h"
-#include "console/textForm.h"
+#include "text/encoding.h"
+#include "text/textForm.h"
 #include "text/utf8.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 // handlers only set a flag and wake that wait through a pipe, and the flags
 // are acted on at the next poll.
 #include "console/console.h"
-#include "console/hostCalls.h"
+#include "host/hostCalls.h"
 
 #include "console/render.h"
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #pragma once
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"
-#include "console/textForm.h"
+#include "text/textForm.h"
 #include "kanji/usageReport.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // of the lookup table and the classification of a character.
 #include "kanji/gradeTable.h"
 
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "text/sjis.h"
 
 #include <cassert>

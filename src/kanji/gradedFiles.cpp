@@ -7,13 +7,11 @@
 
 #include "analysis/reading.h"
 #include "analysis/textBlocks.h"
-#include "console/console.h"
-#include "console/echo.h"
-#include "console/encoding.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "text/encoding.h"
+#include "host/files.h"
 #include "kanji/headings.h"
 #include "kanji/pairScan.h"
-#include "selection/selection.h"
 #include "text/sjis.h"
 
 #include <array>
@@ -104,53 +102,9 @@ static PairPieces kanjiListPieces(double MinimumGrade) {
   return Pieces.Length[I];
 }
 
-double askMinimumGrade(console::Console& C) {
-  const std::string Prompt = sjisText("何学年以上の漢字について調べますか．");
-  double Grade = 0;
-  while (Grade == 0 || !(Grade <= 7)) {
-    // A refused answer would otherwise stay beside the new prompt.
-    console::clearScreen(C);
-    console::moveCursor(C, 13, 20);
-    Grade = console::readNumber(C, Prompt);
-  }
-  return Grade;
-}
-
-void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
-                          const GradeTable& Table) {
-  double MinimumGrade = askMinimumGrade(C);
-  std::string OutputFile = selection::askOutputFile(C, TargetFile);
-  writeKanjiListFile(C, TargetFile, Table, MinimumGrade, OutputFile);
-}
-
-void writeGradedFullText(console::Console& C, const std::string& TargetFile,
-                         const GradeTable& Table) {
-  double MinimumGrade = askMinimumGrade(C);
-  std::string OutputFile = selection::askOutputFile(C, TargetFile);
-  writeFullTextFile(C, TargetFile, Table, MinimumGrade, OutputFile);
-}
-
 // The legend line that both files share.
 static std::string gradeLegend() {
   return sjisText(" 0は小学校で習わないJIS第１水準の漢字．7はJIS第２水準の漢字．");
-}
-
-void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
-                        const GradeTable& Table, double MinimumGrade,
-                        const std::string& OutputFile) {
-  console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
-    writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
-  });
-}
-
-void writeFullTextFile(console::Console& C, const std::string& TargetFile,
-                       const GradeTable& Table, double MinimumGrade,
-                       const std::string& OutputFile) {
-  console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
-    writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
-  });
 }
 
 namespace {

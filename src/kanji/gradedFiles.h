@@ -18,26 +18,6 @@ struct OutputFile;
 
 namespace kanji {
 
-/// Asks for N at row 13, column 20, on a cleared screen each time, until it
-/// is neither 0 nor above 7; negative and fractional values are taken as typed.
-double askMinimumGrade(console::Console& C);
-
-/// Item 2: the prompts, then writeKanjiListFile.
-void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
-                          const GradeTable& Table);
-/// Item 3: the prompts, then writeFullTextFile.
-void writeGradedFullText(console::Console& C, const std::string& TargetFile,
-                         const GradeTable& Table);
-
-/// Opens the target and the output file and writes the kanji list.
-void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
-                        const GradeTable& Table, double MinimumGrade,
-                        const std::string& OutputFile);
-/// Opens the target and the output file and writes the full text.
-void writeFullTextFile(console::Console& C, const std::string& TargetFile,
-                       const GradeTable& Table, double MinimumGrade,
-                       const std::string& OutputFile);
-
 /// Writes the marked kanji of the text with their grades, under a header
 /// that names the target file and the line and page headings of the text,
 /// echoing the line numbers on a cleared screen. On an error (5 or 62 for

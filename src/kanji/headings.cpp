@@ -1,6 +1,6 @@
 #include "kanji/headings.h"
 
-#include "console/encoding.h"
+#include "text/encoding.h"
 #include "text/sjis.h"
 
 #include <cstring>

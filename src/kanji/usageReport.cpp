@@ -6,10 +6,9 @@
 
 #include "analysis/reading.h"
 #include "analysis/textBlocks.h"
-#include "console/console.h"
-#include "console/echo.h"
-#include "console/encoding.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "text/encoding.h"
+#include "host/files.h"
 #include "kanji/headings.h"
 #include "kanji/pairScan.h"
 #include "output/report.h"
@@ -41,12 +40,12 @@ struct ScanTexts {
 // A form feed: the heading of the next page, and line 1 of it.
 static void showPageHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Page) {
   Echo.line("");
-  Echo.colour(console::TextYellow);
+  Echo.colour(console::Echo::Yellow);
   Echo.line(pageHeading(Page));
-  Echo.colour(console::TextGreen);
+  Echo.colour(console::Echo::Green);
   Echo.line("");
   Echo.text(Texts.FirstLineOfPage);
-  Echo.colour(console::TextWhite);
+  Echo.colour(console::Echo::White);
 }
 
 // A carriage return: the number of the next line, right-aligned in three
@@ -58,10 +57,10 @@ static void showLineHeading(console::Echo& Echo, const ScanTexts& Texts, std::ui
   else
     std::snprintf(Number, sizeof Number, "%%%llu", static_cast<unsigned long long>(Line));
   Echo.line("");
-  Echo.colour(console::TextGreen);
+  Echo.colour(console::Echo::Green);
   Echo.text(Number);
   Echo.text(Texts.LineSuffix);
-  Echo.colour(console::TextWhite);
+  Echo.colour(console::Echo::White);
 }
 
 // A kanji with its grade: [漢: 3 年], or [弌:難しい] for grade code 7.
@@ -83,13 +82,12 @@ static void showKanji(console::Echo& Echo, const ScanTexts& Texts, int Code, int
   Echo.text(std::string_view(Mark, Length));
 }
 
-// The heading that the echo of the scan starts with, on a cleared screen.
-static void showScanHeading(console::Echo& Echo) {
-  Echo.colour(console::TextYellow);
+void showScanHeading(console::Echo& Echo) {
+  Echo.colour(console::Echo::Yellow);
   Echo.line(pageHeading(1));
-  Echo.colour(console::TextGreen);
+  Echo.colour(console::Echo::Green);
   Echo.text(sjisText("  1行目"));
-  Echo.colour(console::TextWhite);
+  Echo.colour(console::Echo::White);
 }
 
 namespace {
@@ -267,18 +265,6 @@ UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const
   if (analysis::endsInLead(Blocks))
     console::raiseError(62);
   return Scan.Counts;
-}
-
-void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
-                      const std::string& TargetFile, const GradeTable& Table) {
-  console::ScreenEcho Echo(C);
-  Echo.clear();
-  showScanHeading(Echo);
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
-  UsageCounts Counts = countKanjiUsage(File, Echo, Table);
-  console::closeFile(File);
-  Echo.line("");
-  fillUsageReport(Report, Counts);
 }
 
 // A count as the report writes it.

@@ -31,11 +31,8 @@ struct UsageCounts {
 /// The kanji met in a text, by lead byte x 256 + trail byte.
 using KanjiSet = std::bitset<65536>;
 
-/// Reads the target file, showing the scan page by page and line by line,
-/// and sets report lines 0 to 9 and the count 10. Errors 5 and 62 for
-/// malformed text, and the errors of opening the file, end the report.
-void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
-                      const std::string& TargetFile, const GradeTable& Table);
+/// The heading that the echo of the scan starts with, on a cleared screen.
+void showScanHeading(console::Echo& Echo);
 
 /// Reads the text to its end and counts its kanji and characters, echoing
 /// every kanji with its grade and the number of every line and page. Errors

@@ -11,8 +11,8 @@
 // held back for the keyword and the context after it.
 #include "keyword/exampleScan.h"
 
-#include "console/echo.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "host/files.h"
 #include "text/blockScan.h"
 #include "text/sjis.h"
 

@@ -2,12 +2,11 @@
 // their summaries, around the occurrences that the example scan gives.
 #include "keyword/examples.h"
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/echo.h"
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/scratchFile.h"
+#include "host/clock.h"
+#include "output/echo.h"
+#include "text/encoding.h"
+#include "host/files.h"
+#include "host/scratchFile.h"
 #include "keyword/exampleScan.h"
 #include "keyword/texts.h"
 #include "text/sjis.h"
@@ -209,18 +208,6 @@ static void writeSectionSummary(console::OutputFile& Out, std::string_view Keywo
   writeLine(Out, rule(FileSummaryRule));
 }
 
-void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFile,
-                               std::string_view Keyword, const std::string& ExampleFile,
-                               bool HalfWidth) {
-  console::clearScreen(C);
-  console::printText(C, Keyword);
-  console::printLine(C, searchingSuffix());
-  console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-    listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
-  });
-}
-
 void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,
                       const std::string& TargetFile, std::string_view Keyword, bool HalfWidth) {
   writeHeader(Out, TargetFile, TypedHeaderRule);
@@ -231,18 +218,6 @@ void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::
     writeLine(Out, Line);
     Echo.line(Line);
   }
-}
-
-void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile,
-                              const std::string& KeywordFile, const std::string& ExampleFile,
-                              bool HalfWidth) {
-  console::clearScreen(C);
-  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
-  console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-    listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
-  });
-  console::closeFile(Keys);
 }
 
 void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,

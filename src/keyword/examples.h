@@ -19,19 +19,6 @@ namespace keyword {
 /// five or more digits keeps only its last four.
 std::string fourColumnNumber(long long Number);
 
-/// Lists one keyword (already taken as one item) into a new example file:
-/// the header, an example line per occurrence (also shown on the screen), the
-/// summary (also shown). HalfWidth lets "｡", ".", "?" and "!" end sentences too.
-void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFile,
-                               std::string_view Keyword, const std::string& ExampleFile,
-                               bool HalfWidth);
-
-/// Lists every whole line of the keyword file, unchanged, as one section of a
-/// new example file; record and sentence numbers start afresh for each.
-void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile,
-                              const std::string& KeywordFile, const std::string& ExampleFile,
-                              bool HalfWidth);
-
 /// writeTypedKeywordExamples on open files, the example lines and the
 /// summary echoed; TargetFile is the name that the header shows.
 void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,

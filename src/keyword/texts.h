@@ -1,6 +1,6 @@
 // keyword/texts.h: texts that both the counts and the example listing use.
 #pragma once
-#include "console/encoding.h"
+#include "text/encoding.h"
 
 #include <string>
 #include <string_view>

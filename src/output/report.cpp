@@ -1,12 +1,12 @@
-// The report buffer and the output-method choice. The choice loop waits on
-// the four function keys of the bar and runs the writer of each; the writers
-// themselves are in writers.cpp.
+// The report buffer: its lines, set one by one or given out in order.
 #include "output/report.h"
 
-#include "console/console.h"
-#include "console/encoding.h"
-#include "console/runTimeError.h"
+#include "text/encoding.h"
+#include "host/runTimeError.h"
 
+#include <cassert>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace output {
@@ -24,52 +24,36 @@ void setLine(ReportBuffer& Report, int Index, std::string Line) {
 
 void ReportFiller::putLine(std::string_view Line) { setLine(Report, Count++, std::string(Line)); }
 
-void drawOutputBar(console::Console& C, const std::string& TargetFile) {
-  // The labels at row 25 stand on white key caps at columns 8-11, 16-19,
-  // 24-27 and 32-35; the prompt beside them has a white frame.
-  console::setTextColour(C, console::TextMagenta);
-  console::moveCursor(C, 25, 8);
-  console::printText(C, sjisText("終了　  印刷　  ﾌｧｲﾙ　  画面"));
-  console::setTextColour(C, console::TextCyan);
-  console::moveCursor(C, 25, 39);
-  console::printText(C, sjisText("← 結果の出力方法をえらんでください"));
-  console::drawBox(C, 300, 380, 600, 399, console::GraphicWhite);
-  for (int X = 0; X <= 192; X += 64)
-    console::fillBox(C, X + 50, 380, X + 94, 399, console::GraphicWhite);
-  // The target's name in black on a magenta bar across row 1.
-  console::fillBox(C, 0, 0, 630, 15, console::GraphicMagenta);
-  console::setTextColour(C, console::TextBlack);
-  console::moveCursor(C, 1, 9);
-  console::printLine(C, TargetFile);
-  console::setTextColour(C, console::TextWhite);
+// Line I of the report; a count past the buffer is a fault of the analysis,
+// and its missing lines are empty rather than read out of bounds.
+static std::string_view reportLine(const ReportBuffer& Report, int I) {
+  assert(static_cast<std::size_t>(I) < Report.ReportLines.size() && "report count past the buffer");
+  if (static_cast<std::size_t>(I) >= Report.ReportLines.size())
+    return {};
+  return Report.ReportLines[static_cast<std::size_t>(I)];
 }
 
-static bool isChoiceKey(const console::Key& K) {
-  return K == console::KeyF1 || K == console::KeyF2 || K == console::KeyF3 ||
-         K == console::KeyF4;
-}
-
-void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile) {
-  if (Report.ReportLineCount <= 0)
+void putReportLines(const ReportBuffer& Report, LineSink& Out) {
+  if (Report.Held) {
+    Report.Held->putLines(Out);
     return;
-  console::clearScreen(C);
-  console::readKey(C);  // a key typed ahead is dropped
-  for (;;) {
-    drawOutputBar(C, TargetFile);
-    console::Key K;
-    do
-      K = console::waitKey(C);  // any other key is dropped without a reaction
-    while (!isChoiceKey(K));
-    if (K == console::KeyF1)
-      break;
-    if (K == console::KeyF2)
-      printReport(C, Report, TargetFile);
-    else if (K == console::KeyF3)
-      writeReportFile(C, Report, TargetFile);
-    else
-      showReport(C, Report, TargetFile);
   }
-  console::clearScreen(C);
+  for (int I = 0; I < Report.ReportLineCount; ++I)
+    Out.putLine(reportLine(Report, I));
+}
+
+std::string reportFileText(const ReportBuffer& Report) {
+  std::string Text;
+  struct Joined final : LineSink {
+    std::string& Text;
+    explicit Joined(std::string& Into) : Text(Into) {}
+    void putLine(std::string_view Line) override {
+      Text += Line;
+      Text += "\r\n";
+    }
+  } Sink(Text);
+  putReportLines(Report, Sink);
+  return Text;
 }
 
 } // namespace output

@@ -1,14 +1,10 @@
-// output/report.h: the report buffer that every analysis fills, the choice of
-// output method (F1 end, F2 printer, F3 file, F4 screen) and the three writers.
+// output/report.h: the report buffer that every analysis fills, and the sinks
+// that its lines go to.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace console {
-struct Console;
-}
 
 namespace output {
 
@@ -65,19 +61,6 @@ void setLine(ReportBuffer& Report, int Index, std::string Line);
 /// Gives lines 0 to count - 1 to Out, in order.
 void putReportLines(const ReportBuffer& Report, LineSink& Out);
 
-/// The output-method loop; returns at once when the count is 0, otherwise
-/// when the user presses F1 (the screen is cleared then).
-void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile);
-/// Draws the bar at rows 1 and 25.
-void drawOutputBar(console::Console& C, const std::string& TargetFile);
-/// The screen viewer (F4): a header, then the lines page by page.
-void showReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile);
-/// The printer writer (F2): a confirmation, two empty lines, a dated header, the lines.
-void printReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile);
-/// The file writer (F3): asks for a file that is not the target and writes
-/// the bare lines, each ended by CR LF.
-void writeReportFile(console::Console& C, const ReportBuffer& Report,
-                     const std::string& TargetFile);
 /// The bytes of the report file: lines 0 to count - 1, each ended by CR LF.
 std::string reportFileText(const ReportBuffer& Report);
 

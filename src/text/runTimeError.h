@@ -1,5 +1,5 @@
 // text/runTimeError.h: the numbered run-time error, one of the two ways out
-// of any operation (the break request in console/runTimeError.h is the
+// of any operation (the break request in host/runTimeError.h is the
 // other). It is thrown where it arises and caught only by the drive window's
 // trap and at the top level. It lives at the bottom of the program, so that
 // the text operations can raise error 5 as well as the console can raise 53.

@@ -1,8 +1,9 @@
 #include "analysis/endings.h"
 
 #include "console/console.h"
-#include "console/echo.h"
-#include "console/runTimeError.h"
+#include "output/echo.h"
+#include "screen/screenEcho.h"
+#include "host/runTimeError.h"
 #include "output/report.h"
 #include "testutil.h"
 

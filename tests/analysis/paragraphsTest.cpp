@@ -1,7 +1,8 @@
 #include "analysis/paragraphs.h"
 
 #include "console/console.h"
-#include "console/echo.h"
+#include "output/echo.h"
+#include "screen/screenEcho.h"
 #include "output/report.h"
 #include "testutil.h"
 

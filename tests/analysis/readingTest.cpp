@@ -1,7 +1,7 @@
 #include "analysis/reading.h"
 
 #include "console/console.h"
-#include "console/files.h"
+#include "host/files.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

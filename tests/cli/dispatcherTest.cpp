@@ -1,7 +1,7 @@
 // The command line's dispatcher, through the real program: help, version,
 // usage errors, run-time errors and the two forms of report output.
 #include "cli/cli.h"
-#include "console/hostCalls.h"
+#include "host/hostCalls.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

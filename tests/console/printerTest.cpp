@@ -1,7 +1,7 @@
 #include "console/printer.h"
 
 #include "console/console.h"
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The terminal back end on a pseudo-terminal: what it sends, the keys it
 // takes, a screen too small, a terminal that hangs up.
 #include "console/console.h"
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -3,16 +3,19 @@
 // raises (5, 62, and the encoding errors), never anything else.
 #include "fuzzInput.h"
 
-#include "analysis/analyses.h"
+#include "screen/analyses.h"
 #include "console/console.h"
-#include "console/echo.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "output/echo.h"
+#include "screen/screenEcho.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "kanji/gradeTable.h"
 #include "kanji/gradedFiles.h"
 #include "kanji/usageReport.h"
 #include "keyword/counting.h"
 #include "keyword/examples.h"
+#include "screen/kanjiMenu.h"
+#include "screen/keywordMenu.h"
 #include "output/report.h"
 
 #include <cstdio>

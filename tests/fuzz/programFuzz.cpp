@@ -5,9 +5,9 @@
 #include "fuzzInput.h"
 
 #include "console/keys.h"
-#include "console/runTimeError.h"
-#include "shell/mainProgram.h"
-#include "shell/session.h"
+#include "host/runTimeError.h"
+#include "screen/mainProgram.h"
+#include "screen/session.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "kanji/gradeTable.h"
 
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "testutil.h"
 #include "text/sjis.h"
 

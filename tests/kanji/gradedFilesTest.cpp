@@ -1,6 +1,7 @@
+#include "screen/kanjiMenu.h"
 #include "kanji/gradedFiles.h"
 
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "analysis/reading.h"
 #include "analysis/textBlocks.h"
-#include "console/echo.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "output/echo.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "text/sjis.h"
 #include "testutil.h"
 

@@ -1,7 +1,8 @@
+#include "screen/kanjiMenu.h"
 #include "kanji/usageReport.h"
 
 #include "output/report.h"
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "keyword/counting.h"
 
 #include "console/console.h"
-#include "console/echo.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "output/echo.h"
+#include "screen/screenEcho.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "output/report.h"
 #include "testutil.h"
 

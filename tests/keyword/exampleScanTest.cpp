@@ -2,8 +2,8 @@
 
 #include "analysis/reading.h"
 #include "console/console.h"
-#include "console/echo.h"
-#include "console/files.h"
+#include "output/echo.h"
+#include "host/files.h"
 #include "keyword/examples.h"
 #include "testutil.h"
 #include "text/blockScan.h"

@@ -1,3 +1,4 @@
+#include "screen/keywordMenu.h"
 #include "keyword/examples.h"
 
 #include "console/console.h"

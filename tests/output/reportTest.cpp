@@ -1,7 +1,8 @@
 #include "output/report.h"
+#include "screen/outputBar.h"
 
 #include "console/console.h"
-#include "console/runTimeError.h"
+#include "host/runTimeError.h"
 #include "reportFixtures.h"
 #include "testutil.h"
 

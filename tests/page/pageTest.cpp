@@ -1,6 +1,6 @@
 #include "page/page.h"
 
-#include "console/files.h"
+#include "host/files.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "picture/picture.h"
 
-#include "console/runTimeError.h"
-#include "shell/mainProgram.h"
-#include "shell/session.h"
+#include "host/runTimeError.h"
+#include "screen/mainProgram.h"
+#include "screen/session.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -8,12 +8,12 @@
 // Up, Down, F1-F4) or a text typed as it stands. FILE is the name given on
 // the command line, as to verdax.
 #include "console/console.h"
-#include "console/encoding.h"
+#include "text/encoding.h"
 #include "console/keys.h"
 #include "picture/picture.h"
-#include "shell/mainProgram.h"
-#include "shell/session.h"
-#include "console/runTimeError.h"
+#include "screen/mainProgram.h"
+#include "screen/session.h"
+#include "host/runTimeError.h"
 
 #include <cstdio>
 #include <fstream>

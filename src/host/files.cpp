@@ -1,0 +1,761 @@
+// host/files.cpp: sequential text files on the host. Input goes through a
+// 64 KiB buffer that the inline readers of files.h take bytes from; output
+// collects bytes and writes them in large pieces. Every host error becomes a
+// numbered run-time error through one table.
+#include "host/files.h"
+
+#include "host/drives.h"
+#include "host/hostCalls.h"
+#include "host/runTimeError.h"
+#include "host/textSegments.h"
+#include "text/sjis.h"
+
+#include <algorithm>
+#include <cassert>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console {
+
+// How host errors read to the user. ENOENT is refined by the caller: a name
+// whose directory is missing is 76, not 53.
+static constexpr struct {
+  int Errno;
+  int Number;
+} ErrnoNumbers[] = {
+    {ENOENT, 53},       {ENOTDIR, 76},                                   // missing file, directory
+    {EACCES, 70},       {EPERM, 70},   {EROFS, 70},   {ETXTBSY, 70},     // write-protected
+    {ENOSPC, 61},       {EDQUOT, 61},  {EFBIG, 61},                      // disk full
+    {ENAMETOOLONG, 64}, {EINVAL, 64},  {EILSEQ, 64},  {ELOOP, 64},       // a bad name
+    {EIO, 71},          {ENXIO, 71},   {ENODEV, 71},  {ENOMEDIUM, 71},   // not ready
+    {ESTALE, 71},       {ENOTCONN, 71}, {EHOSTDOWN, 71},
+};
+
+int errnoNumber(int Errno) {
+  for (const auto& Entry : ErrnoNumbers)
+    if (Entry.Errno == Errno)
+      return Entry.Number;
+  return 71;
+}
+
+// True when the directory that would hold Path exists.
+static bool parentExists(const std::string& Path) {
+  std::size_t Slash = Path.find_last_of('/');
+  if (Slash == std::string::npos)
+    return true;
+  std::string Parent = Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+  struct stat Info;
+  return ::stat(Parent.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+// The run-time error for what the host reported, with the host's number.
+[[noreturn]] static void raiseHostError(int Errno) { throw RunTimeError{errnoNumber(Errno), {}, 0, Errno}; }
+
+// The error for a failed open of Path.
+[[noreturn]] static void raiseOpenError(const std::string& Path, int Errno) {
+  if (Errno == ENOENT && !parentExists(Path))
+    throw RunTimeError{76, {}, 0, Errno};
+  raiseHostError(Errno);
+}
+
+namespace {
+// A regular file of the host, open for reading.
+class HostFileSource final : public ByteSource {
+public:
+  explicit HostFileSource(int Fd) : Fd(Fd) {}
+  HostFileSource(const HostFileSource&) = delete;
+  HostFileSource& operator=(const HostFileSource&) = delete;
+  ~HostFileSource() override { ::close(Fd); }
+
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    for (;;) {
+      ssize_t N = host::read(Fd, Buffer, Size);
+      if (N >= 0)
+        return static_cast<std::size_t>(N);
+      if (errno != EINTR)
+        raiseHostError(errno);
+    }
+  }
+  void rewind() override {
+    if (::lseek(Fd, 0, SEEK_SET) < 0)
+      raiseHostError(errno);
+  }
+
+private:
+  int Fd;
+};
+
+// A text in another form than Shift-JIS CR LF, converted into it a block at
+// a time. It reads at most half a buffer of the file at once, since the
+// internal form of a block can take up to twice its bytes.
+class DecodingSource final : public ByteSource {
+public:
+  DecodingSource(std::unique_ptr<ByteSource> File, const TextForm& Form,
+                 std::shared_ptr<ForeignCharacters> Foreign)
+      : File(std::move(File)), Foreign(std::move(Foreign)),
+        Raw(std::make_unique_for_overwrite<unsigned char[]>(RawSize)) {
+    Decoder.Form = Form;
+    Decoder.Foreign = this->Foreign.get();
+  }
+
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    assert(Size >= decodedCapacity(RawSize) && "buffer too small for a decoded block");
+    (void)Size;
+    while (!Decoder.Ended) {
+      std::size_t N = File->read(Raw.get(), RawSize);
+      std::size_t Decoded = decodeBlock(Decoder, Raw.get(), N, Buffer, N == 0);
+      if (Decoded > 0)
+        return Decoded;
+      if (N == 0)
+        return 0;
+    }
+    return 0;
+  }
+  void rewind() override {
+    File->rewind();
+    TextDecoder Fresh;
+    Fresh.Form = Decoder.Form;
+    Fresh.Foreign = Decoder.Foreign;
+    Decoder = Fresh;
+  }
+
+private:
+  static constexpr std::size_t RawSize = (BufferSize - 8) / 2;
+  std::unique_ptr<ByteSource> File;
+  std::shared_ptr<ForeignCharacters> Foreign;
+  std::unique_ptr<unsigned char[]> Raw;
+  TextDecoder Decoder;
+};
+static_assert(decodedCapacity((BufferSize - 8) / 2) <= BufferSize);
+} // namespace
+
+// Runs an operation on a file, and names the file in any error it raises.
+template <typename Operation>
+static auto namingErrors(std::string_view Name, Operation operation) {
+  try {
+    return operation();
+  } catch (RunTimeError& Error) {
+    if (Error.File.empty())
+      Error.File = Name;
+    throw;
+  }
+}
+
+// The first pass over a file: its form. The source is back at its start after it.
+static TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
+  auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  auto scanFile = [&](bool Quick) {
+    FormScan Scan;
+    Scan.Choice = Disk.Encoding;
+    Scan.Quick = Quick;
+    for (;;) {
+      std::size_t N = Source.read(Block.get(), BufferSize);
+      if (N == 0) {
+        finishScan(Scan);
+        break;
+      }
+      if (!scanForm(Scan, Block.get(), N))
+        break;
+    }
+    Source.rewind();
+    return Scan;
+  };
+  FormScan Scan = scanFile(true);
+  std::uint64_t BadLine = 0;
+  TextForm Form = scannedForm(Scan, BadLine);
+  if (BadLine != 0 && Scan.LinesUnknown)
+    Form = scannedForm(scanFile(false), BadLine);  // the line of the fault, for the message
+  if (BadLine != 0)
+    throw RunTimeError{Form.Encoding == TextEncoding::Utf8 ? text::MalformedUtf8 : text::MalformedUtf16,
+                       std::string(Name), BadLine};
+  return Form;
+}
+
+// The form of a large file that may be UTF-8, found by checking its
+// segments side by side; nullopt where the scan of one block after another
+// is to decide (a file that is not whole, valid UTF-8, or a small one).
+static std::optional<TextForm> segmentedForm(const Drives& Disk, int Fd, std::uint64_t Size) {
+  if (Size < SegmentedFileBytes || Disk.Encoding == EncodingChoice::ShiftJis)
+    return std::nullopt;
+  unsigned char Head[3];
+  if (host::pread(Fd, Head, 3, 0) != 3)
+    return std::nullopt;
+  TextForm Form;
+  if (std::memcmp(Head, "\xEF\xBB\xBF", 3) == 0)
+    Form.MarkBytes = 3;
+  else if (Disk.Encoding == EncodingChoice::Auto && (std::memcmp(Head, "\xFF\xFE", 2) == 0 ||
+                                                     std::memcmp(Head, "\xFE\xFF", 2) == 0))
+    return std::nullopt;  // UTF-16
+  const std::optional<unsigned> Found = checkUtf8Segments(Fd, Size, Form.MarkBytes);
+  if (!Found)
+    return std::nullopt;
+  if (Form.MarkBytes > 0 || Disk.Encoding == EncodingChoice::Utf8 || (*Found & FoundHigh) != 0)
+    Form.Encoding = TextEncoding::Utf8;
+  Form.LfLines = (*Found & FoundCr) == 0 && (*Found & FoundLf) != 0;
+  return Form;
+}
+
+InputFile::InputFile(InputFile&& Other) noexcept
+    : Source(std::move(Other.Source)), Buffer(std::move(Other.Buffer)),
+      Pos(std::exchange(Other.Pos, 0)), Length(std::exchange(Other.Length, 0)),
+      Ended(std::exchange(Other.Ended, true)), Form(Other.Form), Name(std::move(Other.Name)) {}
+
+InputFile& InputFile::operator=(InputFile&& Other) noexcept {
+  if (this != &Other) {
+    Source = std::move(Other.Source);
+    Buffer = std::move(Other.Buffer);
+    Pos = std::exchange(Other.Pos, 0);
+    Length = std::exchange(Other.Length, 0);
+    Ended = std::exchange(Other.Ended, true);
+    Form = Other.Form;
+    Name = std::move(Other.Name);
+  }
+  return *this;
+}
+
+InputFile::~InputFile() = default;
+
+InputFile openInput(const Drives& Disk, std::string_view DosName) {
+  return namingErrors(DosName, [&] {
+    std::string Path = hostPath(Disk, DosName);
+    // O_NONBLOCK so that a FIFO without a writer cannot hang the open; only
+    // regular files are read, so the flag changes nothing afterwards.
+    int Fd = host::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Fd < 0)
+      raiseOpenError(Path, errno);
+    struct stat Info;
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+      ::close(Fd);
+      raiseError(53);  // a directory or a device is no file to read
+    }
+    std::unique_ptr<ByteSource> Source;
+    TextForm Form;
+    if (std::optional<TextForm> Segmented = segmentedForm(Disk, Fd, static_cast<std::uint64_t>(Info.st_size));
+        Segmented && Segmented->Encoding == TextEncoding::Utf8) {
+      Form = *Segmented;
+      Source = segmentDecodingSource(Fd, static_cast<std::uint64_t>(Info.st_size), Form, Disk.Foreign);
+    } else {
+      Source = std::make_unique<HostFileSource>(Fd);
+      Form = Segmented ? *Segmented : decideForm(Disk, *Source, DosName);
+      if (!isNativeForm(Form))
+        Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
+    }
+    InputFile File = openInput(std::move(Source));
+    File.Form = Form;
+    File.Name = DosName;
+    return File;
+  });
+}
+
+InputFile openInput(std::unique_ptr<ByteSource> Source) {
+  InputFile File;
+  File.Source = std::move(Source);
+  File.Buffer = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  return File;
+}
+
+void rewind(InputFile& File) {
+  if (!File.Source)
+    return;
+  File.Source->rewind();
+  File.Pos = File.Length = 0;
+  File.Ended = false;
+}
+
+bool fillBuffer(InputFile& File) {
+  File.Pos = 0;
+  File.Length = 0;
+  if (!File.Source)
+    return false;
+  File.Length = namingErrors(File.Name, [&] { return File.Source->read(File.Buffer.get(), BufferSize); });
+  return File.Length > 0;
+}
+
+// Bytes that stop the scan for the end of a line.
+static constexpr auto makeLineStops() {
+  std::array<bool, 256> Stops{};
+  Stops[0x00] = Stops[0x0A] = Stops[0x0D] = Stops[0x1A] = true;
+  return Stops;
+}
+static constexpr std::array<bool, 256> LineStops = makeLineStops();
+
+// Length of Line up to its last whole character (a lead byte at the very end
+// has lost its trail byte to the cut).
+static std::size_t wholeCharacters(const std::string& Line) {
+  std::size_t Pos = 0;
+  while (Pos < Line.size()) {
+    bool Lead = text::isLeadByte(static_cast<unsigned char>(Line[Pos]));
+    if (Lead && Pos + 1 == Line.size())
+      return Pos;
+    Pos += Lead ? 2 : 1;
+  }
+  return Line.size();
+}
+
+// After a CR that ends a line: an LF right after it goes with it.
+static void dropLfAfterCr(InputFile& File) {
+  if (File.Pos == File.Length && !fillBuffer(File)) {
+    File.Ended = true;
+    return;
+  }
+  if (File.Buffer[File.Pos] == 0x0A)
+    ++File.Pos;
+}
+
+std::string readTextLine(InputFile& File, std::size_t MaxBytes) {
+  std::string Line;
+  bool AfterBareLf = false;  // the last byte kept was an LF: a CR now stays in the line
+  for (;;) {
+    if (File.Ended)
+      return Line;
+    if (File.Pos == File.Length && !fillBuffer(File)) {
+      File.Ended = true;
+      return Line;
+    }
+    const unsigned char* Buffer = File.Buffer.get();
+    if (Line.size() == MaxBytes) {
+      // A full line takes only the bytes that end it or are dropped; any
+      // other byte starts the next line.
+      unsigned char Next = Buffer[File.Pos];
+      if (Next == 0x00) {
+        ++File.Pos;
+        continue;
+      }
+      if (Next == 0x1A) {
+        File.Ended = true;
+      } else if (Next == 0x0D && !AfterBareLf) {
+        ++File.Pos;
+        dropLfAfterCr(File);
+      }
+      return Line;
+    }
+    std::size_t Start = File.Pos;
+    std::size_t End = Start + std::min(File.Length - Start, MaxBytes - Line.size());
+    std::size_t Stop = Start;
+    while (Stop < End && !LineStops[Buffer[Stop]])
+      ++Stop;
+    if (Stop > Start) {
+      Line.append(reinterpret_cast<const char*>(Buffer + Start), Stop - Start);
+      AfterBareLf = false;
+    }
+    File.Pos = Stop;
+    if (Stop == End) {
+      // The buffer is used up or the line is full. A lead byte that has lost
+      // its trail byte to the cut goes back to the buffer (it was taken from
+      // it just now) and starts the next line.
+      std::size_t Keep = Line.size() == MaxBytes ? wholeCharacters(Line) : Line.size();
+      if (Keep < Line.size()) {
+        File.Pos -= Line.size() - Keep;
+        Line.resize(Keep);
+        return Line;
+      }
+      continue;
+    }
+    unsigned char Byte = Buffer[Stop];
+    if (Byte == 0x1A) {
+      File.Ended = true;
+      return Line;
+    }
+    ++File.Pos;
+    if (Byte == 0x00)
+      continue;
+    if (Byte == 0x0A || AfterBareLf) {
+      Line.push_back(static_cast<char>(Byte));
+      AfterBareLf = Byte == 0x0A;
+      continue;
+    }
+    dropLfAfterCr(File);
+    return Line;
+  }
+}
+
+void closeFile(InputFile& File) {
+  File.Source.reset();
+  File.Pos = File.Length = 0;
+  File.Ended = true;
+}
+
+// Gives up a file that was not completed: a temporary file goes, and the
+// name keeps what it had; a file written in place keeps what was written.
+static void abandon(OutputFile& File) {
+  if (File.Fd >= 0) {
+    if (File.Temporary.empty())
+      host::writeAll(File.Fd, File.Pending);
+    ::close(File.Fd);
+  }
+  if (!File.Temporary.empty())
+    ::unlink(File.Temporary.c_str());
+  File.Fd = -1;
+  File.Pending.clear();
+  File.Temporary.clear();
+  File.Target.clear();
+}
+
+OutputFile::OutputFile(OutputFile&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)),
+      Encoder(Other.Encoder), Name(std::move(Other.Name)),
+      Temporary(std::move(Other.Temporary)), Target(std::move(Other.Target)) {
+  Other.Pending.clear();
+  Other.Temporary.clear();
+  Other.Target.clear();
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& Other) noexcept {
+  if (this != &Other) {
+    abandon(*this);
+    Fd = std::exchange(Other.Fd, -1);
+    Pending = std::move(Other.Pending);
+    Other.Pending.clear();
+    Encoder = Other.Encoder;
+    Name = std::move(Other.Name);
+    Temporary = std::move(Other.Temporary);
+    Target = std::move(Other.Target);
+    Other.Temporary.clear();
+    Other.Target.clear();
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { abandon(*this); }
+
+// The directory part of Path, to be followed by "/" and a name: "" for a
+// file in the root, "." for a name without a directory.
+static std::string directoryOf(const std::string& Path) {
+  std::size_t Slash = Path.find_last_of('/');
+  return Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash);
+}
+
+// The file that writing to Path writes: Path itself, or the end of the chain
+// of symbolic links that Path starts, which need not exist yet. A chain that
+// ends in something other than a regular file (a device, a FIFO, the pipe
+// that /dev/stdout leads to) is written through its own name: the kernel
+// follows links that no text of a name can show.
+static std::string linkTarget(std::string Path) {
+  if (struct stat Whole; ::stat(Path.c_str(), &Whole) == 0 && !S_ISREG(Whole.st_mode))
+    return Path;
+  for (int Links = 0; Links < 40; ++Links) {  // as many as the kernel follows
+    struct stat Info;
+    if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+      return Path;
+    char Text[PATH_MAX];
+    ssize_t N = ::readlink(Path.c_str(), Text, sizeof Text - 1);
+    if (N <= 0)
+      return Path;
+    std::string To(Text, static_cast<std::size_t>(N));
+    Path = To.front() == '/' ? To : directoryOf(Path) + "/" + To;
+  }
+  raiseHostError(ELOOP);
+}
+
+// Opens Path itself for writing, emptied, as the file is written in place.
+static int openInPlace(const std::string& Path) {
+  // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it is
+  // cleared again for the writes.
+  int Fd = host::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (Fd < 0) {
+    if (errno == EISDIR)
+      raiseError(64);  // a directory's name is no name for a file
+    raiseOpenError(Path, errno);
+  }
+  int Flags = ::fcntl(Fd, F_GETFL);
+  if (Flags >= 0)
+    ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
+  return Fd;
+}
+
+// Creates a temporary file in the directory of Target, hidden, with the
+// permissions that a new file gets (0666 less the umask); -1 with errno set
+// when it cannot be.
+static int createTemporary(const std::string& Target, std::string& Temporary) {
+  const std::string Directory = directoryOf(Target);
+  static unsigned Serial = 0;
+  for (int Tries = 0; Tries < 100; ++Tries) {
+    Temporary = Directory + "/.verdax-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) + ".tmp";
+    int Fd = host::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd >= 0 || errno != EEXIST)
+      return Fd;
+  }
+  return -1;
+}
+
+// Opens File.Target: through a temporary file where the target is a regular
+// file of one name or is not there yet, otherwise in place.
+static void openTarget(OutputFile& File) {
+  const std::string& Target = File.Target;
+  struct stat Existing;
+  const bool Exists = ::stat(Target.c_str(), &Existing) == 0;
+  if (Exists && S_ISDIR(Existing.st_mode))
+    raiseError(64);  // a directory's name is no name for a file
+  if (Exists && (!S_ISREG(Existing.st_mode) || Existing.st_nlink > 1)) {
+    // A device or a FIFO cannot be replaced, and a file with other names
+    // would lose them.
+    File.Fd = openInPlace(Target);
+    return;
+  }
+  if (Exists) {
+    // A file that cannot be written is refused as it would be in place.
+    int Probe = host::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Probe < 0)
+      raiseOpenError(Target, errno);
+    ::close(Probe);
+  }
+  File.Fd = createTemporary(Target, File.Temporary);
+  if (File.Fd < 0) {
+    int Errno = errno;
+    File.Temporary.clear();
+    if (Exists && (Errno == EACCES || Errno == EPERM)) {
+      File.Fd = openInPlace(Target);  // a file that can be written in a directory that cannot
+      return;
+    }
+    raiseOpenError(Target, Errno);
+  }
+  if (Exists) {
+    // The file keeps its permissions, and its owner where that can be kept.
+    [[maybe_unused]] int Ignored = ::fchown(File.Fd, Existing.st_uid, Existing.st_gid);
+    ::fchmod(File.Fd, Existing.st_mode & 07777);
+  }
+}
+
+OutputFile openOutput(const Drives& Disk, std::string_view DosName) {
+  return namingErrors(DosName, [&] {
+    OutputFile File;
+    File.Target = linkTarget(hostPath(Disk, DosName));
+    openTarget(File);
+    File.Name = DosName;
+    File.Encoder.Foreign = Disk.Foreign.get();
+    File.Pending.reserve(BufferSize);
+    return File;
+  });
+}
+
+OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const InputFile& Source) {
+  OutputFile File = openOutput(Disk, DosName);
+  File.Encoder.Form = Source.Form;
+  File.Pending.append(markBytes(Source.Form));
+  return File;
+}
+
+// Gives the file up and raises the error that the host reported.
+[[noreturn]] static void failOutput(OutputFile& File, int Errno) {
+  std::string Name = File.Name;
+  abandon(File);
+  throw RunTimeError{errnoNumber(Errno), std::move(Name), 0, Errno};
+}
+
+// Writes out what is pending; on an error the file is given up and the error raised.
+static void writePending(OutputFile& File) {
+  if (File.Fd < 0) {
+    File.Pending.clear();
+    return;
+  }
+  bool Written = host::writeAll(File.Fd, File.Pending);
+  int Errno = errno;
+  File.Pending.clear();
+  if (!Written)
+    failOutput(File, Errno);
+}
+
+void writeText(OutputFile& File, std::string_view Text) {
+  encodeText(File.Encoder, Text, File.Pending);
+  if (File.Pending.size() >= BufferSize)
+    writePending(File);
+}
+
+void writeLine(OutputFile& File, std::string_view Line) {
+  encodeText(File.Encoder, Line, File.Pending);
+  encodeText(File.Encoder, "\r\n", File.Pending);
+  if (File.Pending.size() >= BufferSize)
+    writePending(File);
+}
+
+void writeBytes(OutputFile& File, std::string_view Bytes) {
+  File.Pending.append(Bytes);
+  if (File.Pending.size() >= BufferSize)
+    writePending(File);
+}
+
+OutputFile standardOutput(const Drives& Disk) {
+  OutputFile File;
+  File.Name = "-";
+  File.Fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (File.Fd < 0)
+    throw RunTimeError{errnoNumber(errno), File.Name, 0, errno};
+  File.Encoder.Foreign = Disk.Foreign.get();
+  File.Pending.reserve(BufferSize);
+  return File;
+}
+
+void closeFile(OutputFile& File) {
+  finishEncoding(File.Encoder, File.Pending);
+  writePending(File);
+  if (File.Fd < 0)
+    return;
+  int Fd = std::exchange(File.Fd, -1);
+  if (host::close(Fd) != 0 && errno != EINTR)
+    failOutput(File, errno);
+  if (!File.Temporary.empty() && host::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
+    failOutput(File, errno);
+  File.Temporary.clear();
+  File.Target.clear();
+}
+
+void failWritesPastSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
+
+// Path with its directory resolved (symbolic links, "..") and its last part
+// kept, for a file that does not exist yet.
+static std::string resolvedPath(const std::string& Path) {
+  std::size_t Slash = Path.find_last_of('/');
+  std::string Parent = Slash == std::string::npos ? std::string(".")
+                       : Slash == 0               ? std::string("/")
+                                                  : Path.substr(0, Slash);
+  std::string Last = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  char Resolved[PATH_MAX];
+  if (::realpath(Parent.c_str(), Resolved) == nullptr)
+    return Path;
+  std::string Result = Resolved;
+  if (Result != "/")
+    Result += '/';
+  return Result + Last;
+}
+
+bool fileExists(const Drives& Disk, std::string_view DosName) {
+  std::optional<std::string> Path = mappedPath(Disk, DosName);
+  struct stat Info;
+  return Path && ::stat(Path->c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+bool isDirectory(const Drives& Disk, std::string_view DosName) {
+  std::optional<std::string> Path = mappedPath(Disk, DosName);
+  struct stat Info;
+  return Path && ::stat(Path->c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+void makeDirectory(const Drives& Disk, std::string_view DosName) {
+  namingErrors(DosName, [&] {
+    std::string Path = hostPath(Disk, DosName);
+    if (::mkdir(Path.c_str(), 0777) == 0)
+      return;
+    const int Errno = errno;
+    struct stat Info;
+    if (Errno == EEXIST && ::stat(Path.c_str(), &Info) == 0) {
+      if (!S_ISDIR(Info.st_mode))
+        raiseError(64);
+      return;
+    }
+    throw RunTimeError{Errno == ENOENT ? 76 : errnoNumber(Errno), {}, 0, Errno};  // 76: the directory it goes in is missing
+  });
+}
+
+bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB) {
+  std::optional<std::string> PathA = mappedPath(Disk, DosNameA);
+  std::optional<std::string> PathB = mappedPath(Disk, DosNameB);
+  if (!PathA || !PathB)
+    return false;
+  struct stat InfoA, InfoB;
+  bool ExistsA = ::stat(PathA->c_str(), &InfoA) == 0;
+  bool ExistsB = ::stat(PathB->c_str(), &InfoB) == 0;
+  if (ExistsA && ExistsB)
+    return InfoA.st_dev == InfoB.st_dev && InfoA.st_ino == InfoB.st_ino;
+  if (ExistsA != ExistsB)
+    return false;
+  return resolvedPath(*PathA) == resolvedPath(*PathB);
+}
+
+void nameStandardInput(Drives& Disk, std::string Name) {
+  for (const GivenName& Given : Disk.GivenNames)
+    if (Given.Name == Name)
+      return;  // read once already
+  namingErrors(Name, [&] {
+    int Fd = ::memfd_create("verdax-standard-input", MFD_CLOEXEC);
+    if (Fd < 0)
+      raiseError(errnoNumber(errno));
+    auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+    HostFileSource In(::dup(STDIN_FILENO));
+    for (std::size_t N; (N = In.read(Block.get(), BufferSize)) > 0;)
+      if (!host::writeAll(Fd, std::string_view(reinterpret_cast<const char*>(Block.get()), N)))
+        raiseError(errnoNumber(errno));
+    // The memory file stays open for the whole run; the drive map names it
+    // by its descriptor.
+    nameHostPath(Disk, Name, "/proc/self/fd/" + std::to_string(Fd));
+    return 0;
+  });
+}
+
+} // namespace console
+
+namespace console {
+
+std::optional<std::string> findFileAbove(const std::string& Directory, std::string_view Name) {
+  std::string Dir = Directory;
+  if (Dir.empty() || Dir[0] != '/') {
+    char Here[PATH_MAX];
+    if (!::getcwd(Here, sizeof Here)) return std::nullopt;
+    Dir = std::string(Here) + "/" + Dir;
+  }
+  // The directories of the path as written, ".." taking one off, as
+  // editors walk them; links are not resolved.
+  std::vector<std::string> Parts;
+  for (std::size_t Start = 0; Start < Dir.size();) {
+    std::size_t End = Dir.find('/', Start);
+    if (End == std::string::npos) End = Dir.size();
+    const std::string Part = Dir.substr(Start, End - Start);
+    if (Part == "..") {
+      if (!Parts.empty()) Parts.pop_back();
+    } else if (!Part.empty() && Part != ".") {
+      Parts.push_back(Part);
+    }
+    Start = End + 1;
+  }
+  for (std::size_t Depth = Parts.size() + 1; Depth-- > 0;) {
+    std::string Path;
+    for (std::size_t I = 0; I < Depth; ++I)
+      Path += "/" + Parts[I];
+    Path += "/";
+    Path += Name;
+    struct stat Info;
+    if (::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) return Path;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> readSmallFile(const std::string& Path, std::string& Text) {
+  const int Fd = host::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return std::string(std::strerror(errno));
+  struct stat Info;
+  std::optional<std::string> Error;
+  if (::fstat(Fd, &Info) != 0) {
+    Error = std::strerror(errno);
+  } else if (!S_ISREG(Info.st_mode)) {
+    Error = "not a regular file";
+  } else if (Info.st_size > (1 << 20)) {
+    Error = "larger than 1 MiB";
+  } else {
+    Text.clear();
+    char Buffer[4096];
+    for (;;) {
+      const ssize_t Got = host::read(Fd, Buffer, sizeof Buffer);
+      if (Got < 0) {
+        Error = std::strerror(errno);
+        break;
+      }
+      if (Got == 0) break;
+      Text.append(Buffer, static_cast<std::size_t>(Got));
+    }
+  }
+  host::close(Fd);
+  return Error;
+}
+
+} // namespace console

@@ -1,0 +1,13 @@
+// host/installation.h: where the installed program keeps its data.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace console {
+
+/// The sample essay installed with the program (share/verdax/essay.txt beside
+/// the bin/ folder the running program is in), or nullopt where there is none,
+/// as for a program run from its build folder.
+std::optional<std::string> installedSample();
+
+} // namespace console

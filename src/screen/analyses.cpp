@@ -1,0 +1,66 @@
+#include "screen/analyses.h"
+
+#include "analysis/endings.h"
+#include "analysis/paragraphs.h"
+#include "console/console.h"
+#include "screen/prompts.h"
+#include "text/encoding.h"
+#include "output/echo.h"
+#include "screen/screenEcho.h"
+#include "host/files.h"
+#include "screen/selection.h"
+
+// The menu items: each makes sure a target file is chosen, reads it with its
+// progress on the screen and fills the report. The command line runs the
+// same readers and report builders without the prompts.
+namespace analysis {
+
+void paragraphStatistics(console::Console& C, output::ReportBuffer& Report,
+                         std::string& TargetFile) {
+  console::clearScreen(C);
+  selection::ensureTargetFile(C, TargetFile);
+  paragraphReport(scanParagraphs(C, TargetFile), Report);
+}
+
+void sentenceEndingStatistics(console::Console& C, output::ReportBuffer& Report,
+                              std::string& TargetFile) {
+  console::clearScreen(C);
+  selection::ensureTargetFile(C, TargetFile);
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  console::ScreenEcho Echo(C);
+  EndingCounts Counts = countEndings(File, Echo);
+  console::closeFile(File);
+  sentenceEndingReport(Counts, Report);
+}
+
+void sentenceLengthStatistics(console::Console& C, output::ReportBuffer& Report,
+                              std::string& TargetFile) {
+  console::clearScreen(C);
+  selection::ensureTargetFile(C, TargetFile);
+  sentenceLengthReport(scanParagraphs(C, TargetFile), Report);
+}
+
+ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
+  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  console::ScreenEcho Echo(C);
+  ParagraphScan Scan = readParagraphs(File, Echo);
+  console::closeFile(File);
+  tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), MaxParagraphs);
+  return Scan;
+}
+
+void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
+  if (Paragraphs < Limit) return;
+  const std::array<std::string, 5> Notice = tooManyParagraphsText(Limit);
+  for (const std::string& Line : Notice)
+    console::printLine(C, Line);
+  // The key prompt keeps its row unless the notice stands there (after a
+  // long text it fills rows 20-24); then it goes on the row below the
+  // notice, where the cursor is and nothing stands yet.
+  const int Below = console::cursorRow(C);
+  const int First = Below - static_cast<int>(Notice.size());
+  const bool Covered = First <= console::KeyPromptRow && console::KeyPromptRow < Below;
+  console::waitForKey(C, Covered ? Below : console::KeyPromptRow);
+}
+
+} // namespace analysis

@@ -1,0 +1,16 @@
+#include "screen/screenEcho.h"
+
+#include "console/console.h"
+
+namespace console {
+
+static_assert(Echo::Green == TextGreen && Echo::Yellow == TextYellow && Echo::White == TextWhite);
+
+void ScreenEcho::clear() { clearScreen(C); }
+void ScreenEcho::colour(int Colour) { setTextColour(C, Colour); }
+void ScreenEcho::text(std::string_view Bytes) { printText(C, Bytes); }
+void ScreenEcho::line(std::string_view Bytes) { printLine(C, Bytes); }
+void ScreenEcho::number(double Number) { printNumber(C, Number); }
+void ScreenEcho::pollBreak() { console::pollBreak(C); }
+
+} // namespace console

@@ -1,0 +1,26 @@
+// screen/screenEcho.h: the echo of an analysis on the console's screen.
+#pragma once
+
+#include "output/echo.h"
+
+namespace console {
+
+struct Console;
+
+/// The echo on the console's screen.
+class ScreenEcho final : public Echo {
+public:
+  explicit ScreenEcho(Console& C) : C(C) {}
+  bool shows() const override { return true; }
+  void clear() override;
+  void colour(int Colour) override;
+  void text(std::string_view Bytes) override;
+  void line(std::string_view Bytes) override;
+  void number(double Number) override;
+  void pollBreak() override;
+
+private:
+  Console& C;
+};
+
+} // namespace console
