@@ -22,14 +22,14 @@ static void BM_ReadTextLine(benchmark::State& State) {
   const std::string Path = textPath();
   long long Bytes = 0, Lines = 0;
   for (auto _ : State) {
-    console::InputFile File = console::openInput(C->Disk, Path);
-    while (!console::atEnd(File)) {
-      std::string Line = console::readTextLine(File);
+    host::InputFile File = host::openInput(C->Disk, Path);
+    while (!host::atEnd(File)) {
+      std::string Line = host::readTextLine(File);
       Bytes += static_cast<long long>(Line.size()) + 2;
       ++Lines;
       benchmark::DoNotOptimize(Line.data());
     }
-    console::closeFile(File);
+    host::closeFile(File);
   }
   State.SetBytesProcessed(Bytes);
   State.counters["lines"] = benchmark::Counter(static_cast<double>(Lines) / State.iterations());

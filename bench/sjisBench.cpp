@@ -73,15 +73,15 @@ static void BM_ReadCharsOneByOne(benchmark::State& State) {
   const std::string Path = textPath();
   long long Chars = 0, Bytes = 0, AllocationsInLoop = 0;
   for (auto _ : State) {
-    console::InputFile File = console::openInput(C->Disk, Path);
+    host::InputFile File = host::openInput(C->Disk, Path);
     long long Before = Allocations;
-    while (!console::atEnd(File)) {
+    while (!host::atEnd(File)) {
       std::string Char = analysis::readChars(File, 1);
       Bytes += static_cast<long long>(Char.size());
       ++Chars;
     }
     AllocationsInLoop += Allocations - Before;
-    console::closeFile(File);
+    host::closeFile(File);
   }
   State.SetBytesProcessed(Bytes);
   State.counters["allocs/char"] =

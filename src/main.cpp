@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 int main(int Argc, char** Argv) {
-  console::failWritesPastSizeLimit();
+  host::failWritesPastSizeLimit();
   if (auto Status = cli::runCommandLine(Argc, Argv))
     return *Status;
 
@@ -27,9 +27,9 @@ int main(int Argc, char** Argv) {
       Tail += ' ';
     Tail += Argv[I];
   }
-  auto S = std::make_unique<shell::Session>();
-  console::Drives& Disk = S->Console.Disk;
-  console::initDrives(Disk);
+  auto S = std::make_unique<screen::Session>();
+  host::Drives& Disk = S->Console.Disk;
+  host::initDrives(Disk);
   // The grade table and the encoding: the environment, else the
   // configuration file found for the working directory.
   try {
@@ -42,7 +42,7 @@ int main(int Argc, char** Argv) {
   }
   // The tail may be a host path, as on the command line (../essay.txt); a
   // character without a Shift-JIS form in it gets the code the texts give it.
-  const std::string SjisTail = console::utf8ToProgramText(*Disk.Foreign, Tail);
+  const std::string SjisTail = text::utf8ToProgramText(*Disk.Foreign, Tail);
   if (std::size_t Start = Tail.find_first_not_of(' '); Start != std::string::npos && Tail.substr(Start) != "-") {
     try {
       cli::givenFile(Disk, Tail.substr(Start));
@@ -57,7 +57,7 @@ int main(int Argc, char** Argv) {
   }
   int Status = 0;
   try {
-    Status = shell::mainProgram(*S, SjisTail);
+    Status = screen::mainProgram(*S, SjisTail);
   } catch (...) {  // a bug: restore the terminal first, then fail loudly
     console::closeTerminal(S->Console);
     throw;
@@ -65,7 +65,7 @@ int main(int Argc, char** Argv) {
   console::closeTerminal(S->Console);
   if (Status == 1 && !::isatty(STDERR_FILENO)) {
     // The message stays on the screen; a script reading standard error gets it too.
-    std::string Message = console::sjisToUtf8(console::errorText(S->ErrorNumber));
+    std::string Message = text::sjisToUtf8(host::errorText(S->ErrorNumber));
     std::fprintf(stderr, "verdax: %s\n", Message.c_str());
   }
   return Status;

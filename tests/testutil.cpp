@@ -59,12 +59,12 @@ AllocationLimit::AllocationLimit(std::size_t Bytes) { FailingAllocation = Bytes;
 AllocationLimit::~AllocationLimit() { FailingAllocation = SIZE_MAX; }
 
 std::string sjis(std::string_view Utf8) {
-  auto Converted = console::utf8ToSjis(Utf8);
+  auto Converted = text::utf8ToSjis(Utf8);
   EXPECT_TRUE(Converted.has_value()) << "no Shift-JIS form: " << Utf8;
   return Converted.value_or(std::string());
 }
 
-std::string utf8(std::string_view Sjis) { return console::sjisToUtf8(Sjis); }
+std::string utf8(std::string_view Sjis) { return text::sjisToUtf8(Sjis); }
 
 std::unique_ptr<console::Console> makeConsole() { return std::make_unique<console::Console>(); }
 
@@ -94,7 +94,7 @@ std::string row(const console::Console& C, int Row) {
 int errorOf(const std::function<void()>& Operation) {
   try {
     Operation();
-  } catch (const console::RunTimeError& Error) {
+  } catch (const text::RunTimeError& Error) {
     return Error.Number;
   }
   return 0;
@@ -136,7 +136,7 @@ std::string readFile(const std::filesystem::path& Path) {
 
 namespace {
 // Bytes held in memory, given out in pieces as a host file gives them.
-class MemorySource final : public console::ByteSource {
+class MemorySource final : public host::ByteSource {
 public:
   explicit MemorySource(std::string Bytes) : Bytes(std::move(Bytes)) {}
   std::size_t read(unsigned char* Buffer, std::size_t Size) override {
@@ -153,8 +153,8 @@ private:
 };
 } // namespace
 
-console::InputFile reader(std::string Bytes) {
-  return console::openInput(std::make_unique<MemorySource>(std::move(Bytes)));
+host::InputFile reader(std::string Bytes) {
+  return host::openInput(std::make_unique<MemorySource>(std::move(Bytes)));
 }
 
 std::vector<std::string> reportLines(const output::ReportBuffer& Report) {

@@ -55,7 +55,7 @@ struct DriveB {
 };
 
 /// A reader of the given bytes, as a file holding them would be read.
-console::InputFile reader(std::string Bytes);
+host::InputFile reader(std::string Bytes);
 
 /// Lines 0 to count - 1 of a report, as the writers are given them.
 std::vector<std::string> reportLines(const output::ReportBuffer& Report);

@@ -174,7 +174,7 @@ static std::string_view windowBefore(const TextBlocks& Blocks, std::size_t Pos) 
   return {reinterpret_cast<const char*>(Blocks.Bytes.get() + First), Pos - First};
 }
 
-EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
+EndingCounts countEndings(host::InputFile& File, output::Echo& Echo) {
   EndingCounts Counts{};
   // Two blocks back: a terminator whose trail byte opens a chunk begins in
   // the block before it, and its window reaches into the block before that.
@@ -206,14 +206,14 @@ EndingCounts countEndings(console::InputFile& File, console::Echo& Echo) {
     Echo.pollBreak();
   }
   // A lead byte that ends the text has no trail byte to take.
-  if (endsInLead(Blocks)) console::raiseError(62);
+  if (endsInLead(Blocks)) text::raiseError(62);
   return Counts;
 }
 
 void sentenceEndingReport(const EndingCounts& Counts, output::ReportBuffer& Report) {
   const std::vector<std::string>& Endings = sjisEndings();
-  const std::string Unit = console::sjisText("個");
-  output::setLine(Report, 0, console::sjisText("文末表現の統計"));
+  const std::string Unit = text::sjisText("個");
+  output::setLine(Report, 0, text::sjisText("文末表現の統計"));
   for (int I = 0; I < EndingCategoryCount; ++I) {
     // The label is the ending padded with blanks to 8 bytes, then "=".
     const std::string& Ending = Endings[static_cast<std::size_t>(I)];

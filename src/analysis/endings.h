@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 }
 namespace output {
@@ -102,7 +104,7 @@ inline constexpr std::array<signed char, 256> FourthStart = [] {
 /// Reads the whole text, echoing each window and three blanks before every
 /// terminator, and counts the sentences per category. Error 62 when the
 /// text ends in a lead byte; errors of reading are thrown on.
-EndingCounts countEndings(console::InputFile& Text, console::Echo& Echo);
+EndingCounts countEndings(host::InputFile& Text, output::Echo& Echo);
 
 /// Fills the 22 lines of the sentence-ending report.
 void sentenceEndingReport(const EndingCounts& Counts, output::ReportBuffer& Report);

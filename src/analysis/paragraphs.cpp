@@ -14,7 +14,7 @@
 
 namespace analysis {
 
-using console::sjisText;
+using text::sjisText;
 
 ParagraphCount countParagraph(std::string_view Line) {
   LineCounter Counter;
@@ -29,7 +29,7 @@ static constexpr std::size_t EchoPiece = 64 * 1024;
 // Shows the part of a line read so far, all but a lead byte that waits for
 // its trail byte, so that the screen sees the same characters as it would
 // see in the whole line.
-static void showPiece(console::Echo& Echo, std::string& Unshown, bool LeadPending) {
+static void showPiece(output::Echo& Echo, std::string& Unshown, bool LeadPending) {
   std::size_t Shown = LeadPending ? Unshown.size() - 1 : Unshown.size();
   Echo.text(std::string_view(Unshown).substr(0, Shown));
   Unshown.erase(0, Shown);
@@ -39,7 +39,7 @@ static void showPiece(console::Echo& Echo, std::string& Unshown, bool LeadPendin
 static constexpr unsigned LineWants = text::ScanTerminators | text::ScanFullSpaces |
                                       text::ScanLineEnds | text::ScanBlanks | text::ScanNuls;
 
-ParagraphReader::ParagraphReader(console::InputFile& Text, console::Echo& Echo)
+ParagraphReader::ParagraphReader(host::InputFile& Text, output::Echo& Echo)
     : Echo(Echo), Blocks(openBlocks(Text, LineWants, text::ScanBlockBytes)),
       Pos(Blocks.From) {}
 
@@ -206,7 +206,7 @@ bool readParagraph(ParagraphReader& Reader, LineCounter& Line) {
   return true;
 }
 
-ParagraphScan readParagraphs(console::InputFile& File, console::Echo& Echo) {
+ParagraphScan readParagraphs(host::InputFile& File, output::Echo& Echo) {
   ParagraphReader Reader(File, Echo);
   ParagraphScan Scan;
   Scan.Paragraphs.reserve(MaxParagraphs);

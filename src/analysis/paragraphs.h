@@ -17,7 +17,11 @@
 
 namespace console {
 struct Console;
+}
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 }
 namespace output {
@@ -123,8 +127,8 @@ void countLine(std::string_view Text, LineCounter& Line);
 /// A text as it is read paragraph by paragraph, a chunk at a time through the
 /// block scanner, with its echo.
 struct ParagraphReader {
-  ParagraphReader(console::InputFile& Text, console::Echo& Echo);
-  console::Echo& Echo;
+  ParagraphReader(host::InputFile& Text, output::Echo& Echo);
+  output::Echo& Echo;
   TextBlocks Blocks;
   std::size_t Pos = 0;                        // the next byte of Blocks.Bytes to read
   bool AfterReturn = false;                   // the last line ended at a CR: an LF next goes with it
@@ -141,7 +145,7 @@ bool readParagraph(ParagraphReader& Reader, LineCounter& Line);
 /// Reads the text line by line, at most MaxParagraphs lines, echoing each
 /// line while it is read. Any length of line is read in flat memory. Shows
 /// no notice; errors of reading are thrown on.
-ParagraphScan readParagraphs(console::InputFile& Text, console::Echo& Echo);
+ParagraphScan readParagraphs(host::InputFile& Text, output::Echo& Echo);
 
 /// The five lines of the too-many-paragraphs notice.
 std::array<std::string, 5> tooManyParagraphsText(int Limit);

@@ -4,14 +4,14 @@
 namespace analysis {
 
 // One byte of a read that must not end; error 62 when the text has ended.
-static char needByte(console::InputFile& File) {
-  int Byte = console::readByte(File);
+static char needByte(host::InputFile& File) {
+  int Byte = host::readByte(File);
   if (Byte < 0)
-    console::raiseError(62);
+    text::raiseError(62);
   return static_cast<char>(Byte);
 }
 
-std::string readChars(console::InputFile& File, int N) {
+std::string readChars(host::InputFile& File, int N) {
   std::string Chars; // one character fits the small-string buffer: no allocation
   for (int I = 0; I < N; ++I) {
     char Byte = needByte(File);

@@ -42,7 +42,7 @@ inline constexpr unsigned BreakPollInterval = 4096;
 /// The next N characters of the file (empty for N <= 0); a lead byte takes the
 /// next byte unchecked. Error 62 when the file ends (physical end or Ctrl-Z)
 /// while a byte is needed.
-std::string readChars(console::InputFile& File, int N);
+std::string readChars(host::InputFile& File, int N);
 
 /// The next character of an open text, as readChars with a count of one
 /// takes it, given as a number: a one-byte character's value (below 256), a
@@ -50,7 +50,7 @@ std::string readChars(console::InputFile& File, int N);
 /// at the end of the text. A lead byte takes the next byte with it,
 /// unchecked; error 62 for a lead byte that ends the text. It reads straight
 /// from the input buffer: the scans call it for every character.
-inline int readCharacter(console::InputFile& File) {
+inline int readCharacter(host::InputFile& File) {
   if (File.Pos + 2 <= File.Length) {
     unsigned char Lead = File.Buffer[File.Pos];
     if (Lead != 0x1A) {
@@ -66,12 +66,12 @@ inline int readCharacter(console::InputFile& File) {
     }
   }
   // The last byte of the buffer, or a Ctrl-Z: the reader's own rules.
-  int Lead = console::readByte(File);
+  int Lead = host::readByte(File);
   if (Lead < 0 || !text::isLeadByte(static_cast<unsigned char>(Lead)))
     return Lead;
-  int Trail = console::readByte(File);
+  int Trail = host::readByte(File);
   if (Trail < 0)
-    console::raiseError(62);
+    text::raiseError(62);
   return Lead << 8 | Trail;
 }
 

@@ -9,7 +9,7 @@ static std::size_t wholeBlocks(std::size_t Bytes) {
   return (Bytes + text::ScanBlockBytes - 1) / text::ScanBlockBytes * text::ScanBlockBytes;
 }
 
-TextBlocks openBlocks(console::InputFile& File, unsigned Wanted, std::size_t LookBack,
+TextBlocks openBlocks(host::InputFile& File, unsigned Wanted, std::size_t LookBack,
                       std::size_t LookAhead) {
   TextBlocks Blocks;
   Blocks.File = &File;
@@ -30,10 +30,10 @@ TextBlocks openBlocks(console::InputFile& File, unsigned Wanted, std::size_t Loo
 }
 
 // Copies up to Max bytes of the file; fewer only at its physical end.
-static std::size_t pull(console::InputFile& File, unsigned char* To, std::size_t Max) {
+static std::size_t pull(host::InputFile& File, unsigned char* To, std::size_t Max) {
   std::size_t Got = 0;
   while (Got < Max) {
-    if (File.Pos == File.Length && !console::fillBuffer(File)) {
+    if (File.Pos == File.Length && !host::fillBuffer(File)) {
       File.Ended = true;
       break;
     }

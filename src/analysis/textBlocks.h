@@ -19,7 +19,7 @@ namespace analysis {
 inline constexpr std::size_t ChunkBytes = 64 * 1024;
 
 struct TextBlocks {
-  console::InputFile* File = nullptr;
+  host::InputFile* File = nullptr;
   text::ScanKind Kind = text::ScanKind::Scalar;
   unsigned Wanted = 0;  // the masks the scan asks for (text::ScanWants)
   text::ScanCarry Carry;
@@ -38,7 +38,7 @@ struct TextBlocks {
 /// Starts reading an open file for a scan that asks for the masks of Wanted
 /// (text::ScanWants); it may look back LookBack bytes before any byte it is
 /// given, and ahead LookAhead bytes (fewer at the text's end).
-TextBlocks openBlocks(console::InputFile& File, unsigned Wanted, std::size_t LookBack,
+TextBlocks openBlocks(host::InputFile& File, unsigned Wanted, std::size_t LookBack,
                       std::size_t LookAhead = 0);
 
 /// Reads the next chunk and classifies it; the scan is then given the bytes

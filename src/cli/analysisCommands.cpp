@@ -15,7 +15,7 @@
 namespace cli {
 
 // The FILEs of these commands, as the program names them.
-static std::vector<std::string> targetFiles(const Arguments& Args, console::Drives& Disk) {
+static std::vector<std::string> targetFiles(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.Grade || Args.GradeTable || Args.KeywordFile || Args.HalfWidth)
     throw UsageError{"takes no option but --sjis, --format and --encoding"};
   return givenFiles(Disk, Args.Positional);
@@ -23,18 +23,18 @@ static std::vector<std::string> targetFiles(const Arguments& Args, console::Driv
 
 // The line-by-line reading; the notice of the paragraph limit goes to
 // standard error, and nothing waits for a key.
-static analysis::ParagraphScan readParagraphs(console::Drives& Disk, const std::string& Target) {
-  console::InputFile Text = console::openInput(Disk, Target);
-  console::NoEcho Echo;
+static analysis::ParagraphScan readParagraphs(host::Drives& Disk, const std::string& Target) {
+  host::InputFile Text = host::openInput(Disk, Target);
+  output::NoEcho Echo;
   analysis::ParagraphScan Scan = analysis::readParagraphs(Text, Echo);
-  console::closeFile(Text);
+  host::closeFile(Text);
   if (static_cast<int>(Scan.Paragraphs.size()) >= analysis::MaxParagraphs)
     for (const std::string& Line : analysis::tooManyParagraphsText(analysis::MaxParagraphs))
-      std::fprintf(stderr, "%s\n", console::sjisToUtf8(Line).c_str());
+      std::fprintf(stderr, "%s\n", text::sjisToUtf8(Line).c_str());
   return Scan;
 }
 
-int runParagraphs(const Arguments& Args, console::Drives& Disk) {
+int runParagraphs(const Arguments& Args, host::Drives& Disk) {
   const bool Json = reportAsJson(Args);
   return reportFigures(
       Disk, Args, Json, targetFiles(Args, Disk),
@@ -42,21 +42,21 @@ int runParagraphs(const Arguments& Args, console::Drives& Disk) {
       analysis::paragraphReport);
 }
 
-int runEndings(const Arguments& Args, console::Drives& Disk) {
+int runEndings(const Arguments& Args, host::Drives& Disk) {
   const bool Json = reportAsJson(Args);
   return reportFigures(
       Disk, Args, Json, targetFiles(Args, Disk),
       [&](const std::string& Target) {
-        console::InputFile Text = console::openInput(Disk, Target);
-        console::NoEcho Echo;
+        host::InputFile Text = host::openInput(Disk, Target);
+        output::NoEcho Echo;
         analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
-        console::closeFile(Text);
+        host::closeFile(Text);
         return Counts;
       },
       endingsJson, analysis::sentenceEndingReport);
 }
 
-int runLengths(const Arguments& Args, console::Drives& Disk) {
+int runLengths(const Arguments& Args, host::Drives& Disk) {
   const bool Json = reportAsJson(Args);
   return reportFigures(
       Disk, Args, Json, targetFiles(Args, Disk),

@@ -14,7 +14,7 @@
 namespace cli {
 
 // The options as given, over the configuration file's [check].
-static figures::CheckOptions checkOptions(const Arguments& Args, console::Drives& Disk) {
+static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Grade)
     throw UsageError{"takes no -o, --keywords, --half-width, --sjis or --grade (see --max-grade)"};
   if (Args.Positional.empty())
@@ -52,7 +52,7 @@ namespace {
 // made in the one buffer.
 class FindingWriter final : public figures::FindingSink {
 public:
-  FindingWriter(const console::Drives& Disk, bool Json) : Disk(Disk), Json(Json) {
+  FindingWriter(const host::Drives& Disk, bool Json) : Disk(Disk), Json(Json) {
     if (Json) output::beginArray(W);
   }
   std::string Name;  // the file as given
@@ -91,7 +91,7 @@ public:
 
 private:
   static constexpr std::size_t Piece = 64 * 1024;
-  const console::Drives& Disk;
+  const host::Drives& Disk;
   bool Json;
   std::string Lines, Message;
   output::JsonWriter W;
@@ -134,7 +134,7 @@ private:
       member("limit", F.Limit);
       break;
     case RuleKind::Style:
-      member("ending", console::sjisToUtf8(analysis::endingName(F.Ending)));
+      member("ending", text::sjisToUtf8(analysis::endingName(F.Ending)));
       member("style", style(analysis::endingStyle(F.Ending)));
       member("expected", style(F.Expected));
       break;
@@ -154,7 +154,7 @@ private:
       member("limit", F.Limit);
       break;
     case RuleKind::SameEnding:
-      member("ending", console::sjisToUtf8(analysis::endingName(F.Ending)) + text(F.Text));
+      member("ending", text::sjisToUtf8(analysis::endingName(F.Ending)) + text(F.Text));
       member("sentences", F.Characters);
       member("limit", F.Limit);
       break;
@@ -189,7 +189,7 @@ private:
 
 } // namespace
 
-int runCheck(const Arguments& Args, console::Drives& Disk) {
+int runCheck(const Arguments& Args, host::Drives& Disk) {
   const figures::CheckOptions Options = checkOptions(Args, Disk);
   const std::string Format = Args.Format.value_or("text");
   if (Format != "text" && Format != "json")
@@ -205,10 +205,10 @@ int runCheck(const Arguments& Args, console::Drives& Disk) {
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     Out.Name = Args.Positional[I];
     try {
-      console::InputFile Text = console::openInput(Disk, Targets[I]);
+      host::InputFile Text = host::openInput(Disk, Targets[I]);
       figures::checkText(Text, Options, Table, Out);
-      console::closeFile(Text);
-    } catch (const console::RunTimeError& Error) {
+      host::closeFile(Text);
+    } catch (const text::RunTimeError& Error) {
       Out.flush();
       printRunTimeError(Disk, "check", Error, Targets[I]);
       Failed = true;

@@ -127,7 +127,7 @@ static std::string commandUsage(std::string_view Name) {
 
 struct Command {
   std::string_view Name;
-  int (*Run)(const Arguments&, console::Drives&);
+  int (*Run)(const Arguments&, host::Drives&);
 };
 
 static constexpr Command Commands[] = {
@@ -285,8 +285,8 @@ bool reportAsJson(const Arguments& Args) {
 }
 
 static void writeAll(int Fd, std::string_view Bytes) {
-  if (!console::host::writeAll(Fd, Bytes))
-    throw console::RunTimeError{console::errnoNumber(errno), "standard output", 0, errno};
+  if (!host::writeAll(Fd, Bytes))
+    throw text::RunTimeError{host::errnoNumber(errno), "standard output", 0, errno};
 }
 
 // Whether standard output and standard error are terminals, where a control
@@ -333,29 +333,29 @@ static std::string harmlessSjis(std::string_view Sjis) {
 }
 
 // A text of the program's in UTF-8, each foreign code as its character.
-static std::string userText(const console::Drives& Disk, std::string_view Text, bool LfLines) {
+static std::string userText(const host::Drives& Disk, std::string_view Text, bool LfLines) {
   if (Disk.Foreign->Codes.empty() && !LfLines)
-    return console::sjisToUtf8(Text);  // no table needed
-  console::TextEncoder Encoder;
-  Encoder.Form = {console::TextEncoding::Utf8, LfLines, 0};
+    return text::sjisToUtf8(Text);  // no table needed
+  text::TextEncoder Encoder;
+  Encoder.Form = {text::TextEncoding::Utf8, LfLines, 0};
   Encoder.Foreign = Disk.Foreign.get();
   std::string Out;
-  console::encodeText(Encoder, Text, Out);
-  console::finishEncoding(Encoder, Out);
+  text::encodeText(Encoder, Text, Out);
+  text::finishEncoding(Encoder, Out);
   return Out;
 }
 
-std::string userName(const console::Drives& Disk, std::string_view Name) {
+std::string userName(const host::Drives& Disk, std::string_view Name) {
   return userText(Disk, Name, false);
 }
 
-void printRunTimeError(const console::Drives& Disk, std::string_view Command,
+void printRunTimeError(const host::Drives& Disk, std::string_view Command,
                        const text::RunTimeError& Error, std::string_view File) {
   std::string Message = Command.empty() ? "verdax: " : "verdax " + std::string(Command) + ": ";
   std::string_view Name = Error.File.empty() ? File : Error.File;
   if (!Name.empty())
     Message += userText(Disk, Name, false) + ": ";
-  Message += userText(Disk, console::errorMessage(Error), false);
+  Message += userText(Disk, host::errorMessage(Error), false);
   // The words of error 70 speak only of writing: the host's own reason
   // follows them, for a text that cannot be read as for a file that cannot
   // be written.
@@ -387,7 +387,7 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   };
   if (First == "--help" || First == "-h") {
     std::fputs(UsageText, stdout);
-    if (std::optional<std::string> Sample = console::installedSample())
+    if (std::optional<std::string> Sample = host::installedSample())
       std::printf("\nA sample essay to try it on: %s\n", Sample->c_str());
     return Written();
   }
@@ -419,8 +419,8 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
       std::fputs(UsageText, stdout);
       return 0;
     }
-  console::Drives Disk;
-  console::initDrives(Disk);
+  host::Drives Disk;
+  host::initDrives(Disk);
   try {
     Arguments Args = parseArguments(Found->Name, Argc, Argv);
     Args.Settings = settings::settingsFor(settings::textDirectory(firstTextWord(Args).value_or("-")),
@@ -437,11 +437,11 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   } catch (const settings::SettingsError& Error) {
     std::fprintf(stderr, "verdax %s: %s\n", Argv[1], harmless(Error.what()).c_str());
     return 2;
-  } catch (const console::RunTimeError& Error) {
+  } catch (const text::RunTimeError& Error) {
     printRunTimeError(Disk, Found->Name, Error);
     return 1;
   } catch (const std::bad_alloc&) {
-    printRunTimeError(Disk, Found->Name, console::RunTimeError{text::OutOfMemory});
+    printRunTimeError(Disk, Found->Name, text::RunTimeError{text::OutOfMemory});
     return 1;
   }
 }
@@ -469,13 +469,13 @@ static bool namesExistingFile(int Argc, char** Argv) {
   return ::stat(Tail.c_str(), &Info) == 0;
 }
 
-console::Drives batchDrives(const Arguments& Args) {
-  console::Drives Disk;
-  console::initDrives(Disk);
-  std::optional<console::EncodingChoice> Option;
+host::Drives batchDrives(const Arguments& Args) {
+  host::Drives Disk;
+  host::initDrives(Disk);
+  std::optional<text::EncodingChoice> Option;
   if (Args.Encoding) {
-    console::EncodingChoice Choice;
-    if (!console::parseEncodingChoice(*Args.Encoding, Choice))
+    text::EncodingChoice Choice;
+    if (!text::parseEncodingChoice(*Args.Encoding, Choice))
       throw UsageError{"--encoding takes auto, sjis or utf-8, not " + *Args.Encoding};
     Option = Choice;
   }
@@ -505,29 +505,29 @@ static bool isDosName(std::string_view Word) {
          ((Word[0] >= 'A' && Word[0] <= 'Z') || (Word[0] >= 'a' && Word[0] <= 'z'));
 }
 
-std::string givenFile(console::Drives& Disk, const std::string& Word) {
+std::string givenFile(host::Drives& Disk, const std::string& Word) {
   if (Word.empty())
     throw UsageError{"an empty name names no file"};
   if (isDosName(Word))
     return toProgramText(Word, "a DOS name");
-  std::string Name = console::utf8ToProgramText(*Disk.Foreign, Word);
+  std::string Name = text::utf8ToProgramText(*Disk.Foreign, Word);
   if (Word == "-")
-    console::nameStandardInput(Disk, Name);
+    host::nameStandardInput(Disk, Name);
   else if (Word[0] == '/' || isHostsPath(Word))
-    console::nameHostPath(Disk, Name, Word);
+    host::nameHostPath(Disk, Name, Word);
   // Else a name that the host does not know as it is: the DOS rules look it
   // up on B:, without regard to case, as they always have (and report the
   // missing file or directory as DOS would).
   return Name;
 }
 
-std::string givenOutput(console::Drives& Disk, const std::string& Word) {
+std::string givenOutput(host::Drives& Disk, const std::string& Word) {
   if (Word == "-")
     throw UsageError{"OUT names a file to write; - is standard input"};
   return givenFile(Disk, Word);
 }
 
-std::vector<std::string> givenFiles(console::Drives& Disk, const std::vector<std::string>& Words) {
+std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::string>& Words) {
   std::vector<std::string> Files;
   for (const std::string& Word : Words)
     Files.push_back(givenFile(Disk, Word));
@@ -539,18 +539,18 @@ std::vector<std::string> givenFiles(console::Drives& Disk, const std::vector<std
   return Files;
 }
 
-std::string toProgramText(console::Drives& Disk, const std::string& Utf8) {
-  return console::utf8ToProgramText(*Disk.Foreign, Utf8);
+std::string toProgramText(host::Drives& Disk, const std::string& Utf8) {
+  return text::utf8ToProgramText(*Disk.Foreign, Utf8);
 }
 
 std::string toProgramText(const std::string& Utf8, const char* What) {
-  std::optional<std::string> Sjis = console::utf8ToSjis(Utf8);
+  std::optional<std::string> Sjis = text::utf8ToSjis(Utf8);
   if (!Sjis)
     throw UsageError{std::string(What) + " has characters without a Shift-JIS form: " + Utf8};
   return *Sjis;
 }
 
-ReportOutput::ReportOutput(const console::Drives& Disk, bool Sjis, std::string Heading)
+ReportOutput::ReportOutput(const host::Drives& Disk, bool Sjis, std::string Heading)
     : Disk(Disk), Sjis(Sjis), Heading(std::move(Heading)) {}
 
 // Appends a line of the program's in the output's form. A foreign code in it
@@ -558,19 +558,19 @@ ReportOutput::ReportOutput(const console::Drives& Disk, bool Sjis, std::string H
 // Shift-JIS.
 static void appendLine(ReportOutput& Out, std::string_view Line) {
   if (!Out.Disk.Foreign->Codes.empty()) {
-    console::TextEncoder Encoder;
-    Encoder.Form = {Out.Sjis ? console::TextEncoding::ShiftJis : console::TextEncoding::Utf8, false, 0};
+    text::TextEncoder Encoder;
+    Encoder.Form = {Out.Sjis ? text::TextEncoding::ShiftJis : text::TextEncoding::Utf8, false, 0};
     Encoder.Foreign = Out.Disk.Foreign.get();
-    console::encodeText(Encoder, Line, Out.Pending);
-    console::finishEncoding(Encoder, Out.Pending);
+    text::encodeText(Encoder, Line, Out.Pending);
+    text::finishEncoding(Encoder, Out.Pending);
   } else if (Out.Sjis) {
     Out.Pending += Line;
   } else if (++Out.Lines > ReportOutput::TableLines) {
     // A long report goes through the program's own table of CP932, which
     // takes a few milliseconds to make: a short one, through the converter.
-    console::appendUtf8(Out.Pending, Line);
+    text::appendUtf8(Out.Pending, Line);
   } else {
-    Out.Pending += console::sjisToUtf8(Line);
+    Out.Pending += text::sjisToUtf8(Line);
   }
   Out.Pending += Out.Sjis ? "\r\n" : "\n";
 }
@@ -617,7 +617,7 @@ void ReportOutput::textRead() {
 std::string ReportOutput::formOf(std::string_view Text) const {
   if (Sjis) return std::string(Text);
   std::string Form;
-  console::appendUtf8(Form, Text);
+  text::appendUtf8(Form, Text);
   return Form;
 }
 
@@ -637,7 +637,7 @@ void putReportLines(ReportOutput& Out, const output::ReportBuffer& Report) {
   output::putReportLines(Report, Out);
 }
 
-void printReportLines(const console::Drives& Disk, const output::ReportBuffer& Report, bool Sjis) {
+void printReportLines(const host::Drives& Disk, const output::ReportBuffer& Report, bool Sjis) {
   ReportOutput Out(Disk, Sjis);
   putReportLines(Out, Report);
   Out.finish();

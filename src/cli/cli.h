@@ -65,24 +65,24 @@ std::optional<int> runCommandLine(int Argc, char** Argv);
 /// The drive letters, set from the environment and the working directory,
 /// reading texts as --encoding, else VERDAX_ENCODING, says; UsageError for a
 /// value that names no encoding.
-console::Drives batchDrives(const Arguments& Args);
+host::Drives batchDrives(const Arguments& Args);
 /// The program's name of a FILE, KEYFILE or OUT given on the command line:
 /// a DOS name when it starts with a drive letter and a colon; standard input
 /// for "-"; else a host path relative to the working directory, as the shell
 /// takes it. The name is the word as given, so that headers and messages
 /// show it so.
-std::string givenFile(console::Drives& Disk, const std::string& Word);
+std::string givenFile(host::Drives& Disk, const std::string& Word);
 /// The same for OUT; UsageError for "-".
-std::string givenOutput(console::Drives& Disk, const std::string& Word);
+std::string givenOutput(host::Drives& Disk, const std::string& Word);
 /// The FILEs of a report command: the words given, else standard input when
 /// it is no terminal; UsageError when there is none.
-std::vector<std::string> givenFiles(console::Drives& Disk, const std::vector<std::string>& Words);
+std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::string>& Words);
 /// A name or keyword given in UTF-8, in Shift-JIS; UsageError when it has no
 /// Shift-JIS form.
 std::string toProgramText(const std::string& Utf8, const char* What);
 /// A keyword given in UTF-8 in the program's form: a character without a
 /// Shift-JIS form gets the code the texts give it.
-std::string toProgramText(console::Drives& Disk, const std::string& Utf8);
+std::string toProgramText(host::Drives& Disk, const std::string& Utf8);
 /// The grade table that --grade-table names, else VERDAX_GRADE_TABLE, else
 /// the configuration file's grade_table, else 1989; UsageError for a value
 /// that names no table.
@@ -98,7 +98,7 @@ kanji::GradeTableKind chosenGradeTable(const Arguments& Args);
 struct ReportOutput final : output::LineSink {
   static constexpr std::size_t HeldBytes = 4 << 20;
   static constexpr std::size_t WriteBytes = 64 << 10;
-  const console::Drives& Disk;
+  const host::Drives& Disk;
   bool Sjis;
   static constexpr long TableLines = 1000;
   std::string Heading;   // program text before the first line, "" for none
@@ -107,7 +107,7 @@ struct ReportOutput final : output::LineSink {
   bool Headed = false;   // the heading is in Pending or written
   long Lines = 0;
   std::string Pending;   // in the output's form
-  ReportOutput(const console::Drives& Disk, bool Sjis, std::string Heading = {});
+  ReportOutput(const host::Drives& Disk, bool Sjis, std::string Heading = {});
   void putLine(std::string_view Line) override;
   void textRead() override;
   std::string formOf(std::string_view Text) const override;
@@ -119,7 +119,7 @@ struct ReportOutput final : output::LineSink {
 /// Puts report lines 0 to count - 1.
 void putReportLines(ReportOutput& Out, const output::ReportBuffer& Report);
 /// Writes report lines 0 to count - 1 to standard output.
-void printReportLines(const console::Drives& Disk, const output::ReportBuffer& Report, bool Sjis);
+void printReportLines(const host::Drives& Disk, const output::ReportBuffer& Report, bool Sjis);
 /// Writes bytes to standard output; errors 61 and 71 as writing fails.
 void printBytes(std::string_view Bytes);
 /// The value of a whole-number option between two bounds; UsageError else.
@@ -132,10 +132,10 @@ std::string keywordItem(const std::string& Utf8);
 /// own ("report") and json, and for json with --sjis.
 bool reportAsJson(const Arguments& Args);
 /// The name of a file as the user gave it, in UTF-8.
-std::string userName(const console::Drives& Disk, std::string_view Name);
+std::string userName(const host::Drives& Disk, std::string_view Name);
 /// Writes the message of a run-time error to standard error, naming its
 /// file, or File when the error names none.
-void printRunTimeError(const console::Drives& Disk, std::string_view Command,
+void printRunTimeError(const host::Drives& Disk, std::string_view Command,
                        const text::RunTimeError& Error, std::string_view File = {});
 
 /// The line that names a file before its report, as head has it: "==> FILE
@@ -148,7 +148,7 @@ std::string fileHeading(const std::string& File, bool First);
 /// and the others still run; the status is 1 when any failed. Make puts the
 /// report of one file to the ReportOutput it is given.
 template <typename Maker>
-int reportEachFile(console::Drives& Disk, const Arguments& Args,
+int reportEachFile(host::Drives& Disk, const Arguments& Args,
                    const std::vector<std::string>& Files, Maker Make) {
   int Status = 0;
   bool First = true;
@@ -171,7 +171,7 @@ int reportEachFile(console::Drives& Disk, const Arguments& Args,
 /// text: as the JSON object that Json makes of them (named by the file as
 /// the user gave it) when AsJson, else as the report lines that Fill writes.
 template <typename Reader, typename JsonMaker, typename Filler>
-int reportFigures(console::Drives& Disk, const Arguments& Args, bool AsJson,
+int reportFigures(host::Drives& Disk, const Arguments& Args, bool AsJson,
                   const std::vector<std::string>& Files, Reader Read, JsonMaker Json, Filler Fill) {
   return reportEachFile(Disk, Args, Files, [&](const std::string& Target, ReportOutput& Out) {
     const auto Figures = Read(Target);
@@ -186,18 +186,18 @@ int reportFigures(console::Drives& Disk, const Arguments& Args, bool AsJson,
 // The commands, each taking what the dispatcher sorted out and the drives
 // it set up, and returning the exit status; run-time errors are thrown on to
 // the dispatcher.
-int runParagraphs(const Arguments& Args, console::Drives& Disk);
-int runEndings(const Arguments& Args, console::Drives& Disk);
-int runLengths(const Arguments& Args, console::Drives& Disk);
-int runKanji(const Arguments& Args, console::Drives& Disk);
-int runKanjiList(const Arguments& Args, console::Drives& Disk);
-int runKanjiText(const Arguments& Args, console::Drives& Disk);
-int runCount(const Arguments& Args, console::Drives& Disk);
-int runExamples(const Arguments& Args, console::Drives& Disk);
-int runSummary(const Arguments& Args, console::Drives& Disk);
-int runCheck(const Arguments& Args, console::Drives& Disk);
-int runReport(const Arguments& Args, console::Drives& Disk);
-int runWords(const Arguments& Args, console::Drives& Disk);
+int runParagraphs(const Arguments& Args, host::Drives& Disk);
+int runEndings(const Arguments& Args, host::Drives& Disk);
+int runLengths(const Arguments& Args, host::Drives& Disk);
+int runKanji(const Arguments& Args, host::Drives& Disk);
+int runKanjiList(const Arguments& Args, host::Drives& Disk);
+int runKanjiText(const Arguments& Args, host::Drives& Disk);
+int runCount(const Arguments& Args, host::Drives& Disk);
+int runExamples(const Arguments& Args, host::Drives& Disk);
+int runSummary(const Arguments& Args, host::Drives& Disk);
+int runCheck(const Arguments& Args, host::Drives& Disk);
+int runReport(const Arguments& Args, host::Drives& Disk);
+int runWords(const Arguments& Args, host::Drives& Disk);
 
 /// The word analyser's dictionary that --dictionary names, else
 /// VERDAX_MECAB_DICTIONARY, else "" (MeCab's own configuration).

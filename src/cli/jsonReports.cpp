@@ -95,7 +95,7 @@ std::string endingsJson(const std::string& File, const analysis::EndingCounts& C
   for (int I = 0; I < analysis::EndingCategoryCount; ++I) {
     output::beginObject(W);
     output::key(W, "ending");
-    output::value(W, console::sjisToUtf8(analysis::endingName(I)));
+    output::value(W, text::sjisToUtf8(analysis::endingName(I)));
     output::key(W, "style");
     output::value(W, styleKey(analysis::endingStyle(I)));
     output::key(W, "count");
@@ -152,7 +152,7 @@ static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tal
 void typedCountJson(const std::string& File, const keyword::KeywordTally& Tally, const JsonPieces& Give) {
   output::JsonWriter W = openRecord(File);
   output::key(W, "keyword");
-  output::value(W, console::sjisToUtf8(Tally.Keyword));
+  output::value(W, text::sjisToUtf8(Tally.Keyword));
   tallyMembers(W, Tally, Give);
   Give(closeRecord(W));
 }
@@ -168,7 +168,7 @@ void keywordFileCountJson(const std::string& File, const std::string& KeywordFil
   for (const keyword::KeywordTally& Tally : Tallies) {
     output::beginObject(W);
     output::key(W, "keyword");
-    output::value(W, console::sjisToUtf8(Tally.Keyword));
+    output::value(W, text::sjisToUtf8(Tally.Keyword));
     tallyMembers(W, Tally, Give);
     output::endObject(W);
     Total += Tally.Total;

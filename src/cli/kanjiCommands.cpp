@@ -36,7 +36,7 @@ static std::unique_ptr<kanji::GradeTable> builtTable(const Arguments& Args) {
   return Table;
 }
 
-int runKanji(const Arguments& Args, console::Drives& Disk) {
+int runKanji(const Arguments& Args, host::Drives& Disk) {
   const bool Json = reportAsJson(Args);
   checkKanjiOptions(Args);
   if (Args.Grade || Args.Output)
@@ -45,10 +45,10 @@ int runKanji(const Arguments& Args, console::Drives& Disk) {
   return reportFigures(
       Disk, Args, Json, givenFiles(Disk, Args.Positional),
       [&](const std::string& Target) {
-        console::InputFile Text = console::openInput(Disk, Target);
-        console::NoEcho Echo;
+        host::InputFile Text = host::openInput(Disk, Target);
+        output::NoEcho Echo;
         kanji::UsageCounts Counts = kanji::countKanjiUsage(Text, Echo, *Table);
-        console::closeFile(Text);
+        host::closeFile(Text);
         return Counts;
       },
       kanjiJson,
@@ -66,7 +66,7 @@ struct AnnotatedFileArguments {
   std::string Output;
 };
 
-static AnnotatedFileArguments annotatedFileArguments(console::Drives& Disk,
+static AnnotatedFileArguments annotatedFileArguments(host::Drives& Disk,
                                                      const Arguments& Args) {
   AnnotatedFileArguments Result;
   checkKanjiOptions(Args);
@@ -87,28 +87,28 @@ static AnnotatedFileArguments annotatedFileArguments(console::Drives& Disk,
     throw UsageError{"--grade N takes any number but 0 and those above 7"};
   Result.Target = givenFiles(Disk, Args.Positional).front();
   Result.Output = givenOutput(Disk, *Args.Output);
-  if (Result.Output == Result.Target || console::isSameFile(Disk, Result.Output, Result.Target))
+  if (Result.Output == Result.Target || host::isSameFile(Disk, Result.Output, Result.Target))
     throw UsageError{"OUT is the file being checked"};
   return Result;
 }
 
 // Opens the target and the output file, and writes the one with Write.
 template <typename Writer>
-static int writeAnnotatedFile(const Arguments& Args, console::Drives& Disk, Writer Write) {
+static int writeAnnotatedFile(const Arguments& Args, host::Drives& Disk, Writer Write) {
   AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
   auto Table = builtTable(Args);  // a table that does not exist is a usage error: no file yet
-  console::NoEcho Echo;
-  console::copyText(Disk, Files.Target, Files.Output, [&](auto& Text, auto& Out) {
+  output::NoEcho Echo;
+  host::copyText(Disk, Files.Target, Files.Output, [&](auto& Text, auto& Out) {
     Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
   });
   return 0;
 }
 
-int runKanjiList(const Arguments& Args, console::Drives& Disk) {
+int runKanjiList(const Arguments& Args, host::Drives& Disk) {
   return writeAnnotatedFile(Args, Disk, kanji::writeKanjiList);
 }
 
-int runKanjiText(const Arguments& Args, console::Drives& Disk) {
+int runKanjiText(const Arguments& Args, host::Drives& Disk) {
   return writeAnnotatedFile(Args, Disk, kanji::writeFullText);
 }
 

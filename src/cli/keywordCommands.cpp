@@ -31,14 +31,14 @@ struct KeywordArguments {
 // dropped, double quotes keeping commas and blanks. Where the prompt would
 // ask again, a line of two items, this is a usage error. A character without
 // a Shift-JIS form is searched for as the texts hold it.
-static std::string keywordItem(console::Drives& Disk, const std::string& Keyword) {
+static std::string keywordItem(host::Drives& Disk, const std::string& Keyword) {
   std::vector<std::string> Items = keyword::keywordItems(toProgramText(Disk, Keyword));
   if (Items.size() != 1)
     throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
   return std::move(Items.front());
 }
 
-static KeywordArguments keywordArguments(const Arguments& Args, console::Drives& Disk) {
+static KeywordArguments keywordArguments(const Arguments& Args, host::Drives& Disk) {
   KeywordArguments Words;
   std::vector<std::string> Files = Args.Positional;
   if (Args.KeywordFile) {
@@ -51,14 +51,14 @@ static KeywordArguments keywordArguments(const Arguments& Args, console::Drives&
   }
   Words.TargetFiles = givenFiles(Disk, Files);
   for (const std::string& Target : Words.TargetFiles)
-    if (Args.KeywordFile && (Target == Words.KeywordFile || console::isSameFile(Disk, Words.KeywordFile, Target)))
+    if (Args.KeywordFile && (Target == Words.KeywordFile || host::isSameFile(Disk, Words.KeywordFile, Target)))
       throw UsageError{"KEYFILE is the file being checked"};
   return Words;
 }
 
 // count --word: the occurrences of every inflected form of a word, in the
 // report of a typed keyword.
-static int countWord(const Arguments& Args, console::Drives& Disk, bool Json) {
+static int countWord(const Arguments& Args, host::Drives& Disk, bool Json) {
   if (Args.KeywordFile) throw UsageError{"takes --word or --keywords, not both"};
   const std::string Lemma = *Args.Word;
   if (Lemma.empty()) throw UsageError{"--word needs a word"};
@@ -68,9 +68,9 @@ static int countWord(const Arguments& Args, console::Drives& Disk, bool Json) {
                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const words::Model Model(chosenDictionary(Args));
   return reportEachFile(Disk, Args, Files, [&](const std::string& TargetFile, ReportOutput& Report) {
-    console::InputFile Target = console::openInput(Disk, TargetFile);
+    host::InputFile Target = host::openInput(Disk, TargetFile);
     const words::WordOccurrences Found = words::countWord(Target, Disk.Foreign.get(), Model, Lemma, Jobs);
-    console::closeFile(Target);
+    host::closeFile(Target);
     keyword::KeywordTally Tally;
     Tally.Keyword = Keyword;
     Tally.Total = Found.Total;
@@ -80,7 +80,7 @@ static int countWord(const Arguments& Args, console::Drives& Disk, bool Json) {
   });
 }
 
-int runCount(const Arguments& Args, console::Drives& Disk) {
+int runCount(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.HalfWidth || Args.Grade || Args.GradeTable)
     throw UsageError{"takes no -o, --half-width, --grade or --grade-table"};
   const bool Json = reportAsJson(Args);
@@ -89,31 +89,31 @@ int runCount(const Arguments& Args, console::Drives& Disk) {
   const KeywordArguments Words = keywordArguments(Args, Disk);
   return reportEachFile(
       Disk, Args, Words.TargetFiles, [&](const std::string& TargetFile, ReportOutput& Report) {
-        console::NoEcho Echo;
+        output::NoEcho Echo;
         if (Args.KeywordFile) {
-          console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
-          console::InputFile Target = console::openInput(Disk, TargetFile);
+          host::InputFile Keys = host::openInput(Disk, Words.KeywordFile);
+          host::InputFile Target = host::openInput(Disk, TargetFile);
           if (Json)
             keywordFileCountJson(userName(Disk, TargetFile), userName(Disk, Words.KeywordFile),
                                  keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys)), printBytes);
           else
             keyword::reportKeywordFile(Echo, Report, Target, Keys);
-          console::closeFile(Keys);
-          console::closeFile(Target);
+          host::closeFile(Keys);
+          host::closeFile(Target);
         } else if (Json) {
-          console::InputFile Target = console::openInput(Disk, TargetFile);
+          host::InputFile Target = host::openInput(Disk, TargetFile);
           const std::vector<keyword::KeywordTally> Tally = keyword::tallyKeywords(Target, {Words.Keyword});
-          console::closeFile(Target);
+          host::closeFile(Target);
           typedCountJson(userName(Disk, TargetFile), Tally.front(), printBytes);
         } else {
-          console::InputFile Target = console::openInput(Disk, TargetFile);
+          host::InputFile Target = host::openInput(Disk, TargetFile);
           keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);
-          console::closeFile(Target);
+          host::closeFile(Target);
         }
       });
 }
 
-int runExamples(const Arguments& Args, console::Drives& Disk) {
+int runExamples(const Arguments& Args, host::Drives& Disk) {
   if (!Args.Output)
     throw UsageError{"needs -o OUT"};
   if (Args.Grade || Args.GradeTable || Args.Sjis)
@@ -123,20 +123,20 @@ int runExamples(const Arguments& Args, console::Drives& Disk) {
   const KeywordArguments Words = keywordArguments(Args, Disk);
   const std::string& TargetFile = Words.TargetFiles.front();
   const std::string ExampleFile = givenOutput(Disk, *Args.Output);
-  if (ExampleFile == TargetFile || console::isSameFile(Disk, ExampleFile, TargetFile))
+  if (ExampleFile == TargetFile || host::isSameFile(Disk, ExampleFile, TargetFile))
     throw UsageError{"OUT is the file being checked"};
-  if (Args.KeywordFile && (ExampleFile == Words.KeywordFile || console::isSameFile(Disk, ExampleFile, Words.KeywordFile)))
+  if (Args.KeywordFile && (ExampleFile == Words.KeywordFile || host::isSameFile(Disk, ExampleFile, Words.KeywordFile)))
     throw UsageError{"OUT is the keyword file"};
   // Every input is open before the output replaces anything.
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   if (Args.KeywordFile) {
-    console::InputFile Keys = console::openInput(Disk, Words.KeywordFile);
-    console::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+    host::InputFile Keys = host::openInput(Disk, Words.KeywordFile);
+    host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
       keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth);
     });
-    console::closeFile(Keys);
+    host::closeFile(Keys);
   } else {
-    console::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+    host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
       keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth);
     });
   }

@@ -16,7 +16,7 @@
 
 namespace cli {
 
-static page::PageOptions pageOptions(const Arguments& Args, console::Drives& Disk) {
+static page::PageOptions pageOptions(const Arguments& Args, host::Drives& Disk) {
   if (Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Format)
     throw UsageError{"takes no --keywords, --half-width, --sjis or --format"};
   page::PageOptions Options;
@@ -34,7 +34,7 @@ static page::PageOptions pageOptions(const Arguments& Args, console::Drives& Dis
     if (Options.Keywords.back().empty())
       throw UsageError{"--keyword needs a word: an empty one is found everywhere"};
   }
-  Options.Date = console::dateText() + " " + console::timeText();
+  Options.Date = host::dateText() + " " + host::timeText();
   // The checker's rules as the configuration file sets them.
   std::string Error;
   std::optional<figures::CheckOptions> Check = settings::checkOptions({}, Args.Settings, *Disk.Foreign, Error);
@@ -44,14 +44,14 @@ static page::PageOptions pageOptions(const Arguments& Args, console::Drives& Dis
 }
 
 // An error on standard error, naming the file it came from, else Name.
-static void reportError(const console::Drives& Disk, const console::RunTimeError& Error,
+static void reportError(const host::Drives& Disk, const text::RunTimeError& Error,
                         const std::string& Name) {
   printRunTimeError(Disk, "report", Error, Name);
 }
 
 // The name a page shows in its header: the text's name as given, or what
 // standard input is.
-static std::string shownName(const console::Drives& Disk, const std::string& Target) {
+static std::string shownName(const host::Drives& Disk, const std::string& Target) {
   const std::string Name = userName(Disk, Target);
   return Name == "-" ? "標準入力" : Name;
 }
@@ -90,23 +90,23 @@ static bool namesPage(const std::string& Name) {
 
 // One page, to standard output or to the file OUT. The text is read before
 // OUT is made, so a text that cannot be read leaves OUT as it was.
-static int singlePage(const Arguments& Args, console::Drives& Disk, const std::string& Target,
+static int singlePage(const Arguments& Args, host::Drives& Disk, const std::string& Target,
                       const page::PageOptions& Options, const kanji::GradeTable& Table) {
   std::optional<std::string> OutName;
   if (Args.Output) {
     OutName = givenOutput(Disk, *Args.Output);
-    if (console::isSameFile(Disk, *OutName, Target))
+    if (host::isSameFile(Disk, *OutName, Target))
       throw UsageError{"OUT is the text itself: " + *Args.Output};
   }
   try {
-    console::InputFile Text = console::openInput(Disk, Target);
+    host::InputFile Text = host::openInput(Disk, Target);
     const page::TextPage Page = page::readTextPage(Text, Options, Table);
-    console::OutputFile Out =
-        OutName ? console::openOutput(Disk, *OutName) : console::standardOutput(Disk);
+    host::OutputFile Out =
+        OutName ? host::openOutput(Disk, *OutName) : host::standardOutput(Disk);
     page::writeTextPage(Out, Text, shownName(Disk, Target), Page, Options, Table);
-    console::closeFile(Out);
-    console::closeFile(Text);
-  } catch (const console::RunTimeError& Error) {
+    host::closeFile(Out);
+    host::closeFile(Text);
+  } catch (const text::RunTimeError& Error) {
     reportError(Disk, Error, Target);
     return 1;
   }
@@ -115,7 +115,7 @@ static int singlePage(const Arguments& Args, console::Drives& Disk, const std::s
 
 // A folder for a class: a page for each text that can be read, then the
 // index of them all, the ones that failed with their error.
-static int classFolder(const Arguments& Args, console::Drives& Disk,
+static int classFolder(const Arguments& Args, host::Drives& Disk,
                        const std::vector<std::string>& Targets, page::PageOptions Options,
                        const kanji::GradeTable& Table) {
   const std::string Folder = givenOutput(Disk, *Args.Output);
@@ -124,18 +124,18 @@ static int classFolder(const Arguments& Args, console::Drives& Disk,
     Names.push_back(userName(Disk, Target));
   const std::vector<std::string> Pages = pageNames(Names);
   try {
-    console::makeDirectory(Disk, Folder);
-  } catch (const console::RunTimeError& Error) {
+    host::makeDirectory(Disk, Folder);
+  } catch (const text::RunTimeError& Error) {
     reportError(Disk, Error, Folder);
     return 1;
   }
   Options.IndexLink = "index.html";
   // Nothing is written when the index or a page would replace a text.
   for (std::size_t I = 0; I < Targets.size(); ++I) {
-    if (console::isSameFile(Disk, Folder + "/index.html", Targets[I]))
+    if (host::isSameFile(Disk, Folder + "/index.html", Targets[I]))
       throw UsageError{"the index would replace a text: " + Names[I]};
     for (std::size_t P = 0; P < Pages.size(); ++P)
-      if (console::isSameFile(Disk, Folder + "/" + toProgramText(Pages[P], "FILE"), Targets[I]))
+      if (host::isSameFile(Disk, Folder + "/" + toProgramText(Pages[P], "FILE"), Targets[I]))
         throw UsageError{"the page of " + Names[P] + " would replace a text: " + Names[I]};
   }
 
@@ -146,35 +146,35 @@ static int classFolder(const Arguments& Args, console::Drives& Disk,
     Entry.Name = Names[I];
     const std::string PageFile = Folder + "/" + toProgramText(Pages[I], "FILE");
     try {
-      console::InputFile Text = console::openInput(Disk, Targets[I]);
+      host::InputFile Text = host::openInput(Disk, Targets[I]);
       page::TextPage Page = page::readTextPage(Text, Options, Table);
-      console::OutputFile Out = console::openOutput(Disk, PageFile);
+      host::OutputFile Out = host::openOutput(Disk, PageFile);
       page::writeTextPage(Out, Text, shownName(Disk, Targets[I]), Page, Options, Table);
-      console::closeFile(Out);
-      console::closeFile(Text);
+      host::closeFile(Out);
+      host::closeFile(Text);
       Entry.Page = page::urlSegment(Pages[I]);
       Entry.Figures = std::move(Page.Figures);
-    } catch (const console::RunTimeError& Error) {
+    } catch (const text::RunTimeError& Error) {
       const bool Page = !Error.File.empty() && Error.File == PageFile;
       Entry.Error = (Page ? Pages[I] + ": " : std::string()) +
-                    userName(Disk, console::errorMessage(Error));
+                    userName(Disk, host::errorMessage(Error));
       reportError(Disk, Error, Targets[I]);
       Failed = true;
     }
     Entries.push_back(std::move(Entry));
   }
   try {
-    console::OutputFile Index = console::openOutput(Disk, Folder + "/index.html");
-    console::writeBytes(Index, page::classIndex(Entries, Options));
-    console::closeFile(Index);
-  } catch (const console::RunTimeError& Error) {
+    host::OutputFile Index = host::openOutput(Disk, Folder + "/index.html");
+    host::writeBytes(Index, page::classIndex(Entries, Options));
+    host::closeFile(Index);
+  } catch (const text::RunTimeError& Error) {
     reportError(Disk, Error, Folder + "/index.html");
     return 1;
   }
   return Failed ? 1 : 0;
 }
 
-int runReport(const Arguments& Args, console::Drives& Disk) {
+int runReport(const Arguments& Args, host::Drives& Disk) {
   const page::PageOptions Options = pageOptions(Args, Disk);
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
@@ -183,10 +183,10 @@ int runReport(const Arguments& Args, console::Drives& Disk) {
     throw UsageError{"several FILEs need -o DIR, the folder for their pages"};
   const bool Folder =
       Args.Output && (Targets.size() > 1 || Args.Output->ends_with("/") ||
-                      console::isDirectory(Disk, givenOutput(Disk, *Args.Output)));
+                      host::isDirectory(Disk, givenOutput(Disk, *Args.Output)));
   // A class named as one page would become a folder of that name.
   if (Folder && Targets.size() > 1 && namesPage(*Args.Output) &&
-      !console::isDirectory(Disk, givenOutput(Disk, *Args.Output)))
+      !host::isDirectory(Disk, givenOutput(Disk, *Args.Output)))
     throw UsageError{"several FILEs need -o DIR, a folder for their pages, not the page " +
                      *Args.Output};
   return Folder ? classFolder(Args, Disk, Targets, Options, Table)

@@ -57,7 +57,7 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
   else Request.Options.Grade = Args.Settings.Summary.Grade;
   for (const std::string& Keyword : Args.Keywords) {
     Request.Options.Keywords.push_back(keywordItem(Keyword));
-    Request.KeywordsUtf8.push_back(console::sjisToUtf8(Request.Options.Keywords.back()));
+    Request.KeywordsUtf8.push_back(text::sjisToUtf8(Request.Options.Keywords.back()));
   }
   const std::string Format = Args.Format.value_or(isatty(STDOUT_FILENO) ? "table" : "tsv");
   if (Format == "table") Request.Format = FormatKind::Table;
@@ -72,7 +72,7 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
 }
 
 // Reads every file into its row, Jobs files at a time.
-static std::vector<FileRow> readRows(console::Drives& RunDisk, const std::vector<std::string>& Names,
+static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<std::string>& Names,
                                      const SummaryRequest& Request) {
   std::vector<FileRow> Rows(Names.size());
   std::vector<std::string> Targets;
@@ -82,16 +82,16 @@ static std::vector<FileRow> readRows(console::Drives& RunDisk, const std::vector
   kanji::buildGradeTable(Table, Request.Table);
   // Reads file I into its row; false when memory ran short, perhaps only
   // for what the other threads hold.
-  auto readRow = [&](console::Drives& Disk, std::size_t I) {
+  auto readRow = [&](host::Drives& Disk, std::size_t I) {
     FileRow& Row = Rows[I];
     Row.Name = Names[I];
     try {
-      console::InputFile Text = console::openInput(Disk, Targets[I]);
+      host::InputFile Text = host::openInput(Disk, Targets[I]);
       Row.Figures = figures::textFigures(Text, Request.Options, Table);
-      console::closeFile(Text);
-    } catch (const console::RunTimeError& Error) {
+      host::closeFile(Text);
+    } catch (const text::RunTimeError& Error) {
       if (Error.Number == text::OutOfMemory) return false;
-      Row.Error = console::sjisToUtf8(console::errorMessage(Error));
+      Row.Error = text::sjisToUtf8(host::errorMessage(Error));
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -105,8 +105,8 @@ static std::vector<FileRow> readRows(console::Drives& RunDisk, const std::vector
       // The codes of characters without a Shift-JIS form are given in the
       // order they are met: each thread keeps a table of its own. The
       // figures do not depend on the codes.
-      console::Drives Disk = RunDisk;
-      Disk.Foreign = std::make_shared<console::ForeignCharacters>();
+      host::Drives Disk = RunDisk;
+      Disk.Foreign = std::make_shared<text::ForeignCharacters>();
       while ((I = Next++) < Names.size())
         ShortOfMemory[I] = !readRow(Disk, I);
     } catch (const std::bad_alloc&) {
@@ -126,11 +126,11 @@ static std::vector<FileRow> readRows(console::Drives& RunDisk, const std::vector
   for (std::thread& Worker : Workers)
     Worker.join();
   // What ran short of memory beside other threads is read again alone.
-  console::Drives Disk = RunDisk;
-  Disk.Foreign = std::make_shared<console::ForeignCharacters>();
+  host::Drives Disk = RunDisk;
+  Disk.Foreign = std::make_shared<text::ForeignCharacters>();
   for (std::size_t I = 0; I < Names.size(); ++I)
     if (ShortOfMemory[I] && !readRow(Disk, I))
-      Rows[I].Error = console::sjisToUtf8(console::errorText(text::OutOfMemory));
+      Rows[I].Error = text::sjisToUtf8(host::errorText(text::OutOfMemory));
   return Rows;
 }
 
@@ -322,7 +322,7 @@ static void jsonFigures(output::JsonWriter& W, const figures::TextFigures& F, bo
   }
 }
 
-int runSummary(const Arguments& Args, console::Drives& Disk) {
+int runSummary(const Arguments& Args, host::Drives& Disk) {
   const SummaryRequest Request = summaryRequest(Args);
   const std::vector<FileRow> Rows = readRows(Disk, Args.Positional, Request);
   figures::TextFigures Total;

@@ -32,6 +32,9 @@ inline constexpr int GraphicBlack = 0, GraphicBlue = 1, GraphicRed = 2, GraphicM
                      GraphicGreen = 4, GraphicCyan = 5, GraphicYellow = 6, GraphicWhite = 7;
 inline constexpr int Bright = 8;
 
+/// The headless console was asked for a key after its scripted keys ran out.
+struct ScriptEnded {};
+
 enum class BackendKind { Headless, Terminal };
 
 struct Console {
@@ -47,7 +50,7 @@ struct Console {
   bool JustWrapped = false;    // the last character printed filled column 80
   bool AfterCr = false;        // the last byte printed was CR (an LF after it is the same line end)
   Terminal Term;               // the terminal back end's state
-  Drives Disk;                 // drive letters and the directory search
+  host::Drives Disk;           // drive letters and the directory search
   Printer Print;               // the print job under way
 };
 

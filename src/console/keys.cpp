@@ -142,7 +142,7 @@ void feedByte(KeyParser& P, unsigned char Byte, Millis Now) {
     }
     Pending += static_cast<char>(Byte);
     if (static_cast<int>(Pending.size()) == utf8Length(static_cast<unsigned char>(Pending[0]))) {
-      std::optional<std::string> Sjis = utf8ToSjis(Pending);
+      std::optional<std::string> Sjis = text::utf8ToSjis(Pending);
       P.Ready.push_back(Sjis && !Sjis->empty() ? Key(*Sjis) : KeyUnmappable);
       Pending.clear();
     }

@@ -18,7 +18,7 @@ static constexpr std::string_view FullWidthBlank = "\x81\x40"; // "　"
 
 // Shown when a line holds more than one item, before the prompt comes again.
 static const std::string& retryText() {
-  static const std::string Text = sjisText("再入力してください");
+  static const std::string Text = text::sjisText("再入力してください");
   return Text;
 }
 

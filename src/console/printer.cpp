@@ -99,7 +99,7 @@ static void startSpooler(Printer& P) {
 
   int Pipe[2];
   if (::pipe2(Pipe, O_CLOEXEC) != 0)
-    raiseError(NoResponse);
+    text::raiseError(NoResponse);
 
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
@@ -131,7 +131,7 @@ static void startSpooler(Printer& P) {
   ::close(Pipe[0]);
   if (Failed != 0) {
     ::close(Pipe[1]);
-    raiseError(NoResponse);
+    text::raiseError(NoResponse);
   }
   // Writes must not block: a spooler that stops reading is waited for with
   // the break key working, and only so long.
@@ -194,11 +194,11 @@ void printerLine(Console& C, std::string_view Line) {
   Printer& P = C.Print;
   if (P.Fd < 0)
     startSpooler(P);
-  std::string Bytes = sjisToUtf8(Line);
+  std::string Bytes = text::sjisToUtf8(Line);
   Bytes += '\n';
   try {
     if (!writeToSpooler(C, P.Fd, Bytes))
-      raiseError(NoResponse);
+      text::raiseError(NoResponse);
   } catch (...) {  // that error, or the break key
     cancelJob(P);
     throw;
@@ -213,7 +213,7 @@ void endPrintJob(Console& C) {
   P.Fd = -1;
   try {
     if (!spoolerEnded(C, P.Pid))
-      raiseError(NoResponse);
+      text::raiseError(NoResponse);
   } catch (...) {  // that error, or the break key
     cancelJob(P);
     throw;
@@ -221,7 +221,7 @@ void endPrintJob(Console& C) {
   bool Accepted = reapSpooler(P.Pid);
   P = Printer{};
   if (!Accepted)
-    raiseError(NoResponse);
+    text::raiseError(NoResponse);
 }
 
 } // namespace console

@@ -39,10 +39,10 @@ static char32_t pairGlyph(unsigned char Lead, unsigned char Trail) {
   char32_t& Glyph = Known[Lead << 8 | Trail];
   if (Glyph != 0)
     return Glyph;
-  if (isForeignCode(Lead, Trail))
+  if (text::isForeignCode(Lead, Trail))
     return Glyph = 0x3013;  // a character without a Shift-JIS form shows as 〓
   const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
-  std::string Utf8 = sjisToUtf8(std::string_view(Pair, 2));
+  std::string Utf8 = text::sjisToUtf8(std::string_view(Pair, 2));
   Glyph = Replacement;
   const auto* U = reinterpret_cast<const unsigned char*>(Utf8.data());
   char32_t Decoded = 0;

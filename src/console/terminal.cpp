@@ -231,7 +231,7 @@ static void takeSignals(Console& C) {
     const int Signal = QuitSignal ? QuitSignal : C.Term.Gone ? SIGHUP : 0;
     QuitSignal = 0;
     BreakSignal = 0;
-    throw BreakRequested{Signal};  // all end through the normal quit
+    throw host::BreakRequested{Signal};  // all end through the normal quit
   }
 }
 
@@ -254,14 +254,14 @@ static void takeInput(Console& C) {
   }
   expireEscape(C.Term.Keys, now(C.Term));
   if (C.Term.Gone)
-    throw BreakRequested{SIGHUP};
+    throw host::BreakRequested{SIGHUP};
 }
 
 // Whether the program takes K: the break key throws instead, and a character
 // without a Shift-JIS form does nothing except at the line input.
 static bool takesKey(const Key& K, bool Unmappable) {
   if (K == KeyBreak)
-    throw BreakRequested{};
+    throw host::BreakRequested{};
   return Unmappable || K != KeyUnmappable;
 }
 
@@ -333,7 +333,7 @@ void pollBreak(Console& C) {
   if (!onTerminal(C)) {
     if (!C.ScriptedKeys.empty() && C.ScriptedKeys.front() == KeyBreak) {
       C.ScriptedKeys.pop_front();
-      throw BreakRequested{};
+      throw host::BreakRequested{};
     }
     return;
   }
@@ -347,7 +347,7 @@ void pollBreak(Console& C) {
   for (auto K = C.Term.Keys.Ready.begin(); K != C.Term.Keys.Ready.end(); ++K)
     if (*K == KeyBreak) {
       C.Term.Keys.Ready.erase(C.Term.Keys.Ready.begin(), K + 1);
-      throw BreakRequested{};
+      throw host::BreakRequested{};
     }
   flush(C);
 }

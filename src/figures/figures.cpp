@@ -24,24 +24,24 @@
 
 namespace figures {
 
-const char* encodingName(const console::TextForm& Form) {
+const char* encodingName(const text::TextForm& Form) {
   switch (Form.Encoding) {
-  case console::TextEncoding::ShiftJis: return "Shift-JIS";
-  case console::TextEncoding::Utf8: return "UTF-8";
-  case console::TextEncoding::Utf16Le: return "UTF-16LE";
-  case console::TextEncoding::Utf16Be: return "UTF-16BE";
+  case text::TextEncoding::ShiftJis: return "Shift-JIS";
+  case text::TextEncoding::Utf8: return "UTF-8";
+  case text::TextEncoding::Utf16Le: return "UTF-16LE";
+  case text::TextEncoding::Utf16Be: return "UTF-16BE";
   }
   return "";
 }
 
-const char* lineEndsName(const console::TextForm& Form) { return Form.LfLines ? "LF" : "CR LF"; }
+const char* lineEndsName(const text::TextForm& Form) { return Form.LfLines ? "LF" : "CR LF"; }
 
 bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode >= Grade; }
 
 // The paragraphs of the whole text, with their sentences.
-static void readAllParagraphs(console::InputFile& Text, const SummaryOptions& Options,
+static void readAllParagraphs(host::InputFile& Text, const SummaryOptions& Options,
                               TextFigures& Figures) {
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   analysis::ParagraphReader Reader(Text, Echo);
   for (;;) {
     analysis::LineCounter Line;
@@ -57,22 +57,22 @@ static void readAllParagraphs(console::InputFile& Text, const SummaryOptions& Op
   }
 }
 
-TextFigures textFigures(console::InputFile& Text, const SummaryOptions& Options,
+TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table) {
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   TextFigures Figures;
   Figures.Form = Text.Form;
   readAllParagraphs(Text, Options, Figures);
-  console::rewind(Text);
+  host::rewind(Text);
   Figures.Endings = analysis::countEndings(Text, Echo);
   // The styles are those of the sentences as a reader sees them, which the
   // 21 endings of the report do not tell.
-  console::rewind(Text);
+  host::rewind(Text);
   const StyleCounts Styles = countReaderStyles(Text);
   Figures.Plain = Styles.Plain;
   Figures.Polite = Styles.Polite;
 
-  console::rewind(Text);
+  host::rewind(Text);
   kanji::KanjiSet Seen;
   Figures.Kanji = kanji::countKanjiUsage(Text, Echo, Table, &Seen);
   if (Options.Grade) {
@@ -87,7 +87,7 @@ TextFigures textFigures(console::InputFile& Text, const SummaryOptions& Options,
       }
   }
 
-  console::rewind(Text);
+  host::rewind(Text);
   for (const keyword::KeywordTally& Tally : keyword::tallyKeywords(Text, Options.Keywords))
     Figures.KeywordCounts.push_back(Tally.Total);
   return Figures;

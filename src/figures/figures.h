@@ -31,7 +31,7 @@ struct SummaryOptions {
 /// paragraph limit); the endings those of the sentence-ending report; the
 /// kanji those of the usage-rate report.
 struct TextFigures {
-  console::TextForm Form;  // the encoding and line ends the text was read in
+  text::TextForm Form;  // the encoding and line ends the text was read in
   long long Paragraphs = 0;
   long long Unindented = 0;
   long long Sentences = 0;
@@ -48,8 +48,8 @@ struct TextFigures {
 
 /// The names of a text's encoding and line ends as the summary gives them:
 /// "Shift-JIS", "UTF-8", "UTF-16LE", "UTF-16BE"; "CR LF" or "LF".
-const char* encodingName(const console::TextForm& Form);
-const char* lineEndsName(const console::TextForm& Form);
+const char* encodingName(const text::TextForm& Form);
+const char* lineEndsName(const text::TextForm& Form);
 
 /// True when a grade code lies at or above a grade: codes 1 to 6 from that
 /// grade on, and 0 (taught in no grade) and 7 (level 2) above every grade.
@@ -58,7 +58,7 @@ bool isAtOrAbove(int GradeCode, int Grade);
 /// Reads the text once per analysis, from its start each time, and gathers
 /// its figures, the kanji by the table given. The errors of reading and the
 /// malformed text errors of the analyses (5, 62) are thrown on.
-TextFigures textFigures(console::InputFile& Text, const SummaryOptions& Options,
+TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table);
 
 /// The figures of several texts added up; the longest sentence is the

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace console {
+namespace host {
 
 // The moment to show, in local time: SOURCE_DATE_EPOCH when it holds a whole
 // number of seconds in the years 0-9999, so that printed and written
@@ -40,4 +40,4 @@ std::string timeText() {
   return Text;
 }
 
-} // namespace console
+} // namespace host

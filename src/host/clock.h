@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
-namespace console {
+namespace host {
 
 /// Year-month-day, ten characters: 1995-04-01.
 std::string dateText();
 /// Hours:minutes:seconds, eight characters: 09:05:30.
 std::string timeText();
 
-} // namespace console
+} // namespace host

@@ -22,7 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace console {
+namespace host {
 
 static bool isSeparator(char B) { return B == '\\' || B == '/'; }
 
@@ -100,8 +100,8 @@ static std::vector<std::string_view> splitParts(std::string_view Name) {
 
 // UTF-8 form of one part of a name; nullopt when it has none.
 static std::optional<std::string> hostName(std::string_view Part) {
-  std::string Utf8 = sjisToUtf8(Part);
-  std::optional<std::string> Back = utf8ToSjis(Utf8);
+  std::string Utf8 = text::sjisToUtf8(Part);
+  std::optional<std::string> Back = text::utf8ToSjis(Utf8);
   if (!Back || *Back != Part)
     return std::nullopt;
   return Utf8;
@@ -219,7 +219,7 @@ static std::optional<std::string> givenPath(const Drives& Disk, std::string_view
       if (text::isLeadByte(static_cast<unsigned char>(B)) && I + 1 < DosName.size())
         Rest += DosName[++I];
     }
-    return Path + sjisToUtf8(Rest);
+    return Path + text::sjisToUtf8(Rest);
   }
   return std::nullopt;
 }
@@ -229,7 +229,7 @@ std::string hostPath(const Drives& Disk, std::string_view DosName) {
     return *Given;
   Resolved Where = resolve(Disk, DosName);
   if (Where.Error != 0)
-    raiseError(Where.Error);
+    text::raiseError(Where.Error);
   return Where.Path;
 }
 
@@ -295,8 +295,8 @@ static std::optional<std::string> dosName(std::string_view HostName) {
   for (char B : HostName)
     if (B == '\\' || B == '*' || B == '?' || static_cast<unsigned char>(B) < 0x20 || B == 0x7F)
       return std::nullopt;
-  std::optional<std::string> Name = utf8ToSjis(HostName);
-  if (Name && sjisToUtf8(*Name) != HostName)
+  std::optional<std::string> Name = text::utf8ToSjis(HostName);
+  if (Name && text::sjisToUtf8(*Name) != HostName)
     return std::nullopt;
   return Name;
 }
@@ -315,13 +315,13 @@ static std::vector<DirectoryEntry> searchDirectory(const Drives& Disk, std::stri
     DirName = "b:";
   Resolved Dir = resolve(Disk, DirName);
   if (Dir.Error == 71)
-    raiseError(71);
+    text::raiseError(71);
   if (Dir.Error != 0)
     return Entries;
   DIR* Stream = host::opendir(Dir.Path.c_str());
   if (!Stream) {
     if (errno == EIO || errno == ENXIO || errno == ENODEV || errno == ENOMEDIUM)
-      raiseError(71);
+      text::raiseError(71);
     return Entries;
   }
   while (dirent* Host = ::readdir(Stream)) {
@@ -367,4 +367,4 @@ std::optional<DirectoryEntry> findEntry(Drives& Disk, std::string_view Pattern, 
   return Disk.Found[Disk.NextFound++];
 }
 
-} // namespace console
+} // namespace host

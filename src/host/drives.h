@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace host {
 
 /// The bits of a DOS attribute byte.
 inline constexpr int ReadOnlyAttribute = 1, HiddenAttribute = 2, SystemAttribute = 4,
@@ -38,8 +38,9 @@ struct Drives {
   std::vector<DirectoryEntry> Found;      // the entries of the search under way
   std::size_t NextFound = 0;              // the next one to give
   std::vector<GivenName> GivenNames;      // taken before any DOS rule
-  EncodingChoice Encoding = EncodingChoice::Auto;  // how texts are read
-  std::shared_ptr<ForeignCharacters> Foreign = std::make_shared<ForeignCharacters>();  // shared by every text of the run
+  text::EncodingChoice Encoding = text::EncodingChoice::Auto;  // how texts are read
+  // shared by every text of the run
+  std::shared_ptr<text::ForeignCharacters> Foreign = std::make_shared<text::ForeignCharacters>();
 };
 
 /// Sets the letters from the environment and the start directory.
@@ -64,4 +65,4 @@ std::optional<std::string> mappedPath(const Drives& Disk, std::string_view DosNa
 /// Error 71 when the drive's directory does not exist.
 std::optional<DirectoryEntry> findEntry(Drives& Disk, std::string_view Pattern, bool First);
 
-} // namespace console
+} // namespace host

@@ -27,7 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace console {
+namespace host {
 
 // How host errors read to the user. ENOENT is refined by the caller: a name
 // whose directory is missing is 76, not 53.
@@ -61,12 +61,12 @@ static bool parentExists(const std::string& Path) {
 }
 
 // The run-time error for what the host reported, with the host's number.
-[[noreturn]] static void raiseHostError(int Errno) { throw RunTimeError{errnoNumber(Errno), {}, 0, Errno}; }
+[[noreturn]] static void raiseHostError(int Errno) { throw text::RunTimeError{errnoNumber(Errno), {}, 0, Errno}; }
 
 // The error for a failed open of Path.
 [[noreturn]] static void raiseOpenError(const std::string& Path, int Errno) {
   if (Errno == ENOENT && !parentExists(Path))
-    throw RunTimeError{76, {}, 0, Errno};
+    throw text::RunTimeError{76, {}, 0, Errno};
   raiseHostError(Errno);
 }
 
@@ -102,8 +102,8 @@ private:
 // internal form of a block can take up to twice its bytes.
 class DecodingSource final : public ByteSource {
 public:
-  DecodingSource(std::unique_ptr<ByteSource> File, const TextForm& Form,
-                 std::shared_ptr<ForeignCharacters> Foreign)
+  DecodingSource(std::unique_ptr<ByteSource> File, const text::TextForm& Form,
+                 std::shared_ptr<text::ForeignCharacters> Foreign)
       : File(std::move(File)), Foreign(std::move(Foreign)),
         Raw(std::make_unique_for_overwrite<unsigned char[]>(RawSize)) {
     Decoder.Form = Form;
@@ -111,11 +111,11 @@ public:
   }
 
   std::size_t read(unsigned char* Buffer, std::size_t Size) override {
-    assert(Size >= decodedCapacity(RawSize) && "buffer too small for a decoded block");
+    assert(Size >= text::decodedCapacity(RawSize) && "buffer too small for a decoded block");
     (void)Size;
     while (!Decoder.Ended) {
       std::size_t N = File->read(Raw.get(), RawSize);
-      std::size_t Decoded = decodeBlock(Decoder, Raw.get(), N, Buffer, N == 0);
+      std::size_t Decoded = text::decodeBlock(Decoder, Raw.get(), N, Buffer, N == 0);
       if (Decoded > 0)
         return Decoded;
       if (N == 0)
@@ -125,7 +125,7 @@ public:
   }
   void rewind() override {
     File->rewind();
-    TextDecoder Fresh;
+    text::TextDecoder Fresh;
     Fresh.Form = Decoder.Form;
     Fresh.Foreign = Decoder.Foreign;
     Decoder = Fresh;
@@ -134,11 +134,11 @@ public:
 private:
   static constexpr std::size_t RawSize = (BufferSize - 8) / 2;
   std::unique_ptr<ByteSource> File;
-  std::shared_ptr<ForeignCharacters> Foreign;
+  std::shared_ptr<text::ForeignCharacters> Foreign;
   std::unique_ptr<unsigned char[]> Raw;
-  TextDecoder Decoder;
+  text::TextDecoder Decoder;
 };
-static_assert(decodedCapacity((BufferSize - 8) / 2) <= BufferSize);
+static_assert(text::decodedCapacity((BufferSize - 8) / 2) <= BufferSize);
 } // namespace
 
 // Runs an operation on a file, and names the file in any error it raises.
@@ -146,7 +146,7 @@ template <typename Operation>
 static auto namingErrors(std::string_view Name, Operation operation) {
   try {
     return operation();
-  } catch (RunTimeError& Error) {
+  } catch (text::RunTimeError& Error) {
     if (Error.File.empty())
       Error.File = Name;
     throw;
@@ -154,31 +154,31 @@ static auto namingErrors(std::string_view Name, Operation operation) {
 }
 
 // The first pass over a file: its form. The source is back at its start after it.
-static TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
+static text::TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
   auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
   auto scanFile = [&](bool Quick) {
-    FormScan Scan;
+    text::FormScan Scan;
     Scan.Choice = Disk.Encoding;
     Scan.Quick = Quick;
     for (;;) {
       std::size_t N = Source.read(Block.get(), BufferSize);
       if (N == 0) {
-        finishScan(Scan);
+        text::finishScan(Scan);
         break;
       }
-      if (!scanForm(Scan, Block.get(), N))
+      if (!text::scanForm(Scan, Block.get(), N))
         break;
     }
     Source.rewind();
     return Scan;
   };
-  FormScan Scan = scanFile(true);
+  text::FormScan Scan = scanFile(true);
   std::uint64_t BadLine = 0;
-  TextForm Form = scannedForm(Scan, BadLine);
+  text::TextForm Form = text::scannedForm(Scan, BadLine);
   if (BadLine != 0 && Scan.LinesUnknown)
-    Form = scannedForm(scanFile(false), BadLine);  // the line of the fault, for the message
+    Form = text::scannedForm(scanFile(false), BadLine);  // the line of the fault, for the message
   if (BadLine != 0)
-    throw RunTimeError{Form.Encoding == TextEncoding::Utf8 ? text::MalformedUtf8 : text::MalformedUtf16,
+    throw text::RunTimeError{Form.Encoding == text::TextEncoding::Utf8 ? text::MalformedUtf8 : text::MalformedUtf16,
                        std::string(Name), BadLine};
   return Form;
 }
@@ -186,24 +186,24 @@ static TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_v
 // The form of a large file that may be UTF-8, found by checking its
 // segments side by side; nullopt where the scan of one block after another
 // is to decide (a file that is not whole, valid UTF-8, or a small one).
-static std::optional<TextForm> segmentedForm(const Drives& Disk, int Fd, std::uint64_t Size) {
-  if (Size < SegmentedFileBytes || Disk.Encoding == EncodingChoice::ShiftJis)
+static std::optional<text::TextForm> segmentedForm(const Drives& Disk, int Fd, std::uint64_t Size) {
+  if (Size < SegmentedFileBytes || Disk.Encoding == text::EncodingChoice::ShiftJis)
     return std::nullopt;
   unsigned char Head[3];
   if (host::pread(Fd, Head, 3, 0) != 3)
     return std::nullopt;
-  TextForm Form;
+  text::TextForm Form;
   if (std::memcmp(Head, "\xEF\xBB\xBF", 3) == 0)
     Form.MarkBytes = 3;
-  else if (Disk.Encoding == EncodingChoice::Auto && (std::memcmp(Head, "\xFF\xFE", 2) == 0 ||
+  else if (Disk.Encoding == text::EncodingChoice::Auto && (std::memcmp(Head, "\xFF\xFE", 2) == 0 ||
                                                      std::memcmp(Head, "\xFE\xFF", 2) == 0))
     return std::nullopt;  // UTF-16
   const std::optional<unsigned> Found = checkUtf8Segments(Fd, Size, Form.MarkBytes);
   if (!Found)
     return std::nullopt;
-  if (Form.MarkBytes > 0 || Disk.Encoding == EncodingChoice::Utf8 || (*Found & FoundHigh) != 0)
-    Form.Encoding = TextEncoding::Utf8;
-  Form.LfLines = (*Found & FoundCr) == 0 && (*Found & FoundLf) != 0;
+  if (Form.MarkBytes > 0 || Disk.Encoding == text::EncodingChoice::Utf8 || (*Found & text::FoundHigh) != 0)
+    Form.Encoding = text::TextEncoding::Utf8;
+  Form.LfLines = (*Found & text::FoundCr) == 0 && (*Found & text::FoundLf) != 0;
   return Form;
 }
 
@@ -238,18 +238,18 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
     struct stat Info;
     if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
       ::close(Fd);
-      raiseError(53);  // a directory or a device is no file to read
+      text::raiseError(53);  // a directory or a device is no file to read
     }
     std::unique_ptr<ByteSource> Source;
-    TextForm Form;
-    if (std::optional<TextForm> Segmented = segmentedForm(Disk, Fd, static_cast<std::uint64_t>(Info.st_size));
-        Segmented && Segmented->Encoding == TextEncoding::Utf8) {
+    text::TextForm Form;
+    if (std::optional<text::TextForm> Segmented = segmentedForm(Disk, Fd, static_cast<std::uint64_t>(Info.st_size));
+        Segmented && Segmented->Encoding == text::TextEncoding::Utf8) {
       Form = *Segmented;
       Source = segmentDecodingSource(Fd, static_cast<std::uint64_t>(Info.st_size), Form, Disk.Foreign);
     } else {
       Source = std::make_unique<HostFileSource>(Fd);
       Form = Segmented ? *Segmented : decideForm(Disk, *Source, DosName);
-      if (!isNativeForm(Form))
+      if (!text::isNativeForm(Form))
         Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
     }
     InputFile File = openInput(std::move(Source));
@@ -466,7 +466,7 @@ static int openInPlace(const std::string& Path) {
   int Fd = host::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (Fd < 0) {
     if (errno == EISDIR)
-      raiseError(64);  // a directory's name is no name for a file
+      text::raiseError(64);  // a directory's name is no name for a file
     raiseOpenError(Path, errno);
   }
   int Flags = ::fcntl(Fd, F_GETFL);
@@ -497,7 +497,7 @@ static void openTarget(OutputFile& File) {
   struct stat Existing;
   const bool Exists = ::stat(Target.c_str(), &Existing) == 0;
   if (Exists && S_ISDIR(Existing.st_mode))
-    raiseError(64);  // a directory's name is no name for a file
+    text::raiseError(64);  // a directory's name is no name for a file
   if (Exists && (!S_ISREG(Existing.st_mode) || Existing.st_nlink > 1)) {
     // A device or a FIFO cannot be replaced, and a file with other names
     // would lose them.
@@ -543,7 +543,7 @@ OutputFile openOutput(const Drives& Disk, std::string_view DosName) {
 OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const InputFile& Source) {
   OutputFile File = openOutput(Disk, DosName);
   File.Encoder.Form = Source.Form;
-  File.Pending.append(markBytes(Source.Form));
+  File.Pending.append(text::markBytes(Source.Form));
   return File;
 }
 
@@ -551,7 +551,7 @@ OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const In
 [[noreturn]] static void failOutput(OutputFile& File, int Errno) {
   std::string Name = File.Name;
   abandon(File);
-  throw RunTimeError{errnoNumber(Errno), std::move(Name), 0, Errno};
+  throw text::RunTimeError{errnoNumber(Errno), std::move(Name), 0, Errno};
 }
 
 // Writes out what is pending; on an error the file is given up and the error raised.
@@ -568,14 +568,14 @@ static void writePending(OutputFile& File) {
 }
 
 void writeText(OutputFile& File, std::string_view Text) {
-  encodeText(File.Encoder, Text, File.Pending);
+  text::encodeText(File.Encoder, Text, File.Pending);
   if (File.Pending.size() >= BufferSize)
     writePending(File);
 }
 
 void writeLine(OutputFile& File, std::string_view Line) {
-  encodeText(File.Encoder, Line, File.Pending);
-  encodeText(File.Encoder, "\r\n", File.Pending);
+  text::encodeText(File.Encoder, Line, File.Pending);
+  text::encodeText(File.Encoder, "\r\n", File.Pending);
   if (File.Pending.size() >= BufferSize)
     writePending(File);
 }
@@ -591,14 +591,14 @@ OutputFile standardOutput(const Drives& Disk) {
   File.Name = "-";
   File.Fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (File.Fd < 0)
-    throw RunTimeError{errnoNumber(errno), File.Name, 0, errno};
+    throw text::RunTimeError{errnoNumber(errno), File.Name, 0, errno};
   File.Encoder.Foreign = Disk.Foreign.get();
   File.Pending.reserve(BufferSize);
   return File;
 }
 
 void closeFile(OutputFile& File) {
-  finishEncoding(File.Encoder, File.Pending);
+  text::finishEncoding(File.Encoder, File.Pending);
   writePending(File);
   if (File.Fd < 0)
     return;
@@ -651,10 +651,10 @@ void makeDirectory(const Drives& Disk, std::string_view DosName) {
     struct stat Info;
     if (Errno == EEXIST && ::stat(Path.c_str(), &Info) == 0) {
       if (!S_ISDIR(Info.st_mode))
-        raiseError(64);
+        text::raiseError(64);
       return;
     }
-    throw RunTimeError{Errno == ENOENT ? 76 : errnoNumber(Errno), {}, 0, Errno};  // 76: the directory it goes in is missing
+    throw text::RunTimeError{Errno == ENOENT ? 76 : errnoNumber(Errno), {}, 0, Errno};  // 76: the directory it goes in is missing
   });
 }
 
@@ -680,12 +680,12 @@ void nameStandardInput(Drives& Disk, std::string Name) {
   namingErrors(Name, [&] {
     int Fd = ::memfd_create("verdax-standard-input", MFD_CLOEXEC);
     if (Fd < 0)
-      raiseError(errnoNumber(errno));
+      text::raiseError(errnoNumber(errno));
     auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
     HostFileSource In(::dup(STDIN_FILENO));
     for (std::size_t N; (N = In.read(Block.get(), BufferSize)) > 0;)
       if (!host::writeAll(Fd, std::string_view(reinterpret_cast<const char*>(Block.get()), N)))
-        raiseError(errnoNumber(errno));
+        text::raiseError(errnoNumber(errno));
     // The memory file stays open for the whole run; the drive map names it
     // by its descriptor.
     nameHostPath(Disk, Name, "/proc/self/fd/" + std::to_string(Fd));
@@ -693,9 +693,9 @@ void nameStandardInput(Drives& Disk, std::string Name) {
   });
 }
 
-} // namespace console
+} // namespace host
 
-namespace console {
+namespace host {
 
 std::optional<std::string> findFileAbove(const std::string& Directory, std::string_view Name) {
   std::string Dir = Directory;
@@ -758,4 +758,4 @@ std::optional<std::string> readSmallFile(const std::string& Path, std::string& T
   return Error;
 }
 
-} // namespace console
+} // namespace host

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace host {
 
 struct Drives;
 
@@ -49,7 +49,7 @@ struct InputFile {
   std::size_t Pos = 0;                      // next byte in Buffer
   std::size_t Length = 0;                   // bytes in Buffer
   bool Ended = false;                       // physical end or Ctrl-Z met
-  TextForm Form;                            // how the file holds its text
+  text::TextForm Form;                            // how the file holds its text
   std::string Name;                         // as opened, for the errors it raises
   InputFile() = default;
   InputFile(InputFile&& Other) noexcept;
@@ -64,7 +64,7 @@ struct InputFile {
 struct OutputFile {
   int Fd = -1;
   std::string Pending;    // bytes not yet written, in the file's form
-  TextEncoder Encoder;    // the form the file is written in
+  text::TextEncoder Encoder;    // the form the file is written in
   std::string Name;       // as opened, for the errors it raises
   std::string Temporary;  // the temporary file, "" when writing in place
   std::string Target;     // the path it becomes (a symbolic link's target)
@@ -179,9 +179,9 @@ void makeDirectory(const Drives& Disk, std::string_view DosName);
 /// be mapped is the same as no other.
 bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view DosNameB);
 
-} // namespace console
+} // namespace host
 
-namespace console {
+namespace host {
 
 /// The host path of a file named Name in Directory (a host path, made
 /// absolute from the working directory) or in the nearest directory above
@@ -192,4 +192,4 @@ std::optional<std::string> findFileAbove(const std::string& Directory, std::stri
 /// regular file or is larger than 1 MiB.
 std::optional<std::string> readSmallFile(const std::string& Path, std::string& Text);
 
-} // namespace console
+} // namespace host

@@ -8,7 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace console::host {
+namespace host {
 
 static std::array<int, 7> ChosenErrno{};  // by Call; 0 for the real call
 
@@ -72,4 +72,4 @@ int access(const char* Path, int Mode) {
 
 DIR* opendir(const char* Path) { return failing(Call::OpenDir) ? nullptr : ::opendir(Path); }
 
-} // namespace console::host
+} // namespace host

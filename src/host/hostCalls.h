@@ -9,7 +9,7 @@
 #include <dirent.h>
 #include <sys/types.h>
 
-namespace console::host {
+namespace host {
 
 enum class Call : unsigned char { Open, Read, Write, Close, Rename, Access, OpenDir };
 
@@ -30,4 +30,4 @@ int rename(const char* From, const char* To);
 int access(const char* Path, int Mode);
 DIR* opendir(const char* Path);
 
-} // namespace console::host
+} // namespace host

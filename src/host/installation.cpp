@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace console {
+namespace host {
 
 std::optional<std::string> installedSample() {
   std::error_code Error;
@@ -18,4 +18,4 @@ std::optional<std::string> installedSample() {
   return Sample.string();
 }
 
-} // namespace console
+} // namespace host

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-namespace console {
+namespace host {
 
 /// The sample essay installed with the program (share/verdax/essay.txt beside
 /// the bin/ folder the running program is in), or nullopt where there is none,
 /// as for a program run from its build folder.
 std::optional<std::string> installedSample();
 
-} // namespace console
+} // namespace host

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace console {
+namespace host {
 
 // The messages of the numbered run-time errors, as the program shows them.
 static const std::vector<std::pair<int, std::string>>& errorMessages() {
@@ -30,7 +30,7 @@ static const std::vector<std::pair<int, std::string>>& errorMessages() {
     };
     std::vector<std::pair<int, std::string>> Table;
     for (const auto& [Number, Text] : Utf8)
-      Table.emplace_back(Number, sjisText(Text));
+      Table.emplace_back(Number, text::sjisText(Text));
     return Table;
   }();
   return Messages;
@@ -40,14 +40,14 @@ std::string errorText(int Number) {
   for (const auto& [Known, Text] : errorMessages())
     if (Known == Number)
       return Text;
-  return sjisText("回復不可能のエラーです．ERR=") + std::to_string(Number);
+  return text::sjisText("回復不可能のエラーです．ERR=") + std::to_string(Number);
 }
 
-std::string errorMessage(const RunTimeError& Error) {
+std::string errorMessage(const text::RunTimeError& Error) {
   std::string Message = errorText(Error.Number);
   if (Error.Line > 0)
-    Message = std::to_string(Error.Line) + sjisText("行目: ") + Message;
+    Message = std::to_string(Error.Line) + text::sjisText("行目: ") + Message;
   return Message;
 }
 
-} // namespace console
+} // namespace host

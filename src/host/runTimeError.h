@@ -6,10 +6,7 @@
 
 #include <string>
 
-namespace console {
-
-using text::raiseError;
-using text::RunTimeError;
+namespace host {
 
 /// The break key was pressed, or a signal asked the program to end: it ends
 /// through the normal quit.
@@ -17,15 +14,12 @@ struct BreakRequested {
   int Signal = 0;  // SIGTERM or SIGHUP when one of them ended the run, 0 for the break key
 };
 
-/// The headless console was asked for a key after its scripted keys ran out.
-struct ScriptEnded {};
-
 /// The message of a numbered run-time error, "(ERR=n)" included; a generic
 /// text with the number for one that has no message of its own.
 std::string errorText(int Number);
 
 /// The message of a run-time error: its text, after the line of a text that
 /// cannot be read in its encoding ("3行目: ").
-std::string errorMessage(const RunTimeError& Error);
+std::string errorMessage(const text::RunTimeError& Error);
 
-} // namespace console
+} // namespace host

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace console {
+namespace host {
 
 ScratchFile::ScratchFile(ScratchFile&& Other) noexcept
     : Fd(std::exchange(Other.Fd, -1)), Size(std::exchange(Other.Size, 0)) {}
@@ -33,7 +33,7 @@ ScratchFile::~ScratchFile() {
 }
 
 [[noreturn]] static void fail(const OutputFile& Beside, int Errno) {
-  throw RunTimeError{errnoNumber(Errno), Beside.Name, 0, Errno};
+  throw text::RunTimeError{errnoNumber(Errno), Beside.Name, 0, Errno};
 }
 
 // An unnamed file in Directory: O_TMPFILE where the file system has it,
@@ -88,4 +88,4 @@ void readScratch(const ScratchFile& File, const OutputFile& Beside, std::uint64_
   }
 }
 
-} // namespace console
+} // namespace host

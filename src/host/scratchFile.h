@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace console {
+namespace host {
 
 struct OutputFile;
 
@@ -30,4 +30,4 @@ std::uint64_t appendScratch(ScratchFile& File, const OutputFile& Beside, std::st
 void readScratch(const ScratchFile& File, const OutputFile& Beside, std::uint64_t Offset,
                  char* To, std::size_t Size);
 
-} // namespace console
+} // namespace host

@@ -22,7 +22,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace console {
+namespace host {
 
 // Helper threads besides the program's own: the reader of a segmented text
 // keeps about three of them busy.
@@ -56,7 +56,7 @@ static std::size_t readAt(int Fd, unsigned char* Buffer, std::size_t Size, std::
     if (N < 0 && errno == EINTR)
       continue;
     if (N < 0)
-      throw RunTimeError{errnoNumber(errno), {}, 0, errno};
+      throw text::RunTimeError{errnoNumber(errno), {}, 0, errno};
     if (N == 0)
       break;
     Got += static_cast<std::size_t>(N);
@@ -109,7 +109,7 @@ Segment readSegment(const Segments& Text, std::uint64_t N, unsigned char* Buffer
 std::optional<unsigned> checkUtf8Segments(int Fd, std::uint64_t Size, std::uint64_t From) {
   static const unsigned char Nothing[1] = {};
   unsigned Found = 0;
-  if (!checkWholeUtf8(Nothing, 0, Found))
+  if (!text::checkWholeUtf8(Nothing, 0, Found))
     return std::nullopt;
   const Segments Text{Fd, Size, From};
   const std::uint64_t Count = Text.count();
@@ -123,7 +123,7 @@ std::optional<unsigned> checkUtf8Segments(int Fd, std::uint64_t Size, std::uint6
       for (std::uint64_t N; !Failed.load(std::memory_order_relaxed) && (N = Next++) < Last;) {
         const Segment Seg = readSegment(Text, N, Buffer.get());
         unsigned SegmentFound = 0;
-        if (!Seg.Whole || !checkWholeUtf8(Buffer.get() + Seg.Start, Seg.Stop - Seg.Start, SegmentFound)) {
+        if (!Seg.Whole || !text::checkWholeUtf8(Buffer.get() + Seg.Start, Seg.Stop - Seg.Start, SegmentFound)) {
           Failed = true;
           return;
         }
@@ -153,8 +153,8 @@ namespace {
 // taken it yet or when it holds a character without a Shift-JIS form.
 class SegmentDecodingSource final : public ByteSource {
 public:
-  SegmentDecodingSource(int Fd, std::uint64_t Size, const TextForm& Form,
-                        std::shared_ptr<ForeignCharacters> Foreign)
+  SegmentDecodingSource(int Fd, std::uint64_t Size, const text::TextForm& Form,
+                        std::shared_ptr<text::ForeignCharacters> Foreign)
       : Text{Fd, Size, Form.MarkBytes}, Count(Text.count()), Form(Form), Foreign(std::move(Foreign)),
         Raw(std::make_unique_for_overwrite<unsigned char[]>(SegmentBytes + 3)) {
     this->Form.MarkBytes = 0;  // the segments start past it
@@ -240,14 +240,14 @@ private:
 
   // Decodes segment N into Into, through the table of foreign characters or
   // (on a helper) none.
-  void decode(std::uint64_t N, unsigned char* Buffer, Slot& Into, ForeignCharacters* Table) {
+  void decode(std::uint64_t N, unsigned char* Buffer, Slot& Into, text::ForeignCharacters* Table) {
     if (!Into.Out)
-      Into.Out = std::make_unique_for_overwrite<unsigned char[]>(decodedCapacity(SegmentBytes + 3));
+      Into.Out = std::make_unique_for_overwrite<unsigned char[]>(text::decodedCapacity(SegmentBytes + 3));
     const Segment Seg = readSegment(Text, N, Buffer);
-    TextDecoder Decoder;
+    text::TextDecoder Decoder;
     Decoder.Form = Form;
     Decoder.Foreign = Table;
-    Into.Size = decodeBlock(Decoder, Buffer + Seg.Start, Seg.Stop - Seg.Start, Into.Out.get(), true);
+    Into.Size = text::decodeBlock(Decoder, Buffer + Seg.Start, Seg.Stop - Seg.Start, Into.Out.get(), true);
     Into.Ended = Decoder.Ended;
     Into.NeedsTable = Decoder.MetForeign && !Table;
   }
@@ -298,8 +298,8 @@ private:
 
   const Segments Text;
   const std::uint64_t Count;
-  TextForm Form;
-  std::shared_ptr<ForeignCharacters> Foreign;
+  text::TextForm Form;
+  std::shared_ptr<text::ForeignCharacters> Foreign;
   std::unique_ptr<unsigned char[]> Raw;  // the reader's own
   std::array<Slot, Ring> Slots;
   std::vector<std::thread> Helpers;
@@ -316,9 +316,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, std::uint64_t Size, const TextForm& Form,
-                                                  std::shared_ptr<ForeignCharacters> Foreign) {
+std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, std::uint64_t Size, const text::TextForm& Form,
+                                                  std::shared_ptr<text::ForeignCharacters> Foreign) {
   return std::make_unique<SegmentDecodingSource>(Fd, Size, Form, std::move(Foreign));
 }
 
-} // namespace console
+} // namespace host

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace console {
+namespace host {
 
 /// Files from this size on are read in segments.
 inline constexpr std::uint64_t SegmentedFileBytes = 8u << 20;
@@ -29,7 +29,7 @@ std::optional<unsigned> checkUtf8Segments(int Fd, std::uint64_t Size, std::uint6
 
 /// The decoding pass of a UTF-8 text of Size bytes that checkUtf8Segments
 /// found valid, as it was then: the source reads the file Fd (and closes it).
-std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, std::uint64_t Size, const TextForm& Form,
-                                                  std::shared_ptr<ForeignCharacters> Foreign);
+std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, std::uint64_t Size, const text::TextForm& Form,
+                                                  std::shared_ptr<text::ForeignCharacters> Foreign);
 
-} // namespace console
+} // namespace host

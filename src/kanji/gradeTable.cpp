@@ -212,13 +212,13 @@ bool lowLeadsHoldNoKanji(const PairGrades& Pairs) {
 
 int kanjiGrade(const GradeTable& Table, std::string_view Character) {
   if (Character.empty())
-    console::raiseError(5);
+    text::raiseError(5);
   auto Lead = static_cast<unsigned char>(Character[0]);
   if (!text::isLeadByte(Lead) || Character.size() < 2)
     return NotKanji;
   auto Trail = static_cast<unsigned char>(Character[1]);
   if (!text::isTrailByte(Trail))
-    console::raiseError(5);
+    text::raiseError(5);
   return pairGrade(Table, Lead, Trail);
 }
 

@@ -22,7 +22,7 @@
 
 namespace kanji {
 
-using console::sjisText;
+using text::sjisText;
 
 // A number as the program prints it: its text form and one blank.
 static std::string printed(double Number) { return text::numberText(Number) + " "; }
@@ -111,8 +111,8 @@ namespace {
 // Writing one of the files: the text read and the output file, and what a
 // pair becomes in it.
 struct GradedWriter {
-  console::Echo& Echo;
-  console::OutputFile& Out;
+  output::Echo& Echo;
+  host::OutputFile& Out;
   const signed char* Grades;  // PairGrades
   bool LowKanjiFree;          // see lowLeadsHoldNoKanji
   PairPieces Pieces;
@@ -124,7 +124,7 @@ struct GradedWriter {
   // Writes out the bytes put so far; the full text shows them too.
   void send(bool Shown) {
     const std::string_view Bytes(Written.Bytes.get(), Written.Used);
-    console::writeText(Out, Bytes);
+    host::writeText(Out, Bytes);
     if (Shown)
       Echo.text(Bytes);
     Written.Used = 0;
@@ -180,7 +180,7 @@ struct GradedWriter {
       if (Grade == InvalidTrail) [[unlikely]] {
         Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
         send(false);  // a device or a FIFO written in place keeps what came before
-        console::raiseError(5);
+        text::raiseError(5);
       }
       To += putPair(To, Pieces, Grade, Bytes + Pos);
     }
@@ -223,7 +223,7 @@ struct GradedWriter {
         Copied = From;
         copyTo(Pos);
         send(true);
-        console::raiseError(5);
+        text::raiseError(5);
       }
       // Most runs between two kanji are short: 32 bytes are copied whatever
       // their length, where the buffer holds them.
@@ -266,14 +266,14 @@ static void textChunkPortable(GradedWriter& Writer, const analysis::TextBlocks& 
   Writer.textChunk(Blocks);
 }
 
-void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,
+void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
                     const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
-  console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
-                              sjisText("学年以上の配当漢字　 対象FILE ") + TargetFile);
-  console::writeLine(Out, sjisText(" [ ]中の数字が，その漢字の配当学年です。"));
-  console::writeLine(Out, gradeLegend());
-  console::writeLine(Out, pageHeading(1));
-  console::writeText(Out, lineHeading(1));
+  host::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
+                           sjisText("学年以上の配当漢字　 対象FILE ") + TargetFile);
+  host::writeLine(Out, sjisText(" [ ]中の数字が，その漢字の配当学年です。"));
+  host::writeLine(Out, gradeLegend());
+  host::writeLine(Out, pageHeading(1));
+  host::writeText(Out, lineHeading(1));
   Echo.clear();
 
   auto Pairs = std::make_unique<PairGrades>();
@@ -292,17 +292,17 @@ void writeKanjiList(console::Echo& Echo, console::InputFile& In, console::Output
     Echo.pollBreak();
   }
   if (analysis::endsInLead(Blocks))
-    console::raiseError(62);
+    text::raiseError(62);
 }
 
-void writeFullText(console::Echo& Echo, console::InputFile& In, console::OutputFile& Out,
+void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
-  console::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
-                              sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
-  console::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));
-  console::writeLine(Out, sjisText(" カッコの中の数字が，その漢字の配当学年です。"));
-  console::writeLine(Out, gradeLegend());
-  console::writeLine(Out, "\r");
+  host::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
+                           sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
+  host::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));
+  host::writeLine(Out, sjisText(" カッコの中の数字が，その漢字の配当学年です。"));
+  host::writeLine(Out, gradeLegend());
+  host::writeLine(Out, "\r");
   Echo.clear();
 
   auto Pairs = std::make_unique<PairGrades>();
@@ -326,7 +326,7 @@ void writeFullText(console::Echo& Echo, console::InputFile& In, console::OutputF
     Echo.pollBreak();
   }
   if (analysis::endsInLead(Blocks))
-    console::raiseError(62);
+    text::raiseError(62);
 }
 
 } // namespace kanji

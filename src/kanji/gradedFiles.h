@@ -11,7 +11,11 @@
 
 namespace console {
 struct Console;
+}
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 struct OutputFile;
 }
@@ -22,11 +26,11 @@ namespace kanji {
 /// that names the target file and the line and page headings of the text,
 /// echoing the line numbers on a cleared screen. On an error (5 or 62 for
 /// malformed text, a file error) the output file keeps what was written.
-void writeKanjiList(console::Echo& Echo, console::InputFile& Text, console::OutputFile& Out,
+void writeKanjiList(output::Echo& Echo, host::InputFile& Text, host::OutputFile& Out,
                     const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
 /// Writes a header and the whole text with the marked kanji wrapped, and
 /// echoes the text while it is written. Errors as for writeKanjiList.
-void writeFullText(console::Echo& Echo, console::InputFile& Text, console::OutputFile& Out,
+void writeFullText(output::Echo& Echo, host::InputFile& Text, host::OutputFile& Out,
                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
 
 } // namespace kanji

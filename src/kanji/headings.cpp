@@ -19,12 +19,12 @@ static std::string printed(std::uint64_t Number) {
 }
 
 std::string pageHeading(std::uint64_t Page) {
-  static const std::string Open = console::sjisText("【"), Close = console::sjisText("ﾍﾟｰｼﾞ】");
+  static const std::string Open = text::sjisText("【"), Close = text::sjisText("ﾍﾟｰｼﾞ】");
   return Open + printed(Page) + Close;
 }
 
 static const std::string& lineSuffix() {
-  static const std::string Suffix = console::sjisText("行目");
+  static const std::string Suffix = text::sjisText("行目");
   return Suffix;
 }
 

@@ -22,7 +22,7 @@
 
 namespace kanji {
 
-using console::sjisText;
+using text::sjisText;
 
 // The full-width space "　": not counted, like the half-width one.
 static constexpr int FullWidthSpace = 0x8140;
@@ -38,33 +38,33 @@ struct ScanTexts {
 } // namespace
 
 // A form feed: the heading of the next page, and line 1 of it.
-static void showPageHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Page) {
+static void showPageHeading(output::Echo& Echo, const ScanTexts& Texts, std::uint64_t Page) {
   Echo.line("");
-  Echo.colour(console::Echo::Yellow);
+  Echo.colour(output::Echo::Yellow);
   Echo.line(pageHeading(Page));
-  Echo.colour(console::Echo::Green);
+  Echo.colour(output::Echo::Green);
   Echo.line("");
   Echo.text(Texts.FirstLineOfPage);
-  Echo.colour(console::Echo::White);
+  Echo.colour(output::Echo::White);
 }
 
 // A carriage return: the number of the next line, right-aligned in three
 // places, or in full after a "%" when it does not fit.
-static void showLineHeading(console::Echo& Echo, const ScanTexts& Texts, std::uint64_t Line) {
+static void showLineHeading(output::Echo& Echo, const ScanTexts& Texts, std::uint64_t Line) {
   char Number[32];
   if (Line < 1000)
     std::snprintf(Number, sizeof Number, "%3llu", static_cast<unsigned long long>(Line));
   else
     std::snprintf(Number, sizeof Number, "%%%llu", static_cast<unsigned long long>(Line));
   Echo.line("");
-  Echo.colour(console::Echo::Green);
+  Echo.colour(output::Echo::Green);
   Echo.text(Number);
   Echo.text(Texts.LineSuffix);
-  Echo.colour(console::Echo::White);
+  Echo.colour(output::Echo::White);
 }
 
 // A kanji with its grade: [漢: 3 年], or [弌:難しい] for grade code 7.
-static void showKanji(console::Echo& Echo, const ScanTexts& Texts, int Code, int Grade) {
+static void showKanji(output::Echo& Echo, const ScanTexts& Texts, int Code, int Grade) {
   char Mark[32];
   std::size_t Length = 0;
   Mark[Length++] = '[';
@@ -82,12 +82,12 @@ static void showKanji(console::Echo& Echo, const ScanTexts& Texts, int Code, int
   Echo.text(std::string_view(Mark, Length));
 }
 
-void showScanHeading(console::Echo& Echo) {
-  Echo.colour(console::Echo::Yellow);
+void showScanHeading(output::Echo& Echo) {
+  Echo.colour(output::Echo::Yellow);
   Echo.line(pageHeading(1));
-  Echo.colour(console::Echo::Green);
+  Echo.colour(output::Echo::Green);
   Echo.text(sjisText("  1行目"));
-  Echo.colour(console::Echo::White);
+  Echo.colour(output::Echo::White);
 }
 
 namespace {
@@ -171,7 +171,7 @@ template <bool Hardware>
       Odd += (Classes >> 6) & EvenLanes;
     }
     if (Even & WideLane)
-      console::raiseError(5);  // a pair with an invalid trail byte
+      text::raiseError(5);  // a pair with an invalid trail byte
     for (std::size_t Grade = 0; Grade <= 7; ++Grade) {
       const std::uint64_t Word = (Grade & 1) ? Odd : Even;  // of class Grade + 2
       Scan.Counts.GradeTally[Grade] += (Word >> (12 * ((Grade + 2) / 2))) & WideLane;
@@ -191,7 +191,7 @@ static void countChunkPortable(UsageScan& Scan, const analysis::TextBlocks& Bloc
 
 // The same on the screen, where every heading and mark stands in the order
 // of the text.
-static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, console::Echo& Echo,
+static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, output::Echo& Echo,
                       const ScanTexts& Texts) {
   const unsigned char* const Bytes = Blocks.Bytes.get();
   const std::size_t First = Blocks.From / text::ScanBlockBytes;
@@ -223,7 +223,7 @@ static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, conso
       const int Code = Bytes[Pos] << 8 | Bytes[Pos + 1];
       const int Grade = Scan.Grades[Code];
       if (Grade == InvalidTrail)
-        console::raiseError(5);
+        text::raiseError(5);
       if (Code == FullWidthSpace)
         continue;
       ++Scan.Counts.Characters;
@@ -237,7 +237,7 @@ static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, conso
   }
 }
 
-UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const GradeTable& Table,
+UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const GradeTable& Table,
                             KanjiSet* Seen) {
   const ScanTexts Texts;
   auto Pairs = std::make_unique<PairGrades>();
@@ -263,7 +263,7 @@ UsageCounts countKanjiUsage(console::InputFile& File, console::Echo& Echo, const
     Echo.pollBreak();
   }
   if (analysis::endsInLead(Blocks))
-    console::raiseError(62);
+    text::raiseError(62);
   return Scan.Counts;
 }
 

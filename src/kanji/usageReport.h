@@ -11,7 +11,11 @@
 
 namespace console {
 struct Console;
+}
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 }
 namespace output {
@@ -32,13 +36,13 @@ struct UsageCounts {
 using KanjiSet = std::bitset<65536>;
 
 /// The heading that the echo of the scan starts with, on a cleared screen.
-void showScanHeading(console::Echo& Echo);
+void showScanHeading(output::Echo& Echo);
 
 /// Reads the text to its end and counts its kanji and characters, echoing
 /// every kanji with its grade and the number of every line and page. Errors
 /// 5 and 62 for malformed text. Every kanji met is added to Seen when it is
 /// given.
-UsageCounts countKanjiUsage(console::InputFile& Text, console::Echo& Echo, const GradeTable& Table,
+UsageCounts countKanjiUsage(host::InputFile& Text, output::Echo& Echo, const GradeTable& Table,
                             KanjiSet* Seen = nullptr);
 
 /// Writes the ten report lines for the counts; a text with no counted

@@ -29,7 +29,7 @@
 
 namespace keyword {
 
-using console::sjisText;
+using text::sjisText;
 
 namespace {
 
@@ -239,7 +239,7 @@ static bool occursAt(const analysis::TextBlocks& Blocks, std::string_view Keywor
 // an occurrence that ends with it). Shows a line for every occurrence and,
 // when ShowSentences, every new sentence number. Error 62 for a lead byte
 // that ends the text.
-static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
+static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
                              const std::vector<std::string_view>& Keywords, bool ShowSentences,
                              std::vector<SentenceTally>& Tallies) {
   const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
@@ -363,7 +363,7 @@ static void countOccurrences(console::Echo& Echo, console::InputFile& Target,
     Echo.pollBreak();
   }
   // A lead byte that ends the text has no trail byte to take.
-  if (analysis::endsInLead(Blocks)) console::raiseError(62);
+  if (analysis::endsInLead(Blocks)) text::raiseError(62);
   for (SentenceTally& Tally : Tallies)
     finishPair(Tally);
 }
@@ -421,21 +421,21 @@ static std::string totalLine(long long Total) {
   return Line;
 }
 
-std::vector<std::string> keywordFileItems(console::InputFile& Keys) {
+std::vector<std::string> keywordFileItems(host::InputFile& Keys) {
   std::vector<std::string> Keywords;
   // A keyword line is never cut, however long.
-  while (!console::atEnd(Keys))
+  while (!host::atEnd(Keys))
     for (std::string& Keyword :
-         keywordItems(console::readTextLine(Keys, std::numeric_limits<std::size_t>::max())))
+         keywordItems(host::readTextLine(Keys, std::numeric_limits<std::size_t>::max())))
       Keywords.push_back(std::move(Keyword));
   return Keywords;
 }
 
-std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
+std::vector<KeywordTally> tallyKeywords(host::InputFile& Target,
                                         const std::vector<std::string>& Keywords) {
   std::vector<KeywordTally> Result(Keywords.size());
   if (Keywords.empty()) return Result;
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   std::vector<SentenceTally> Tallies(Keywords.size());
   countOccurrences(Echo, Target, std::vector<std::string_view>(Keywords.begin(), Keywords.end()),
                    false, Tallies);
@@ -449,7 +449,7 @@ std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
   return Result;
 }
 
-void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+void reportTypedKeyword(output::Echo& Echo, output::LineSink& Out, host::InputFile& Target,
                         std::string_view Keyword) {
   Echo.text(Keyword);
   Echo.line(searchingSuffix());
@@ -474,7 +474,7 @@ namespace {
 // The lines of the keyword-file report, each shown after "チェック　" and
 // its index but the keywords' titles.
 struct CheckedLines {
-  console::Echo& Echo;
+  output::Echo& Echo;
   output::LineSink& Out;
   long long Index = 0;
   void put(std::string_view Line, bool Shown) {
@@ -518,7 +518,7 @@ struct NoLines final : output::LineSink {
 // it can number.
 static int bufferLineCount(long long Lines) {
   if (Lines > std::numeric_limits<int>::max())
-    console::raiseError(9);  // "配列の添字が許される範囲にありません"
+    text::raiseError(9);  // "配列の添字が許される範囲にありません"
   return static_cast<int>(Lines);
 }
 
@@ -530,8 +530,8 @@ static void putTypedLines(output::LineSink& Out, std::string_view Keyword, const
   Out.putLine("    " + totalLine(Tally.Total));
 }
 
-void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
-                        console::InputFile& Target, std::string_view Keyword) {
+void reportTypedKeyword(output::Echo& Echo, output::ReportBuffer& Report,
+                        host::InputFile& Target, std::string_view Keyword) {
   Echo.text(Keyword);
   Echo.line(searchingSuffix());
   auto Held = std::make_shared<CountReport>();
@@ -545,7 +545,7 @@ void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
 
 // Counts every keyword, each in a pass of its own with its progress when
 // the echo shows, else all in one pass.
-static std::vector<SentenceTally> countKeywords(console::Echo& Echo, console::InputFile& Target,
+static std::vector<SentenceTally> countKeywords(output::Echo& Echo, host::InputFile& Target,
                                                 const std::vector<std::string>& Keywords) {
   std::vector<SentenceTally> Tallies(Keywords.size());
   if (!Echo.shows()) {
@@ -556,7 +556,7 @@ static std::vector<SentenceTally> countKeywords(console::Echo& Echo, console::In
   }
   // On the screen each keyword has a pass of its own, with its progress.
   for (std::size_t K = 0; K < Keywords.size(); ++K) {
-    if (K > 0) console::rewind(Target);
+    if (K > 0) host::rewind(Target);
     Echo.number(static_cast<double>(K + 1));
     Echo.text(Keywords[K]);
     Echo.line(sjisText("を検索中"));
@@ -570,9 +570,9 @@ static std::vector<SentenceTally> countKeywords(console::Echo& Echo, console::In
 // The keyword-file report from the tallies: per keyword its title and its
 // sentences (or "ありませんでした。" on the title), then the grand total,
 // each line shown as it is given out; returns the number of lines.
-static long long putKeywordFileLines(console::Echo& Echo, output::LineSink& Out,
-                               const std::vector<std::string>& Keywords,
-                               const std::vector<SentenceTally>& Tallies) {
+static long long putKeywordFileLines(output::Echo& Echo, output::LineSink& Out,
+                                     const std::vector<std::string>& Keywords,
+                                     const std::vector<SentenceTally>& Tallies) {
   CheckedLines Lines{Echo, Out};
   long long Total = 0;
   SentenceLines Sentences = Echo.shows() ? SentenceLines() : SentenceLines(Out);
@@ -598,12 +598,12 @@ void CountReport::putLines(output::LineSink& Out) const {
     putTypedLines(Out, Keywords[0], Tallies[0]);
     return;
   }
-  console::NoEcho Quiet;
+  output::NoEcho Quiet;
   putKeywordFileLines(Quiet, Out, Keywords, Tallies);
 }
 
-void reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
-                       console::InputFile& Keys) {
+void reportKeywordFile(output::Echo& Echo, output::LineSink& Out, host::InputFile& Target,
+                       host::InputFile& Keys) {
   const std::vector<std::string> Keywords = keywordFileItems(Keys);
   const std::vector<SentenceTally> Tallies = countKeywords(Echo, Target, Keywords);
   // Every line is known now: none needs holding back for an error of the text.
@@ -611,8 +611,8 @@ void reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::Inpu
   putKeywordFileLines(Echo, Out, Keywords, Tallies);
 }
 
-void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
-                       console::InputFile& Target, console::InputFile& Keys) {
+void reportKeywordFile(output::Echo& Echo, output::ReportBuffer& Report,
+                       host::InputFile& Target, host::InputFile& Keys) {
   auto Held = std::make_shared<CountReport>();
   Held->Keywords = keywordFileItems(Keys);
   Held->Tallies = countKeywords(Echo, Target, Held->Keywords);

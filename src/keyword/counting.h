@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 }
 namespace output {
@@ -27,7 +29,7 @@ std::vector<std::string> keywordItems(std::string_view Line);
 
 /// The keywords of an open keyword file, in order, each line's items as
 /// keywordItems takes them.
-std::vector<std::string> keywordFileItems(console::InputFile& Keys);
+std::vector<std::string> keywordFileItems(host::InputFile& Keys);
 
 /// The occurrences of a keyword in each sentence that holds any, in
 /// ascending order of sentence, and in all.
@@ -43,16 +45,16 @@ struct KeywordTally {
 
 /// Counts every keyword in one pass over the open target, from where it
 /// stands, showing nothing. Error 62 for a lead byte that ends the text.
-std::vector<KeywordTally> tallyKeywords(console::InputFile& Target,
+std::vector<KeywordTally> tallyKeywords(host::InputFile& Target,
                                         const std::vector<std::string>& Keywords);
 
 /// Counts a typed keyword in the open target, echoes its progress and writes
 /// the report: the title, one line per sentence that holds it, the total. In
 /// the report buffer a count report is held as its tallies.
-void reportTypedKeyword(console::Echo& Echo, output::ReportBuffer& Report,
-                        console::InputFile& Target, std::string_view Keyword);
+void reportTypedKeyword(output::Echo& Echo, output::ReportBuffer& Report,
+                        host::InputFile& Target, std::string_view Keyword);
 /// The same report, each line given out as soon as it is known.
-void reportTypedKeyword(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
+void reportTypedKeyword(output::Echo& Echo, output::LineSink& Out, host::InputFile& Target,
                         std::string_view Keyword);
 
 /// The report of a typed keyword from its tally, counted elsewhere (a word
@@ -63,10 +65,10 @@ void reportTally(output::LineSink& Out, const KeywordTally& Tally);
 /// "ありませんでした。" on the title), then the grand total. With an echo that
 /// shows, each keyword has a pass over the target of its own (rewound
 /// between them); with none, one pass counts them all.
-void reportKeywordFile(console::Echo& Echo, output::ReportBuffer& Report,
-                       console::InputFile& Target, console::InputFile& Keywords);
+void reportKeywordFile(output::Echo& Echo, output::ReportBuffer& Report,
+                       host::InputFile& Target, host::InputFile& Keywords);
 /// The same report given out line by line.
-void reportKeywordFile(console::Echo& Echo, output::LineSink& Out, console::InputFile& Target,
-                       console::InputFile& Keywords);
+void reportKeywordFile(output::Echo& Echo, output::LineSink& Out, host::InputFile& Target,
+                       host::InputFile& Keywords);
 
 } // namespace keyword

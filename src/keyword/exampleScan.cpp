@@ -43,7 +43,7 @@ constexpr std::size_t KeywordsAtOnce = 8;
 // The text in chunks. Positions in it are offsets in the stream of its
 // bytes without their NULs; Bytes[I] is the byte at Base + I.
 struct Window {
-  console::InputFile* File = nullptr;
+  host::InputFile* File = nullptr;
   text::ScanKind Kind = text::ScanKind::Scalar;
   unsigned Wanted = 0;
   text::ScanCarry Carry;
@@ -99,7 +99,7 @@ std::uint64_t bitsIn(std::size_t B, std::size_t From, std::size_t To) {
   return Bits;
 }
 
-Window openWindow(console::InputFile& File, std::size_t LookAhead) {
+Window openWindow(host::InputFile& File, std::size_t LookAhead) {
   Window W;
   W.File = &File;
   W.Kind = text::activeScanKind();
@@ -118,9 +118,9 @@ Window openWindow(console::InputFile& File, std::size_t LookAhead) {
 // NULs dropped; its physical end or a Ctrl-Z ends the window. Gives the new
 // end of the bytes read.
 std::size_t readInto(Window& W, std::size_t At) {
-  console::InputFile& File = *W.File;
+  host::InputFile& File = *W.File;
   while (At < W.Capacity) {
-    if (File.Pos == File.Length && !console::fillBuffer(File)) {
+    if (File.Pos == File.Length && !host::fillBuffer(File)) {
       W.Ended = true;
       break;
     }
@@ -443,7 +443,7 @@ void findOccurrences(Pass& P, const std::vector<std::size_t>& Group, bool Empty,
 
 } // namespace
 
-void scanExamples(console::Echo& Echo, console::InputFile& Text,
+void scanExamples(output::Echo& Echo, host::InputFile& Text,
                   const std::vector<std::string_view>& Keywords, bool HalfWidth,
                   ExampleSink& Sink) {
   Pass P;

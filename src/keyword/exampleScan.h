@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 }
 
@@ -40,7 +42,7 @@ public:
 /// end sentences too. The empty keyword stands at every character and keeps
 /// sentence 1; a keyword that ends in a lone lead byte stands nowhere. The
 /// break key is looked for once a chunk.
-void scanExamples(console::Echo& Echo, console::InputFile& Text,
+void scanExamples(output::Echo& Echo, host::InputFile& Text,
                   const std::vector<std::string_view>& Keywords, bool HalfWidth,
                   ExampleSink& Sink);
 

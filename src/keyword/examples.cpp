@@ -21,7 +21,7 @@
 
 namespace keyword {
 
-using console::sjisText;
+using text::sjisText;
 
 // Separators of the header and of the summary, for items 3 and 4.
 static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
@@ -51,10 +51,10 @@ static std::string rule(int Count) {
   return std::string(FullWidthBlank) + std::string(static_cast<std::size_t>(Count), '=') + " ";
 }
 
-static void writeHeader(console::OutputFile& Out, const std::string& TargetFile, int RuleLength) {
+static void writeHeader(host::OutputFile& Out, const std::string& TargetFile, int RuleLength) {
   std::string Title = "  " + TargetFile;
   Title += sjisText(" の検索  / ");
-  Title += console::dateText() + " / " + console::timeText();
+  Title += host::dateText() + " / " + host::timeText();
   Title += sjisText("（Rはﾚｺｰﾄﾞ、Bは文の数）");
   writeLine(Out, rule(RuleLength));
   writeLine(Out, Title);
@@ -97,7 +97,7 @@ void appendExampleLine(std::string& Line, std::string_view Keyword, const Exampl
 // One keyword's example lines, straight into the file and on the screen.
 class WrittenSection final : public ExampleSink {
 public:
-  WrittenSection(console::Echo& Echo, console::OutputFile& Out, std::string_view Keyword)
+  WrittenSection(output::Echo& Echo, host::OutputFile& Out, std::string_view Keyword)
       : Echo(Echo), Out(Out), Keyword(Keyword) {}
   void take(const Example& Found) override {
     Line.clear();
@@ -112,8 +112,8 @@ public:
   long long Occurrences = 0;
 
 private:
-  console::Echo& Echo;
-  console::OutputFile& Out;
+  output::Echo& Echo;
+  host::OutputFile& Out;
   std::string_view Keyword;
   std::string Line;
 };
@@ -126,7 +126,7 @@ public:
   static constexpr std::size_t HeldBytes = 4 * 1024 * 1024;
   static constexpr std::size_t LeastShare = 4 * 1024;
 
-  HeldSections(console::Echo& Echo, console::OutputFile& Out,
+  HeldSections(output::Echo& Echo, host::OutputFile& Out,
                const std::vector<std::string_view>& Keywords)
       : First(Echo, Out, Keywords.front()), Out(Out), Keywords(Keywords),
         Sections(Keywords.size()),
@@ -143,8 +143,8 @@ public:
     ++S.Occurrences;
     if (S.Held.size() >= Share) {
       if (Scratch.Fd < 0)
-        Scratch = console::openScratch(Out);
-      S.Spilled.push_back({console::appendScratch(Scratch, Out, S.Held), S.Held.size()});
+        Scratch = host::openScratch(Out);
+      S.Spilled.push_back({host::appendScratch(Scratch, Out, S.Held), S.Held.size()});
       S.Held.clear();
     }
   }
@@ -159,7 +159,7 @@ public:
     std::string Piece;
     for (const auto& [Offset, Size] : S.Spilled) {
       Piece.resize(Size);
-      console::readScratch(Scratch, Out, Offset, Piece.data(), Size);
+      host::readScratch(Scratch, Out, Offset, Piece.data(), Size);
       writeText(Out, Piece);
     }
     writeText(Out, S.Held);
@@ -174,24 +174,24 @@ private:
     long long Occurrences = 0;
   };
   WrittenSection First;
-  console::OutputFile& Out;
+  host::OutputFile& Out;
   const std::vector<std::string_view>& Keywords;
   std::vector<Section> Sections;
   std::size_t Share;
-  console::ScratchFile Scratch;
+  host::ScratchFile Scratch;
 };
 
 } // namespace
 
 // Runs the line scan for one keyword over the open target from its start.
-static long long scanTarget(console::Echo& Echo, console::InputFile& Target,
-                            console::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
+static long long scanTarget(output::Echo& Echo, host::InputFile& Target,
+                            host::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
   WrittenSection Section(Echo, Out, Keyword);
   scanExamples(Echo, Target, {Keyword}, HalfWidth, Section);
   return Section.Occurrences;
 }
 
-static void writeSectionStart(console::Echo& Echo, console::OutputFile& Out,
+static void writeSectionStart(output::Echo& Echo, host::OutputFile& Out,
                               std::string_view Keyword) {
   writeText(Out, "/");
   writeText(Out, Keyword);
@@ -201,14 +201,14 @@ static void writeSectionStart(console::Echo& Echo, console::OutputFile& Out,
   Echo.line(searchingSuffix());
 }
 
-static void writeSectionSummary(console::OutputFile& Out, std::string_view Keyword,
+static void writeSectionSummary(host::OutputFile& Out, std::string_view Keyword,
                                 long long Occurrences) {
   writeLine(Out, rule(FileSummaryRule));
   writeLine(Out, summaryLine(Keyword, Occurrences));
   writeLine(Out, rule(FileSummaryRule));
 }
 
-void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,
+void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out,
                       const std::string& TargetFile, std::string_view Keyword, bool HalfWidth) {
   writeHeader(Out, TargetFile, TypedHeaderRule);
   long long Occurrences = scanTarget(Echo, Target, Out, Keyword, HalfWidth);
@@ -220,18 +220,18 @@ void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::
   }
 }
 
-void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,
-                     console::OutputFile& Out, const std::string& TargetFile, bool HalfWidth) {
+void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFile& Keys,
+                     host::OutputFile& Out, const std::string& TargetFile, bool HalfWidth) {
   writeHeader(Out, TargetFile, FileHeaderRule);
   if (Echo.shows()) {
     // On the screen each keyword has a pass of its own, its lines shown as
     // they are found.
-    for (bool First = true; !console::atEnd(Keys); First = false) {
+    for (bool First = true; !host::atEnd(Keys); First = false) {
       if (!First)
-        console::rewind(Target);
+        host::rewind(Target);
       // A keyword line is never cut, however long.
       const std::string Keyword =
-          console::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
+          host::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
       writeSectionStart(Echo, Out, Keyword);
       writeSectionSummary(Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth));
     }
@@ -239,8 +239,8 @@ void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::I
   }
   // Nothing is shown: one pass finds every keyword.
   std::vector<std::string> Lines;
-  while (!console::atEnd(Keys))
-    Lines.push_back(console::readTextLine(Keys, std::numeric_limits<std::size_t>::max()));
+  while (!host::atEnd(Keys))
+    Lines.push_back(host::readTextLine(Keys, std::numeric_limits<std::size_t>::max()));
   if (Lines.empty())
     return;
   const std::vector<std::string_view> Keywords(Lines.begin(), Lines.end());

@@ -8,7 +8,11 @@
 
 namespace console {
 struct Console;
+}
+namespace output {
 class Echo;
+}
+namespace host {
 struct InputFile;
 struct OutputFile;
 }
@@ -21,13 +25,13 @@ std::string fourColumnNumber(long long Number);
 
 /// writeTypedKeywordExamples on open files, the example lines and the
 /// summary echoed; TargetFile is the name that the header shows.
-void listTypedKeyword(console::Echo& Echo, console::InputFile& Target, console::OutputFile& Out,
+void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out,
                       const std::string& TargetFile, std::string_view Keyword, bool HalfWidth);
 /// writeKeywordFileExamples on open files. Where nothing is shown, one pass
 /// over the target finds every keyword, and the sections after the first
 /// wait for theirs (in memory up to a bound, then in an unnamed scratch file
 /// beside the output); on the screen each keyword has a pass of its own.
-void listKeywordFile(console::Echo& Echo, console::InputFile& Target, console::InputFile& Keys,
-                     console::OutputFile& Out, const std::string& TargetFile, bool HalfWidth);
+void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFile& Keys,
+                     host::OutputFile& Out, const std::string& TargetFile, bool HalfWidth);
 
 } // namespace keyword

@@ -9,13 +9,13 @@ namespace keyword {
 
 /// "を検索しています｡", shown after the keyword while it is looked for.
 inline const std::string& searchingSuffix() {
-  static const std::string Text = console::sjisText("を検索しています｡");
+  static const std::string Text = text::sjisText("を検索しています｡");
   return Text;
 }
 
 /// "個ありました．", after a count in a report line.
 inline const std::string& countSuffix() {
-  static const std::string Text = console::sjisText("個ありました．");
+  static const std::string Text = text::sjisText("個ありました．");
   return Text;
 }
 

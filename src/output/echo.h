@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-namespace console {
+namespace output {
 
 class Echo {
 public:
@@ -39,4 +39,4 @@ public:
   void pollBreak() override {}
 };
 
-} // namespace console
+} // namespace output

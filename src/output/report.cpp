@@ -11,11 +11,11 @@
 
 namespace output {
 
-using console::sjisText;
+using text::sjisText;
 
 void setLine(ReportBuffer& Report, int Index, std::string Line) {
   if (Index < 0)
-    console::raiseError(9);  // "配列の添字が許される範囲にありません"
+    text::raiseError(9);  // "配列の添字が許される範囲にありません"
   if (static_cast<std::size_t>(Index) >= Report.ReportLines.size())
     Report.ReportLines.resize(static_cast<std::size_t>(Index) + 1);
   Report.ReportLines[static_cast<std::size_t>(Index)] = std::move(Line);

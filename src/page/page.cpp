@@ -69,17 +69,17 @@ struct Mark {
 } // namespace
 
 // The program's own Shift-JIS texts (ending names) in UTF-8.
-static std::string utf8(std::string_view Sjis) { return console::sjisToUtf8(Sjis); }
+static std::string utf8(std::string_view Sjis) { return text::sjisToUtf8(Sjis); }
 
 // Text of the file (Shift-JIS with ASCII markup, characters without a
 // Shift-JIS form as their codes) in UTF-8, each character as the file had it.
-static void appendTextUtf8(std::string& Out, const console::ForeignCharacters* Foreign,
+static void appendTextUtf8(std::string& Out, const text::ForeignCharacters* Foreign,
                            std::string_view Markup) {
-  console::TextEncoder Encoder;
-  Encoder.Form.Encoding = console::TextEncoding::Utf8;
+  text::TextEncoder Encoder;
+  Encoder.Form.Encoding = text::TextEncoding::Utf8;
   Encoder.Foreign = Foreign;
-  console::encodeText(Encoder, Markup, Out);
-  console::finishEncoding(Encoder, Out);
+  text::encodeText(Encoder, Markup, Out);
+  text::finishEncoding(Encoder, Out);
 }
 
 static void closeRun(std::string& Markup, Run& Open) {
@@ -323,9 +323,9 @@ void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragra
 
 // Each paragraph's counts and every sentence's length, from the paragraph
 // reader's own counter.
-static void readShape(console::InputFile& Text, TextPage& Page) {
+static void readShape(host::InputFile& Text, TextPage& Page) {
   std::vector<analysis::SentenceSpan> Sentences;
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   analysis::ParagraphReader Reader(Text, Echo);
   for (;;) {
     analysis::LineCounter Line;
@@ -344,21 +344,21 @@ static void readShape(console::InputFile& Text, TextPage& Page) {
   }
 }
 
-TextPage readTextPage(console::InputFile& Text, const PageOptions& Options,
+TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
                       const kanji::GradeTable& Table) {
   TextPage Page;
   figures::SummaryOptions Summary;
   Summary.LongSentence = Options.LongSentence;
   Summary.Grade = Options.Grade;
   Summary.Keywords = Options.Keywords;
-  console::rewind(Text);
+  host::rewind(Text);
   Page.Figures = figures::textFigures(Text, Summary, Table);
   // The long sentences are those over the page's own limit.
   figures::CheckOptions Check = Options.Check;
   Check.MaxLength = Options.LongSentence;
-  console::rewind(Text);
+  host::rewind(Text);
   Page.Findings = figures::checkText(Text, Check, Table);
-  console::rewind(Text);
+  host::rewind(Text);
   readShape(Text, Page);
   return Page;
 }
@@ -679,7 +679,7 @@ namespace {
 // The rows of a keyword's table, one per occurrence.
 class KeywordRows final : public keyword::ExampleSink {
 public:
-  KeywordRows(console::OutputFile& Out, std::string_view Keyword) : Out(Out), Keyword(Keyword) {}
+  KeywordRows(host::OutputFile& Out, std::string_view Keyword) : Out(Out), Keyword(Keyword) {}
   void take(const keyword::Example& E) override {
     Markup.assign("<tr><td class=n>" + numberText(E.Record) + "<td class=n>" +
                   numberText(E.Sentence) + "<td class=before>");
@@ -691,17 +691,17 @@ public:
     Row.clear();
     appendTextUtf8(Row, Out.Encoder.Foreign, Markup);
     Row += '\n';
-    console::writeBytes(Out, Row);
+    host::writeBytes(Out, Row);
   }
 
 private:
-  console::OutputFile& Out;
+  host::OutputFile& Out;
   std::string_view Keyword;
   std::string Markup, Row;
 };
 } // namespace
 
-static void keywordSection(console::OutputFile& Out, console::InputFile& Text,
+static void keywordSection(host::OutputFile& Out, host::InputFile& Text,
                            const std::string& Keyword, long long Count) {
   std::string Html = "<section class=keyword>\n<h3>「", Markup;
   appendText(Markup, Keyword);
@@ -709,15 +709,15 @@ static void keywordSection(console::OutputFile& Out, console::InputFile& Text,
   Html += "」 " + numberText(Count) + " 回</h3>\n"
           "<div class=kwic-wrap><table class=kwic>\n"
           "<tr><th>行<th>文<th>前<th>語<th>後\n";
-  console::writeBytes(Out, Html);
+  host::writeBytes(Out, Html);
   KeywordRows Rows(Out, Keyword);
-  console::NoEcho Echo;
-  console::rewind(Text);
+  output::NoEcho Echo;
+  host::rewind(Text);
   keyword::scanExamples(Echo, Text, {Keyword}, false, Rows);
-  console::writeBytes(Out, "</table></div>\n</section>\n");
+  host::writeBytes(Out, "</table></div>\n</section>\n");
 }
 
-void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std::string& Name,
+void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::string& Name,
                    const TextPage& Page, const PageOptions& Options,
                    const kanji::GradeTable& Table) {
   const figures::TextFigures& Figures = Page.Figures;
@@ -748,20 +748,20 @@ void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std
   Html += "</div>\n</section>\n<section id=text>\n<h2>本文</h2>\n";
   legend(Html, Options);
   Html += "<div class=text>\n";
-  console::writeBytes(Out, Html);
+  host::writeBytes(Out, Html);
 
   auto Style = std::make_unique<LineStyle>();
   kanji::buildPairGrades(Style->Pairs, Table);
   Style->Bold = Options.Grade;
   for (int Code = 0; Code < 8; ++Code)
-    Style->Titles[Code] = console::sjisText(GradeTitles[Code]);
+    Style->Titles[Code] = text::sjisText(GradeTitles[Code]);
 
   std::vector<Mark> Marks;
   std::string Notes, Markup;
   std::size_t NextFinding = 0;
-  console::rewind(Text);
-  for (long long LineNumber = 1; !console::atEnd(Text); ++LineNumber) {
-    const std::string Line = console::readTextLine(Text, std::numeric_limits<std::size_t>::max());
+  host::rewind(Text);
+  for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
+    const std::string Line = host::readTextLine(Text, std::numeric_limits<std::size_t>::max());
     lineFindings(Findings, NextFinding, LineNumber, Marks, Notes);
     Html.assign(Notes.empty() ? "<p>" : "<p id=L" + numberText(LineNumber) + ">");
     Html += Notes;
@@ -769,19 +769,19 @@ void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std
     lineMarkup(*Style, Line, Marks, Markup);
     appendTextUtf8(Html, Out.Encoder.Foreign, Markup);
     Html += '\n';
-    console::writeBytes(Out, Html);
+    host::writeBytes(Out, Html);
   }
   Html.assign("</div>\n</section>\n");
 
   if (!Options.Keywords.empty()) {
     Html += "<section id=keywords>\n<h2>キーワード</h2>\n";
-    console::writeBytes(Out, Html);
+    host::writeBytes(Out, Html);
     for (std::size_t I = 0; I < Options.Keywords.size(); ++I)
       keywordSection(Out, Text, Options.Keywords[I], Figures.KeywordCounts[I]);
     Html.assign("</section>\n");
   }
   Html += "</body>\n</html>\n";
-  console::writeBytes(Out, Html);
+  host::writeBytes(Out, Html);
 }
 
 // A small bar of a value against the most any row has, with the value.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace console {
+namespace host {
 struct InputFile;
 struct OutputFile;
 }
@@ -59,13 +59,13 @@ struct TextPage {
 /// Reads the text for its page, from its start each time, the kanji by the
 /// table given; the errors of reading it and those of malformed text are
 /// thrown on.
-TextPage readTextPage(console::InputFile& Text, const PageOptions& Options,
+TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
                       const kanji::GradeTable& Table);
 
 /// Writes the page of one text to Out: the header (Name, UTF-8, as the user
 /// gave it), its figures, the charts, the text read once more line by line,
 /// a table per keyword. Errors of reading and writing are thrown on.
-void writeTextPage(console::OutputFile& Out, console::InputFile& Text, const std::string& Name,
+void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::string& Name,
                    const TextPage& Page, const PageOptions& Options,
                    const kanji::GradeTable& Table);
 

@@ -26,10 +26,10 @@ void sentenceEndingStatistics(console::Console& C, output::ReportBuffer& Report,
                               std::string& TargetFile) {
   console::clearScreen(C);
   selection::ensureTargetFile(C, TargetFile);
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  host::InputFile File = host::openInput(C.Disk, TargetFile);
   console::ScreenEcho Echo(C);
   EndingCounts Counts = countEndings(File, Echo);
-  console::closeFile(File);
+  host::closeFile(File);
   sentenceEndingReport(Counts, Report);
 }
 
@@ -41,10 +41,10 @@ void sentenceLengthStatistics(console::Console& C, output::ReportBuffer& Report,
 }
 
 ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  host::InputFile File = host::openInput(C.Disk, TargetFile);
   console::ScreenEcho Echo(C);
   ParagraphScan Scan = readParagraphs(File, Echo);
-  console::closeFile(File);
+  host::closeFile(File);
   tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), MaxParagraphs);
   return Scan;
 }

@@ -18,7 +18,7 @@
 
 namespace selection {
 
-using console::sjisText;
+using text::sjisText;
 
 // Columns an entry name may take in the window (5-16): a longer name is
 // shown cut, and picked whole.
@@ -72,9 +72,9 @@ static void blankEntryRows(console::Console& C) {
 void readDirectory(console::Console& C, DirectoryListing& List, std::string_view Pattern,
                    FileNameMode) {
   int Count = 0;
-  for (std::optional<console::DirectoryEntry> Entry = console::findEntry(C.Disk, Pattern, true);
-       Entry; Entry = console::findEntry(C.Disk, Pattern, false)) {
-    if (Entry->Attribute & (console::HiddenAttribute | console::SystemAttribute | console::VolumeAttribute))
+  for (std::optional<host::DirectoryEntry> Entry = host::findEntry(C.Disk, Pattern, true);
+       Entry; Entry = host::findEntry(C.Disk, Pattern, false)) {
+    if (Entry->Attribute & (host::HiddenAttribute | host::SystemAttribute | host::VolumeAttribute))
       continue;
     List.EntryAttributes[Count] = Entry->Attribute;
     List.EntryNames[Count] = std::move(Entry->Name);
@@ -126,7 +126,7 @@ static void readDirectoryTrapped(console::Console& C, DirectoryListing& List,
     try {
       readDirectory(C, List, Pattern, Mode);
       return;
-    } catch (const console::RunTimeError& Error) {
+    } catch (const text::RunTimeError& Error) {
       console::recoverDiskError(C, Error.Number);
     }
   }
@@ -149,7 +149,7 @@ static KeyOutcome handleKeys(console::Console& C, DirectoryListing& List,
     switch (Key.Named) {
     case console::Key::Name::Enter: {
       const std::string& Entry = List.EntryNames[List.CurrentEntry];
-      if ((List.EntryAttributes[List.CurrentEntry] & console::DirectoryAttribute) == 0)
+      if ((List.EntryAttributes[List.CurrentEntry] & host::DirectoryAttribute) == 0)
         return {false, DirectoryPart + Entry};
       if (Entry == ".")
         break;

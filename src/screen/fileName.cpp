@@ -12,7 +12,7 @@
 
 namespace selection {
 
-using console::sjisText;
+using text::sjisText;
 
 std::string completeFileName(std::string Name) {
   // "/" separates directories as "\" does. Written as "\", it is cut where
@@ -70,7 +70,7 @@ std::string askFileName(console::Console& C, FileNameMode Mode) {
 
 bool namesOtherFile(const console::Console& C, const std::string& Name, const std::string& Other) {
   return Name.size() >= 2 && Name[1] == ':' && text::upperCase(Name) != text::upperCase(Other) &&
-         !console::isSameFile(C.Disk, Name, Other);
+         !host::isSameFile(C.Disk, Name, Other);
 }
 
 void showDiskHint(console::Console& C) {
@@ -109,10 +109,10 @@ static constexpr std::size_t PreviewReadLines = 22;
 
 PreviewLines readPreview(console::Console& C, const std::string& Target) {
   PreviewLines Lines;
-  console::InputFile File = console::openInput(C.Disk, Target);
-  for (std::size_t I = 0; I < PreviewReadLines && !console::atEnd(File); ++I)
-    Lines[I] = console::readTextLine(File);
-  console::closeFile(File);
+  host::InputFile File = host::openInput(C.Disk, Target);
+  for (std::size_t I = 0; I < PreviewReadLines && !host::atEnd(File); ++I)
+    Lines[I] = host::readTextLine(File);
+  host::closeFile(File);
   return Lines;
 }
 

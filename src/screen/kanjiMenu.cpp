@@ -17,7 +17,7 @@
 
 namespace kanji {
 
-using console::sjisText;
+using text::sjisText;
 
 static void drawKanjiMenu(console::Console& C) {
   console::drawSubMenu(C, {
@@ -57,9 +57,9 @@ void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
   console::ScreenEcho Echo(C);
   Echo.clear();
   showScanHeading(Echo);
-  console::InputFile File = console::openInput(C.Disk, TargetFile);
+  host::InputFile File = host::openInput(C.Disk, TargetFile);
   UsageCounts Counts = countKanjiUsage(File, Echo, Table);
-  console::closeFile(File);
+  host::closeFile(File);
   Echo.line("");
   fillUsageReport(Report, Counts);
 }
@@ -94,7 +94,7 @@ void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
                         const GradeTable& Table, double MinimumGrade,
                         const std::string& OutputFile) {
   console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
+  host::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
     writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
   });
 }
@@ -103,7 +103,7 @@ void writeFullTextFile(console::Console& C, const std::string& TargetFile,
                        const GradeTable& Table, double MinimumGrade,
                        const std::string& OutputFile) {
   console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
+  host::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
     writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
   });
 }

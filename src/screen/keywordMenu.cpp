@@ -20,7 +20,7 @@
 
 namespace keyword {
 
-using console::sjisText;
+using text::sjisText;
 
 // The question for the keyword, in items 1 and 3.
 static const std::string& keywordPrompt() {
@@ -61,11 +61,11 @@ static bool askHalfWidth(console::Console& C, std::string_view Prompt) {
 
 void countTypedKeyword(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
   selection::ensureTargetFile(C, TargetFile);
-  console::InputFile Target = console::openInput(C.Disk, TargetFile);
+  host::InputFile Target = host::openInput(C.Disk, TargetFile);
   const std::string Keyword = console::readLine(C, keywordPrompt());
   console::ScreenEcho Echo(C);
   reportTypedKeyword(Echo, Report, Target, Keyword);
-  console::closeFile(Target);
+  host::closeFile(Target);
   output::chooseOutput(C, Report, TargetFile);
 }
 
@@ -75,12 +75,12 @@ void countKeywordFile(console::Console& C, output::ReportBuffer& Report, std::st
   selection::showDiskHint(C);
   const std::string KeywordFile = askKeywordFile(C, TargetFile);
   console::clearScreen(C);
-  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
-  console::InputFile Target = console::openInput(C.Disk, TargetFile);
+  host::InputFile Keys = host::openInput(C.Disk, KeywordFile);
+  host::InputFile Target = host::openInput(C.Disk, TargetFile);
   console::ScreenEcho Echo(C);
   reportKeywordFile(Echo, Report, Target, Keys);
-  console::closeFile(Keys);
-  console::closeFile(Target);
+  host::closeFile(Keys);
+  host::closeFile(Target);
   output::chooseOutput(C, Report, TargetFile);
 }
 
@@ -134,7 +134,7 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
   console::printText(C, Keyword);
   console::printLine(C, searchingSuffix());
   console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+  host::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
     listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
   });
 }
@@ -143,12 +143,12 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
                               const std::string& KeywordFile, const std::string& ExampleFile,
                               bool HalfWidth) {
   console::clearScreen(C);
-  console::InputFile Keys = console::openInput(C.Disk, KeywordFile);
+  host::InputFile Keys = host::openInput(C.Disk, KeywordFile);
   console::ScreenEcho Echo(C);
-  console::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+  host::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
     listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
   });
-  console::closeFile(Keys);
+  host::closeFile(Keys);
 }
 
 } // namespace keyword

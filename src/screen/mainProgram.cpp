@@ -18,7 +18,7 @@
 
 namespace shell {
 
-using console::sjisText;
+using text::sjisText;
 
 struct MenuItem {
   const char* Key;
@@ -57,7 +57,7 @@ static std::string firstTarget(const console::Console& C, std::string_view Comma
   std::string Target = targetFromCommandTail(CommandTail);
   std::size_t Start = CommandTail.find_first_not_of(' ');
   std::string_view Typed = Start == std::string_view::npos ? "" : CommandTail.substr(Start);
-  if (Typed != Target && console::fileExists(C.Disk, Typed) && !console::isSameFile(C.Disk, Typed, Target))
+  if (Typed != Target && host::fileExists(C.Disk, Typed) && !host::isSameFile(C.Disk, Typed, Target))
     return std::string(Typed);
   return Target;
 }
@@ -116,14 +116,14 @@ int mainMenu(console::Console& C) {
 
 void quitProgram(console::Console& C) { console::clearScreen(C); }
 
-void reportRunTimeError(console::Console& C, const console::RunTimeError& Error) {
+void reportRunTimeError(console::Console& C, const text::RunTimeError& Error) {
   // The message goes on a line of its own below whatever the screen shows,
   // in plain white, and stays there after the program has ended. A text that
   // cannot be read in its encoding is named, with the line.
   console::setTextColour(C, console::TextWhite);
   if (C.CursorColumn != 1)
     console::printLine(C, "");
-  std::string Message = console::errorMessage(Error);
+  std::string Message = host::errorMessage(Error);
   if (Error.Line > 0 && !Error.File.empty())
     Message = Error.File + " " + Message;
   console::printLine(C, Message);
@@ -175,18 +175,18 @@ int mainProgram(Session& S, std::string_view CommandTail) {
       MenuChoice = mainMenu(C);
       runMenuItem(S, MenuChoice);
     }
-  } catch (const console::BreakRequested& Break) {
+  } catch (const host::BreakRequested& Break) {
     // The break key, or a signal to end: the normal quit, from whatever was
     // running. A signal still shows in the status, as the shell's 128 + n.
     if (Break.Signal != 0)
       Status = 128 + Break.Signal;
-  } catch (const console::RunTimeError& Error) {
+  } catch (const text::RunTimeError& Error) {
     S.ErrorNumber = Error.Number;
     reportRunTimeError(C, Error);
     return 1;
   } catch (const std::bad_alloc&) {
     S.ErrorNumber = text::OutOfMemory;
-    reportRunTimeError(C, console::RunTimeError{text::OutOfMemory});
+    reportRunTimeError(C, text::RunTimeError{text::OutOfMemory});
     return 1;
   }
   quitProgram(C);

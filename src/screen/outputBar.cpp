@@ -20,7 +20,7 @@
 
 namespace output {
 
-using console::sjisText;
+using text::sjisText;
 
 // The first page holds 13 lines under the header (rows 5-17), every later
 // page 19 (rows 5-23); a break follows line i when i + 6 is a multiple of 19.
@@ -70,7 +70,7 @@ void printReport(console::Console& C, const ReportBuffer& Report, const std::str
   console::printerLine(C, "");
   console::printerLine(C, "");
   console::printerLine(C, sjisText("文体調べの結果 　対象ファイル ") + TargetFile +
-                             console::dateText() + console::timeText());
+                              host::dateText() + host::timeText());
   forEachReportLine(Report, [&](std::string_view Line) { console::printerLine(C, Line); });
   console::endPrintJob(C);
 }
@@ -82,9 +82,9 @@ void writeReportFile(console::Console& C, const ReportBuffer& Report,
     console::clearScreen(C);
     Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
   } while (!selection::namesOtherFile(C, Name, TargetFile));
-  console::OutputFile File = console::openOutput(C.Disk, Name);
-  forEachReportLine(Report, [&](std::string_view Line) { console::writeLine(File, Line); });
-  console::closeFile(File);
+  host::OutputFile File = host::openOutput(C.Disk, Name);
+  forEachReportLine(Report, [&](std::string_view Line) { host::writeLine(File, Line); });
+  host::closeFile(File);
   console::clearScreen(C);
 }
 

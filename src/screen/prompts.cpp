@@ -13,7 +13,7 @@ namespace console {
 void waitForKey(Console& C, int Row) {
   setTextColour(C, TextGreen);
   moveCursor(C, Row, 30);
-  printText(C, sjisText("準備ができたら何かキーを押して下さい．"));
+  printText(C, text::sjisText("準備ができたら何かキーを押して下さい．"));
   if (Row < Rows)
     printLine(C, "");  // on the last row the line end would scroll the screen
   setTextColour(C, TextWhite);
@@ -26,11 +26,11 @@ void drawSubMenu(Console& C, std::initializer_list<MenuLine> Lines) {
   fillBox(C, 130, 145, 480, 315, GraphicYellow);           // the panel
   setTextColour(C, TextBlack);
   moveCursor(C, 11, 20);
-  printLine(C, sjisText("       検 索 メ　ニ　ュ　ー　       "));
+  printLine(C, text::sjisText("       検 索 メ　ニ　ュ　ー　       "));
   setTextColour(C, TextMagenta);
   for (const MenuLine& Line : Lines) {
     moveCursor(C, Line.Row, 20);
-    printLine(C, sjisText(Line.Text));
+    printLine(C, text::sjisText(Line.Text));
   }
   setTextColour(C, TextWhite);
 }
@@ -50,7 +50,7 @@ void blankRows(Console& C, int First, int Last) {
 void recoverDiskError(Console& C, int Number) {
   if (Number == 71) {
     moveCursor(C, 22, 2);
-    printLine(C, sjisText("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
+    printLine(C, text::sjisText("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
     waitForKey(C);
     moveCursor(C, 23, 30);
     printSpaces(C, 51);  // the key prompt, to the end of the row
@@ -58,10 +58,10 @@ void recoverDiskError(Console& C, int Number) {
     printSpaces(C, 62);
     return;
   }
-  printText(C, sjisText("回復不可能のエラーです．ERR="));
+  printText(C, text::sjisText("回復不可能のエラーです．ERR="));
   printNumber(C, Number);
   printLine(C, "");
-  raiseError(Number);
+  text::raiseError(Number);
 }
 
 } // namespace console

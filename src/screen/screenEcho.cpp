@@ -4,7 +4,8 @@
 
 namespace console {
 
-static_assert(Echo::Green == TextGreen && Echo::Yellow == TextYellow && Echo::White == TextWhite);
+static_assert(output::Echo::Green == TextGreen && output::Echo::Yellow == TextYellow &&
+              output::Echo::White == TextWhite);
 
 void ScreenEcho::clear() { clearScreen(C); }
 void ScreenEcho::colour(int Colour) { setTextColour(C, Colour); }

@@ -8,7 +8,7 @@ namespace console {
 struct Console;
 
 /// The echo on the console's screen.
-class ScreenEcho final : public Echo {
+class ScreenEcho final : public output::Echo {
 public:
   explicit ScreenEcho(Console& C) : C(C) {}
   bool shows() const override { return true; }

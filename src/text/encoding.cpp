@@ -11,7 +11,7 @@
 
 #include <iconv.h>
 
-namespace console {
+namespace text {
 
 // Runs one whole conversion, from the converter's initial state. Skip, when
 // set, replaces an unconvertible Shift-JIS character by U+FFFD instead of
@@ -137,4 +137,4 @@ std::optional<std::string> utf8ToSjis(std::string_view Utf8) {
 
 std::string sjisText(std::string_view Utf8) { return utf8ToSjis(Utf8).value(); }
 
-} // namespace console
+} // namespace text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace text {
 
 /// UTF-8 form of a Shift-JIS text; a byte or pair without a Unicode form
 /// becomes U+FFFD, so the result is always valid UTF-8.
@@ -32,4 +32,4 @@ std::optional<std::string> utf8ToSjis(std::string_view Utf8);
 /// source; every such text has one.
 std::string sjisText(std::string_view Utf8);
 
-} // namespace console
+} // namespace text

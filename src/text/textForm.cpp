@@ -20,7 +20,7 @@
 #include <immintrin.h>
 #endif
 
-namespace console {
+namespace text {
 
 bool parseEncodingChoice(std::string_view Name, EncodingChoice& Choice) {
   std::string Lower;
@@ -1390,4 +1390,4 @@ std::string_view markBytes(const TextForm& Form) {
   return {};
 }
 
-} // namespace console
+} // namespace text

@@ -38,7 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace console {
+namespace text {
 
 enum class TextEncoding : unsigned char { ShiftJis, Utf8, Utf16Le, Utf16Be };
 
@@ -171,4 +171,4 @@ std::string_view markBytes(const TextForm& Form);
 /// trail), or 0 when it has none.
 char32_t cp932Character(unsigned Code);
 
-} // namespace console
+} // namespace text

@@ -18,8 +18,8 @@ namespace {
 using testutil::sjis;
 
 // The counts of a text, by category name, leaving out the zeros.
-std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes, console::Echo& Echo) {
-  console::InputFile Text = testutil::reader(Bytes);
+std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes, output::Echo& Echo) {
+  host::InputFile Text = testutil::reader(Bytes);
   analysis::EndingCounts Counts = analysis::countEndings(Text, Echo);
   std::map<std::string, std::uint64_t> Named;
   for (int I = 0; I < analysis::EndingCategoryCount; ++I)
@@ -29,7 +29,7 @@ std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes, console:
 }
 
 std::map<std::string, std::uint64_t> countsOf(const std::string& Bytes) {
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   return countsOf(Bytes, Echo);
 }
 
@@ -88,7 +88,7 @@ TEST(CountEndings, LeadByteThatEndsTheTextIsError62) {
     try {
       countsOf(Bytes);
       ADD_FAILURE() << "no error";
-    } catch (const console::RunTimeError& E) {
+    } catch (const text::RunTimeError& E) {
       EXPECT_EQ(E.Number, 62);
     }
   }
@@ -98,8 +98,8 @@ TEST(SentenceEndingReport, TwentyTwoLinesWithTheirLabels) {
   std::string Text;
   for (int I = 0; I < 12; ++I)
     Text += sjis("行きます。");
-  console::InputFile Reading = testutil::reader(Text + sjis("。"));
-  console::NoEcho Echo;
+  host::InputFile Reading = testutil::reader(Text + sjis("。"));
+  output::NoEcho Echo;
   output::ReportBuffer Report;
   analysis::sentenceEndingReport(analysis::countEndings(Reading, Echo), Report);
   const std::vector<std::string> Want = {

@@ -25,8 +25,8 @@ std::vector<std::string> reportLines(const output::ReportBuffer& Report) {
 }
 
 analysis::ParagraphScan scanOf(const std::string& Bytes) {
-  console::InputFile Text = testutil::reader(Bytes);
-  console::NoEcho Echo;
+  host::InputFile Text = testutil::reader(Bytes);
+  output::NoEcho Echo;
   return analysis::readParagraphs(Text, Echo);
 }
 
@@ -118,7 +118,7 @@ TEST(ReadParagraphs, CountsIndentsAndStopsAtTheLimit) {
 // pieces in which it is shown, is counted whole and shown as one line is.
 TEST(ReadParagraphs, ShowsAHugeLineAsOneLine) {
   std::string Line = std::string(64 * 1024 - 1, 'a') + sjis("あ。") + repeated(sjis("い"), 70000);
-  console::InputFile Text = testutil::reader(Line + "\r\n" + sjis("次。"));
+  host::InputFile Text = testutil::reader(Line + "\r\n" + sjis("次。"));
   auto Scanned = testutil::makeConsole();
   console::ScreenEcho Echo(*Scanned);
   analysis::ParagraphScan Scan = analysis::readParagraphs(Text, Echo);

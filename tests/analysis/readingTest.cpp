@@ -18,20 +18,20 @@ struct ReadCharsTest : testing::Test {
   testutil::TempDir Dir;
   std::unique_ptr<console::Console> C = testutil::makeConsole();
 
-  console::InputFile open(std::string_view Bytes) {
+  host::InputFile open(std::string_view Bytes) {
     auto Path = Dir.Path / "text.txt";
     testutil::writeFile(Path, Bytes);
-    return console::openInput(C->Disk, Path.string());
+    return host::openInput(C->Disk, Path.string());
   }
 };
 
 TEST_F(ReadCharsTest, ReadsCharactersUpToCtrlZ) {
-  console::InputFile File = open(sjis("a漢") + "\x88\x0A" + "b\r\x1A" + "cd");
+  host::InputFile File = open(sjis("a漢") + "\x88\x0A" + "b\r\x1A" + "cd");
   EXPECT_EQ(analysis::readChars(File, 1), "a");
   EXPECT_EQ(analysis::readChars(File, 1), sjis("漢"));
   EXPECT_EQ(analysis::readChars(File, 2), "\x88\x0A" "b"); // the pair is not checked
   EXPECT_EQ(analysis::readChars(File, 1), "\r");
-  EXPECT_TRUE(console::atEnd(File)) << "the text ends before the Ctrl-Z";
+  EXPECT_TRUE(host::atEnd(File)) << "the text ends before the Ctrl-Z";
   EXPECT_EQ(errorOf([&] { analysis::readChars(File, 1); }), 62);
 }
 
@@ -44,7 +44,7 @@ TEST_F(ReadCharsTest, EndInsideARequestRaisesError62) {
   };
   for (const Case& Row : Cases) {
     SCOPED_TRACE(Row.Name);
-    console::InputFile File = open(Row.Bytes);
+    host::InputFile File = open(Row.Bytes);
     EXPECT_EQ(errorOf([&] { analysis::readChars(File, Row.N); }), 62);
   }
 }

@@ -57,7 +57,7 @@ std::string textPart(const std::string& Bytes) { return Bytes.substr(0, Bytes.fi
 TEST(TextBlocks, GivesEveryByteOfTheTextOnceAndLooksBackAndAhead) {
   for (const std::string& Bytes : edgeTexts())
     for (std::size_t Ahead : {std::size_t{0}, text::ScanBlockBytes}) {
-      console::InputFile File = testutil::reader(Bytes);
+      host::InputFile File = testutil::reader(Bytes);
       analysis::TextBlocks Blocks = analysis::openBlocks(File, 0, 100, Ahead);
       std::string Given;
       while (analysis::nextChunk(Blocks)) {
@@ -74,7 +74,7 @@ TEST(TextBlocks, GivesEveryByteOfTheTextOnceAndLooksBackAndAhead) {
 
 // The sentence endings as a character-at-a-time reading finds them.
 analysis::EndingCounts endingsByCharacter(const std::string& Bytes) {
-  console::InputFile File = testutil::reader(Bytes);
+  host::InputFile File = testutil::reader(Bytes);
   analysis::EndingCounts Counts{};
   std::vector<std::string> Window;
   for (int Code; (Code = analysis::readCharacter(File)) >= 0;) {
@@ -98,13 +98,13 @@ TEST(TextBlocks, EndingsAndCountsAreTheSameOnEveryScanForm) {
     text::useScanKind(Kind);
     for (std::size_t T = 0; T < Texts.size(); ++T) {
       SCOPED_TRACE("text " + std::to_string(T) + ", form " + std::to_string(static_cast<int>(Kind)));
-      console::NoEcho Echo;
+      output::NoEcho Echo;
       auto Want = [&] { return endingsByCharacter(Texts[T]); };
-      console::InputFile File = testutil::reader(Texts[T]);
+      host::InputFile File = testutil::reader(Texts[T]);
       int WantError = 0, GotError = 0;
       analysis::EndingCounts Expected{}, Got{};
-      try { Expected = Want(); } catch (const console::RunTimeError& E) { WantError = E.Number; }
-      try { Got = analysis::countEndings(File, Echo); } catch (const console::RunTimeError& E) { GotError = E.Number; }
+      try { Expected = Want(); } catch (const text::RunTimeError& E) { WantError = E.Number; }
+      try { Got = analysis::countEndings(File, Echo); } catch (const text::RunTimeError& E) { GotError = E.Number; }
       EXPECT_EQ(GotError, WantError);
       if (!WantError) {
         EXPECT_EQ(Got, Expected);
@@ -116,18 +116,18 @@ TEST(TextBlocks, EndingsAndCountsAreTheSameOnEveryScanForm) {
       std::string KeyFile;
       for (const std::string& Keyword : Keywords) KeyFile += "\"" + Keyword + "\"\r\n";
       output::ReportBuffer OnePass;
-      console::InputFile Target = testutil::reader(Texts[T]);
-      console::InputFile Keys = testutil::reader(KeyFile);
+      host::InputFile Target = testutil::reader(Texts[T]);
+      host::InputFile Keys = testutil::reader(KeyFile);
       try {
         keyword::reportKeywordFile(Echo, OnePass, Target, Keys);
-      } catch (const console::RunTimeError& E) {
+      } catch (const text::RunTimeError& E) {
         EXPECT_EQ(E.Number, WantError);
         continue;
       }
       std::vector<std::string> Separately;
       for (const std::string& Keyword : Keywords) {
         output::ReportBuffer One;
-        console::InputFile Text = testutil::reader(Texts[T]);
+        host::InputFile Text = testutil::reader(Texts[T]);
         keyword::reportTypedKeyword(Echo, One, Text, Keyword);
         const std::vector<std::string> Lines = testutil::reportLines(One);
         Separately.insert(Separately.end(), Lines.begin() + 1, Lines.end() - 1);
@@ -168,16 +168,16 @@ analysis::LineCounter lineCounter(long long LineNumber, std::vector<analysis::Se
 // The lines as the reader took them a byte at a time, through readByte and
 // LineCounter::feed.
 std::vector<LineFigures> linesByByte(const std::string& Bytes) {
-  console::InputFile File = testutil::reader(Bytes);
+  host::InputFile File = testutil::reader(Bytes);
   std::vector<LineFigures> Lines;
-  while (!console::atEnd(File)) {
+  while (!host::atEnd(File)) {
     LineFigures& Line = Lines.emplace_back();
     Line.Counter = lineCounter(static_cast<long long>(Lines.size()), &Line.Long);
     bool AfterBareLf = false;
-    for (int Byte; (Byte = console::readByte(File)) >= 0;) {
+    for (int Byte; (Byte = host::readByte(File)) >= 0;) {
       if (Byte == 0) continue;
       if (Byte == '\r' && !AfterBareLf) {
-        if (!console::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
+        if (!host::atEnd(File) && File.Buffer[File.Pos] == '\n') ++File.Pos;
         break;
       }
       AfterBareLf = Byte == '\n';
@@ -190,7 +190,7 @@ std::vector<LineFigures> linesByByte(const std::string& Bytes) {
 
 // An echo that keeps what it is given, and checks that every piece of a line
 // ends where a character does.
-class KeptEcho final : public console::Echo {
+class KeptEcho final : public output::Echo {
 public:
   std::vector<std::string> Lines;
   std::string Open;
@@ -213,7 +213,7 @@ public:
 };
 
 std::vector<LineFigures> linesByBlock(const std::string& Bytes, KeptEcho& Echo) {
-  console::InputFile File = testutil::reader(Bytes);
+  host::InputFile File = testutil::reader(Bytes);
   analysis::ParagraphReader Reader(File, Echo);
   std::vector<LineFigures> Lines;
   for (;;) {
@@ -391,10 +391,10 @@ TEST(TextBlocks, ManyKeywordsInOnePassAreCountedAsACharacterReadingCountsThem) {
     for (std::size_t T = 0; T < Texts.size(); ++T) {
       SCOPED_TRACE("text " + std::to_string(T) + ", form " + std::to_string(static_cast<int>(Kind)));
       const auto Want = countsByCharacter(Texts[T], Keywords);
-      console::InputFile Target = testutil::reader(Texts[T]);
+      host::InputFile Target = testutil::reader(Texts[T]);
       std::vector<keyword::KeywordTally> Got;
       int Error = 0;
-      try { Got = keyword::tallyKeywords(Target, Keywords); } catch (const console::RunTimeError& E) { Error = E.Number; }
+      try { Got = keyword::tallyKeywords(Target, Keywords); } catch (const text::RunTimeError& E) { Error = E.Number; }
       if (Want.empty()) {
         EXPECT_EQ(Error, 62);
         continue;

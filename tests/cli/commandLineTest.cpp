@@ -42,9 +42,9 @@ TEST(CommandLine, PrintsTheReportLinesInUtf8OrAsTheReportFile) {
   testutil::writeFile(Dir.Path / "text.txt", Text);
   const std::string File = (Dir.Path / "text.txt").string();
 
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   output::ReportBuffer Lengths, Paragraphs, Endings;
-  console::InputFile Reading = testutil::reader(Text);
+  host::InputFile Reading = testutil::reader(Text);
   analysis::ParagraphScan Scan = analysis::readParagraphs(Reading, Echo);
   analysis::sentenceLengthReport(Scan, Lengths);
   analysis::paragraphReport(Scan, Paragraphs);

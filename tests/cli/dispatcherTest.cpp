@@ -120,10 +120,10 @@ TEST(Dispatcher, AFileRefusedGivesTheHostsReasonAfterErrorSeventy) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Says);
-    console::host::failCall(console::host::Call::Open, C.Errno);
+    host::failCall(host::Call::Open, C.Errno);
     testing::internal::CaptureStderr();
     std::optional<int> Status = cli::runCommandLine(3, Argv);
-    console::host::failCall(console::host::Call::Open, 0);
+    host::failCall(host::Call::Open, 0);
     std::string Said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Status, 1);
     EXPECT_TRUE(Said.ends_with(C.Says)) << Said;

@@ -30,7 +30,7 @@ TEST(KeywordCommands, AKeywordIsTakenAsTheMenuTakesATypedOne) {
     Args.Command = "examples";
     Args.Positional = {Row.Keyword, (Dir.Path / "text.txt").string()};
     Args.Output = (Dir.Path / "out.txt").string();
-    console::Drives Disk = cli::batchDrives(Args);
+    host::Drives Disk = cli::batchDrives(Args);
     if (*Row.Summary == '\0') {
       EXPECT_THROW(cli::runExamples(Args, Disk), cli::UsageError);
       EXPECT_FALSE(std::filesystem::exists(Dir.Path / "out.txt"));

@@ -88,7 +88,7 @@ TEST(ReadLine, RefusesKeysPastTheLongestLine) {
 TEST(ReadLine, BreakKeyEndsTheInput) {
   auto C = testutil::makeConsole();
   testutil::pressKeys(*C, {"a", console::KeyBreak, "b"});
-  EXPECT_THROW(console::readLine(*C, ""), console::BreakRequested);
+  EXPECT_THROW(console::readLine(*C, ""), host::BreakRequested);
   auto D = testutil::makeConsole();
   testutil::pressKeys(*D, {"a"});
   EXPECT_THROW(console::readLine(*D, ""), console::ScriptEnded);

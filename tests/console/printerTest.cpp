@@ -48,7 +48,7 @@ int printJob(console::Console& C, const std::vector<std::string>& Lines) {
     for (const std::string& Line : Lines)
       console::printerLine(C, Line);
     console::endPrintJob(C);
-  } catch (const console::RunTimeError& E) {
+  } catch (const text::RunTimeError& E) {
     return E.Number;
   }
   return 0;
@@ -116,7 +116,7 @@ TEST(Printer, TheBreakKeyEndsTheWaitForASpoolerThatHangs) {
     PrinterSetting Setting("sleep 20");
     auto C = testutil::makeConsole();
     testutil::pressKeys(*C, {console::KeyBreak});
-    EXPECT_THROW(printJob(*C, T.Lines), console::BreakRequested);
+    EXPECT_THROW(printJob(*C, T.Lines), host::BreakRequested);
     EXPECT_EQ(C->Print.Fd, -1);  // the job is cancelled
     EXPECT_EQ(C->Print.Pid, -1);
   }
@@ -147,7 +147,7 @@ TEST(Printer, ACancelledJobEndsTheProcessesTheSpoolerStarted) {
   ASSERT_GT(Child, 0);
   ASSERT_TRUE(running(Child));
   testutil::pressKeys(*C, {console::KeyBreak});
-  EXPECT_THROW(console::endPrintJob(*C), console::BreakRequested);
+  EXPECT_THROW(console::endPrintJob(*C), host::BreakRequested);
   for (int I = 0; I < 200 && running(Child); ++I)
     ::usleep(10000);
   EXPECT_FALSE(running(Child)) << "the spooler's child was left running";

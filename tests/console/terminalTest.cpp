@@ -117,7 +117,7 @@ TEST(TerminalBackEnd, AHangUpEndsTheWaitForAKey) {
   try {
     console::waitKey(*T.C);
     ADD_FAILURE() << "no end";
-  } catch (const console::BreakRequested& Break) {
+  } catch (const host::BreakRequested& Break) {
     EXPECT_EQ(Break.Signal, SIGHUP);
   }
 }

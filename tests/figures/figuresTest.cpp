@@ -42,11 +42,11 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
       sjis("　今日は晴れです。明日も晴れでしょう。\r\n\r\n「はい。」と答えた。亜と弌。\r\n");
   const std::string Essay = testutil::readFile(std::string(testutil::SourceDir) + "/samples/essay.txt");
   for (const std::string& Bytes : {Small, Essay}) {
-    console::InputFile Text = testutil::reader(Bytes);
+    host::InputFile Text = testutil::reader(Bytes);
     const figures::TextFigures F = figures::textFigures(Text, {}, table1989());
 
-    console::NoEcho Echo;
-    console::InputFile Again = testutil::reader(Bytes);
+    output::NoEcho Echo;
+    host::InputFile Again = testutil::reader(Bytes);
     const analysis::ParagraphScan Scan = analysis::readParagraphs(Again, Echo);
     EXPECT_EQ(F.Paragraphs, static_cast<long long>(Scan.Paragraphs.size()));
     EXPECT_EQ(F.Unindented, Scan.Unindented);
@@ -63,7 +63,7 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
     EXPECT_EQ(testutil::utf8(Lengths.ReportLines[static_cast<std::size_t>(Lengths.ReportLineCount - 1)]),
               "文章全体の平均は、１文あたり" + testutil::utf8(text::numberText(Average / 100.0)) + "文字");
 
-    console::rewind(Again);
+    host::rewind(Again);
     EXPECT_EQ(F.Endings, analysis::countEndings(Again, Echo));
     std::uint64_t Sum = 0;
     for (std::uint64_t Count : F.Endings)
@@ -74,7 +74,7 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
     EXPECT_LE(F.Plain + F.Polite, Sum);
     if (Bytes == Small) EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(std::uint64_t{1}, std::uint64_t{2}));
 
-    console::rewind(Again);
+    host::rewind(Again);
     output::ReportBuffer Direct, FromFigures;
     kanji::fillUsageReport(Direct, kanji::countKanjiUsage(Again, Echo, table1989()));
     kanji::fillUsageReport(FromFigures, F.Kanji);
@@ -85,7 +85,7 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
 TEST(TextFigures, SentencesGradesAndKeywords) {
   // Line 2 holds the longest sentence: 」と答えた。 is six characters from
   // column 5; a closing bracket after a terminator opens the next sentence.
-  console::InputFile Text = testutil::reader(sjis("雪です。\r\n「はい。」と答えた。\r\n桜と亜と弌と雪。猫、猫猫。"));
+  host::InputFile Text = testutil::reader(sjis("雪です。\r\n「はい。」と答えた。\r\n桜と亜と弌と雪。猫、猫猫。"));
   figures::SummaryOptions Options;
   Options.LongSentence = 4;
   Options.Grade = 5;
@@ -103,9 +103,9 @@ TEST(TextFigures, SentencesGradesAndKeywords) {
 }
 
 TEST(TextFigures, MalformedTextIsItsError) {
-  console::InputFile Cut = testutil::reader("\x82");  // a lead byte that ends the text
+  host::InputFile Cut = testutil::reader("\x82");  // a lead byte that ends the text
   EXPECT_EQ(testutil::errorOf([&] { figures::textFigures(Cut, {}, table1989()); }), 62);
-  console::InputFile Bad = testutil::reader("\x88\x20");  // a lead byte and a blank
+  host::InputFile Bad = testutil::reader("\x88\x20");  // a lead byte and a blank
   EXPECT_EQ(testutil::errorOf([&] { figures::textFigures(Bad, {}, table1989()); }), 5);
 }
 
@@ -129,7 +129,7 @@ figures::CheckOptions lengthStyleGrade() {
 }
 
 std::vector<std::string> findings(const figures::CheckOptions& Options) {
-  console::InputFile Text = testutil::reader(sjis(CheckedText));
+  host::InputFile Text = testutil::reader(sjis(CheckedText));
   std::vector<std::string> Lines;
   for (const figures::Finding& F : figures::checkText(Text, Options, table1989()))
     Lines.push_back(std::to_string(F.Line) + ":" + std::to_string(F.Column) + " " +
@@ -176,7 +176,7 @@ TEST(CheckText, FindsEachRuleAtItsLineAndColumn) {
 // sorted by place at the end.
 std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
                                                   const figures::CheckOptions& Options) {
-  console::InputFile File = testutil::reader(Bytes);
+  host::InputFile File = testutil::reader(Bytes);
   kanji::PairGrades Pairs;
   kanji::buildPairGrades(Pairs, table1989());
   std::vector<figures::Finding> Found;
@@ -185,8 +185,8 @@ std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
   analysis::Style First = analysis::Style::Other;
   analysis::EndingWindow Window;
   bool BrokenPair = false;
-  for (long long LineNumber = 1; !console::atEnd(File); ++LineNumber) {
-    const std::string Line = console::readTextLine(File);
+  for (long long LineNumber = 1; !host::atEnd(File); ++LineNumber) {
+    const std::string Line = host::readTextLine(File);
     std::vector<analysis::SentenceSpan> Long;
     analysis::LineCounter Counter;
     Counter.Current.Line = LineNumber;
@@ -205,7 +205,7 @@ std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
       const auto Lead = static_cast<unsigned char>(Line[Pos]);
       const int Code = Length == 2 ? Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]) : Lead;
       if (Length == 2 ? !text::isTrailByte(static_cast<unsigned char>(Code)) : text::isLeadByte(Lead)) {
-        if (Length == 1 && File.Ended) console::raiseError(62);
+        if (Length == 1 && File.Ended) text::raiseError(62);
         BrokenPair = true;
       }
       if (Length == 2 && analysis::isTerminatorPair(Lead, static_cast<unsigned char>(Code))) {
@@ -234,7 +234,7 @@ std::vector<figures::Finding> findingsByCharacter(const std::string& Bytes,
     Window.push('\r');
     Window.push('\n');
   }
-  if (BrokenPair) console::raiseError(5);
+  if (BrokenPair) text::raiseError(5);
   if (figures::has(Options.Rules, figures::RuleKind::Style)) {
     analysis::Style Keep = Options.Style == figures::StyleChoice::Plain    ? analysis::Style::Plain
                            : Options.Style == figures::StyleChoice::Polite ? analysis::Style::Polite
@@ -275,7 +275,7 @@ std::vector<std::string> checkedTexts() {
   std::mt19937 Random(5);
   for (int I = 0; I < 60; ++I) {
     std::string Text;
-    const std::size_t Size = I == 0 ? console::MaxLineBytes + 5000 : 100 + Random() % 3000;
+    const std::size_t Size = I == 0 ? host::MaxLineBytes + 5000 : 100 + Random() % 3000;
     while (Text.size() < Size) {
       const std::string& Piece = Pieces[Random() % std::size(Pieces)];
       if (I == 0 && (Piece == "\r\n" || Piece == "\r")) continue;  // one line past the cut
@@ -311,7 +311,7 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
     text::useScanKind(Kind);
     for (std::size_t T = 0; T < Texts.size(); ++T)
       for (std::size_t C = 0; C < Choices.size(); ++C) {
-        if (Texts[T].size() > console::MaxLineBytes && C % 5 != 0) continue;  // the long line: a few
+        if (Texts[T].size() > host::MaxLineBytes && C % 5 != 0) continue;  // the long line: a few
         SCOPED_TRACE("text " + std::to_string(T) + ", options " + std::to_string(C) + ", form " +
                      std::to_string(static_cast<int>(Kind)));
         std::vector<std::string> Want, Got;
@@ -319,7 +319,7 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
           for (const figures::Finding& F : findingsByCharacter(Texts[T], Choices[C])) Want.push_back(described(F));
         });
         const int GotError = testutil::errorOf([&] {
-          console::InputFile File = testutil::reader(Texts[T]);
+          host::InputFile File = testutil::reader(Texts[T]);
           for (const figures::Finding& F : figures::checkText(File, Choices[C], table1989()))
             Got.push_back(described(F));
         });

@@ -73,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     case 6: keyword::writeTypedKeywordExamples(*C, Target, Keyword, Output, Which & 16); break;
     case 7: keyword::writeKeywordFileExamples(*C, Target, Keys, Output, Which & 16); break;
     default: {  // keyword-menu item 1
-      console::InputFile File = console::openInput(C->Disk, Target);
+      host::InputFile File = host::openInput(C->Disk, Target);
       console::ScreenEcho Echo(*C);
       keyword::reportTypedKeyword(Echo, Report, File, Keyword);
       break;
     }
     }
-  } catch (const console::RunTimeError& Error) {
+  } catch (const text::RunTimeError& Error) {
     FUZZ_CHECK(Error.Number == 5 || Error.Number == 62 || Error.Number == text::MalformedUtf8 ||
                Error.Number == text::MalformedUtf16);
   }

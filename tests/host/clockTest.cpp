@@ -47,8 +47,8 @@ TEST(Clock, SourceDateEpochInLocalTime) {
     SCOPED_TRACE(std::string(C.Epoch) + " " + C.Zone);
     ScopedEnv Zone("TZ", C.Zone);
     ScopedEnv Epoch("SOURCE_DATE_EPOCH", C.Epoch);
-    EXPECT_EQ(console::dateText(), C.Date);
-    EXPECT_EQ(console::timeText(), C.Time);
+    EXPECT_EQ(host::dateText(), C.Date);
+    EXPECT_EQ(host::timeText(), C.Time);
   }
 }
 
@@ -57,10 +57,10 @@ TEST(Clock, UnusableEpochFallsBackToNow) {
   for (const char* Epoch : {"", "soon", "796727130x", "99999999999999999999", "400000000000" /* past the year 9999 */}) {
     SCOPED_TRACE(Epoch);
     ScopedEnv Setting("SOURCE_DATE_EPOCH", Epoch);
-    std::string Date = console::dateText();
+    std::string Date = host::dateText();
     EXPECT_TRUE(std::regex_match(Date, std::regex(R"(\d{4}-\d\d-\d\d)"))) << Date;
     EXPECT_GE(Date, "2020-01-01");  // the present, not some moment read from the text
-    EXPECT_TRUE(std::regex_match(console::timeText(), std::regex(R"(\d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(std::regex_match(host::timeText(), std::regex(R"(\d\d:\d\d:\d\d)")));
   }
 }
 

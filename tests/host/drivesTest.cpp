@@ -24,8 +24,8 @@ using testutil::DriveB;
 // Every entry of a search, as "NAME/attribute".
 std::vector<std::string> search(console::Console& C, const std::string& Pattern) {
   std::vector<std::string> Found;
-  for (auto E = console::findEntry(C.Disk, Pattern, true); E;
-       E = console::findEntry(C.Disk, Pattern, false))
+  for (auto E = host::findEntry(C.Disk, Pattern, true); E;
+       E = host::findEntry(C.Disk, Pattern, false))
     Found.push_back(testutil::utf8(E->Name) + "/" + std::to_string(E->Attribute));
   return Found;
 }
@@ -36,8 +36,8 @@ TEST(InitDrives, DefaultsAndTheEnvironment) {
   ::setenv("VERDAX_DRIVE_C", Dir.Path.c_str(), 1);
   ::setenv("VERDAX_DRIVE_Q", "relative", 1);
   ::setenv("VERDAX_DRIVE_B", "", 1);
-  console::Drives Disk;
-  console::initDrives(Disk);
+  host::Drives Disk;
+  host::initDrives(Disk);
   ::unsetenv("VERDAX_DRIVE_C");
   ::unsetenv("VERDAX_DRIVE_Q");
   ::unsetenv("VERDAX_DRIVE_B");
@@ -46,7 +46,7 @@ TEST(InitDrives, DefaultsAndTheEnvironment) {
   EXPECT_EQ(Disk.Roots[2], Dir.Path.string());
   EXPECT_EQ(Disk.Roots[16], fs::current_path().string() + "/relative");
   EXPECT_EQ(Disk.Roots[3], "");
-  console::initDrives(Disk);
+  host::initDrives(Disk);
   EXPECT_EQ(Disk.Roots[1], fs::current_path().string());
   EXPECT_EQ(Disk.Roots[2], "/");
 }
@@ -80,19 +80,19 @@ TEST(HostPath, LooksUpEachPartWithoutRegardToCase) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.DosName);
-    EXPECT_EQ(console::hostPath(B.C->Disk, Each.DosName), Each.Want);
+    EXPECT_EQ(host::hostPath(B.C->Disk, Each.DosName), Each.Want);
   }
 }
 
 TEST(HostPath, DrivesThatCannotBeUsed) {
   DriveB B;
   B.C->Disk.Roots[3] = (B.Dir.Path / "CDROM").string();
-  EXPECT_EQ(errorOf([&] { console::hostPath(B.C->Disk, "d:\\x"); }), 71);
-  EXPECT_EQ(errorOf([&] { console::hostPath(B.C->Disk, "z:\\x"); }), 76);
-  EXPECT_EQ(errorOf([&] { console::hostPath(B.C->Disk, "1:\\x"); }), 64);
+  EXPECT_EQ(errorOf([&] { host::hostPath(B.C->Disk, "d:\\x"); }), 71);
+  EXPECT_EQ(errorOf([&] { host::hostPath(B.C->Disk, "z:\\x"); }), 76);
+  EXPECT_EQ(errorOf([&] { host::hostPath(B.C->Disk, "1:\\x"); }), 64);
   // The medium arrives.
   fs::create_directory(B.Dir.Path / "CDROM");
-  EXPECT_EQ(console::hostPath(B.C->Disk, "d:\\x"), (B.Dir.Path / "CDROM" / "x").string());
+  EXPECT_EQ(host::hostPath(B.C->Disk, "d:\\x"), (B.Dir.Path / "CDROM" / "x").string());
 }
 
 TEST(FindEntry, ListsInNameOrderWithAttributes) {
@@ -160,15 +160,15 @@ TEST(FindEntry, WildcardsOnTheWholeName) {
 TEST(FindEntry, ReadOnlyEntries) {
   DriveB B;
   B.file("RO.TXT");
-  console::host::failCall(console::host::Call::Access, EACCES);
+  host::failCall(host::Call::Access, EACCES);
   std::vector<std::string> Found = search(*B.C, "b:\\*.*");
-  console::host::failCall(console::host::Call::Access, 0);
+  host::failCall(host::Call::Access, 0);
   EXPECT_EQ(Found, (std::vector<std::string>{"RO.TXT/1"}));
   EXPECT_EQ(search(*B.C, "b:\\*.*"), (std::vector<std::string>{"RO.TXT/0"}));
   // A medium that fails while its directory is read is not ready.
-  console::host::failCall(console::host::Call::OpenDir, EIO);
+  host::failCall(host::Call::OpenDir, EIO);
   EXPECT_EQ(errorOf([&] { search(*B.C, "b:\\*.*"); }), 71);
-  console::host::failCall(console::host::Call::OpenDir, 0);
+  host::failCall(host::Call::OpenDir, 0);
 }
 
 TEST(FindEntry, MissingDrivesAndDirectories) {
@@ -181,7 +181,7 @@ TEST(FindEntry, MissingDrivesAndDirectories) {
   B.file("FLOPPY/DISK.TXT");
   EXPECT_EQ(search(*B.C, "a:\\*.*"), std::vector<std::string>{"DISK.TXT/0"});
   // The search after the last entry keeps saying there is none.
-  EXPECT_FALSE(console::findEntry(B.C->Disk, "a:\\*.*", false));
+  EXPECT_FALSE(host::findEntry(B.C->Disk, "a:\\*.*", false));
 }
 
 } // namespace

@@ -26,11 +26,11 @@ using testutil::errorOf;
 using testutil::DriveB;
 
 std::vector<std::string> readLines(console::Console& C, const std::string& Name) {
-  console::InputFile File = console::openInput(C.Disk, Name);
+  host::InputFile File = host::openInput(C.Disk, Name);
   std::vector<std::string> Lines;
-  while (!console::atEnd(File))
-    Lines.push_back(console::readTextLine(File));
-  console::closeFile(File);
+  while (!host::atEnd(File))
+    Lines.push_back(host::readTextLine(File));
+  host::closeFile(File);
   return Lines;
 }
 
@@ -68,7 +68,7 @@ TEST(ReadTextLine, SplitsLinesAtCarriageReturns) {
 TEST(ReadTextLine, LineEndAcrossTheBufferEdge) {
   DriveB B;
   // The CR is the last byte of the first buffer; its LF comes with the next.
-  std::string First(console::BufferSize - 1, 'x');
+  std::string First(host::BufferSize - 1, 'x');
   testutil::writeFile(B.Dir.Path / "T.TXT", First + "\r\nyz\r\n");
   EXPECT_EQ(readLines(*B.C, "b:T.TXT"), (std::vector<std::string>{First, "yz"}));
 }
@@ -76,17 +76,17 @@ TEST(ReadTextLine, LineEndAcrossTheBufferEdge) {
 TEST(ReadTextLine, CutsAHugeLineAtACharacterBoundary) {
   DriveB B;
   // 亜 (0x88 0x9F) straddles the cut: it moves whole to the next line.
-  std::string Head(console::MaxLineBytes - 1, 'a');
-  std::string Tail = "\x88\x9f" + std::string(console::MaxLineBytes, 'b') + "c";
+  std::string Head(host::MaxLineBytes - 1, 'a');
+  std::string Tail = "\x88\x9f" + std::string(host::MaxLineBytes, 'b') + "c";
   testutil::writeFile(B.Dir.Path / "T.TXT", Head + Tail + "\r\nd");
   std::vector<std::string> Lines = readLines(*B.C, "b:\\T.TXT");
   ASSERT_EQ(Lines.size(), 4u);
   EXPECT_EQ(Lines[0], Head);
-  EXPECT_EQ(Lines[1], Tail.substr(0, console::MaxLineBytes));
-  EXPECT_EQ(Lines[2], Tail.substr(console::MaxLineBytes));
+  EXPECT_EQ(Lines[1], Tail.substr(0, host::MaxLineBytes));
+  EXPECT_EQ(Lines[2], Tail.substr(host::MaxLineBytes));
   EXPECT_EQ(Lines[3], "d");
   // A line of exactly the longest length keeps its own line end.
-  std::string Full(console::MaxLineBytes, 'a');
+  std::string Full(host::MaxLineBytes, 'a');
   testutil::writeFile(B.Dir.Path / "T.TXT", Full + "\r\nb");
   EXPECT_EQ(readLines(*B.C, "b:\\T.TXT"), (std::vector<std::string>{Full, "b"}));
 }
@@ -94,11 +94,11 @@ TEST(ReadTextLine, CutsAHugeLineAtACharacterBoundary) {
 TEST(ReadByte, StopsAtCtrlZ) {
   DriveB B;
   testutil::writeFile(B.Dir.Path / "T.TXT", "ab\x1a" "c");
-  console::InputFile File = console::openInput(B.C->Disk, "b:\\t.txt");
-  EXPECT_EQ(console::readByte(File), 'a');
-  EXPECT_EQ(console::readByte(File), 'b');
-  EXPECT_EQ(console::readByte(File), -1);
-  EXPECT_TRUE(console::atEnd(File));
+  host::InputFile File = host::openInput(B.C->Disk, "b:\\t.txt");
+  EXPECT_EQ(host::readByte(File), 'a');
+  EXPECT_EQ(host::readByte(File), 'b');
+  EXPECT_EQ(host::readByte(File), -1);
+  EXPECT_TRUE(host::atEnd(File));
 }
 
 TEST(OpenInput, HostErrorsBecomeNumbers) {
@@ -120,23 +120,23 @@ TEST(OpenInput, HostErrorsBecomeNumbers) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Name);
-    EXPECT_EQ(errorOf([&] { console::openInput(B.C->Disk, Each.Name); }), Each.Want);
+    EXPECT_EQ(errorOf([&] { host::openInput(B.C->Disk, Each.Name); }), Each.Want);
   }
 }
 
 // While it lives, every host call of one kind fails with a chosen errno.
 struct FailingCall {
-  console::host::Call Which;
-  FailingCall(console::host::Call Which, int Errno) : Which(Which) {
-    console::host::failCall(Which, Errno);
+  host::Call Which;
+  FailingCall(host::Call Which, int Errno) : Which(Which) {
+    host::failCall(Which, Errno);
   }
-  ~FailingCall() { console::host::failCall(Which, 0); }
+  ~FailingCall() { host::failCall(Which, 0); }
 };
 
 // Every host error the file services map, made by the seam, so that the
 // errors that permissions give are tried as root too.
 TEST(HostCalls, EveryMappedErrorHasItsNumber) {
-  using console::host::Call;
+  using host::Call;
   struct Case {
     const char* Name;
     Call Which;
@@ -144,22 +144,22 @@ TEST(HostCalls, EveryMappedErrorHasItsNumber) {
     std::function<void(DriveB&)> Operation;  // on drive B: holding TEXT.TXT
     int Want;
   };
-  auto openText = [](DriveB& B) { console::openInput(B.C->Disk, "b:\\TEXT.TXT"); };
+  auto openText = [](DriveB& B) { host::openInput(B.C->Disk, "b:\\TEXT.TXT"); };
   auto readText = [](DriveB& B) {
-    console::InputFile File = console::openInput(B.C->Disk, "b:\\TEXT.TXT");
+    host::InputFile File = host::openInput(B.C->Disk, "b:\\TEXT.TXT");
     FailingCall Failing(Call::Read, EIO);
-    console::atEnd(File);
+    host::atEnd(File);
   };
   auto writeOut = [](DriveB& B) {
-    console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
-    console::closeFile(File);
+    host::OutputFile File = host::openOutput(B.C->Disk, "b:\\OUT.TXT");
+    host::closeFile(File);
   };
   auto writeAfterOpen = [](Call Which, int Errno) {
     return [=](DriveB& B) {
-      console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
-      console::writeLine(File, "x");
+      host::OutputFile File = host::openOutput(B.C->Disk, "b:\\OUT.TXT");
+      host::writeLine(File, "x");
       FailingCall Failing(Which, Errno);
-      console::closeFile(File);
+      host::closeFile(File);
     };
   };
   const Case Cases[] = {
@@ -186,19 +186,19 @@ TEST(HostCalls, EveryMappedErrorHasItsNumber) {
 
 TEST(OutputFile, WritesLinesWithCrLf) {
   DriveB B;
-  std::string Long(console::BufferSize + 10, 'x');  // passes the buffer once
+  std::string Long(host::BufferSize + 10, 'x');  // passes the buffer once
   {
-    console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
-    console::writeLine(File, "ab");
-    console::writeText(File, Long);
-    console::OutputFile Moved = std::move(File);
-    console::writeLine(Moved, "");
-    console::closeFile(Moved);
+    host::OutputFile File = host::openOutput(B.C->Disk, "b:\\OUT.TXT");
+    host::writeLine(File, "ab");
+    host::writeText(File, Long);
+    host::OutputFile Moved = std::move(File);
+    host::writeLine(Moved, "");
+    host::closeFile(Moved);
   }
   EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "ab\r\n" + Long + "\r\n");
   // An existing file is emptied.
-  console::OutputFile Again = console::openOutput(B.C->Disk, "b:\\out.txt");
-  console::closeFile(Again);
+  host::OutputFile Again = host::openOutput(B.C->Disk, "b:\\out.txt");
+  host::closeFile(Again);
   EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), "");
 }
 
@@ -206,19 +206,19 @@ TEST(OutputFile, HostErrorsBecomeNumbers) {
   DriveB B;
   fs::create_directory(B.Dir.Path / "DOC");
   B.C->Disk.Roots[3] = "/dev";
-  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, "b:\\NODIR\\OUT.TXT"); }), 76);
-  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, "b:\\DOC"); }), 64);
-  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, "b:\\*.TXT"); }), 64);
+  EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, "b:\\NODIR\\OUT.TXT"); }), 76);
+  EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, "b:\\DOC"); }), 64);
+  EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, "b:\\*.TXT"); }), 64);
   // /dev/full takes the open and refuses every write: a full disk.
-  console::OutputFile Full = console::openOutput(B.C->Disk, "d:\\full");
-  console::writeLine(Full, "x");
-  EXPECT_EQ(errorOf([&] { console::closeFile(Full); }), 61);
+  host::OutputFile Full = host::openOutput(B.C->Disk, "d:\\full");
+  host::writeLine(Full, "x");
+  EXPECT_EQ(errorOf([&] { host::closeFile(Full); }), 61);
   EXPECT_EQ(Full.Fd, -1);
   // A directory that refuses new files, even to root (sysfs).
   if (::geteuid() != 0)
     fs::permissions(B.Dir.Path / "DOC", fs::perms::owner_read | fs::perms::owner_exec);
   std::string Refusing = ::geteuid() != 0 ? "b:\\DOC\\OUT.TXT" : "/sys/verdax-out.txt";
-  EXPECT_EQ(errorOf([&] { console::openOutput(B.C->Disk, Refusing); }), 70);
+  EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, Refusing); }), 70);
 }
 
 // While it lives, a file may grow to Bytes only: a write past that fails as
@@ -226,7 +226,7 @@ TEST(OutputFile, HostErrorsBecomeNumbers) {
 struct FileSizeLimit {
   rlimit Saved{};
   explicit FileSizeLimit(rlim_t Bytes) {
-    console::failWritesPastSizeLimit();
+    host::failWritesPastSizeLimit();
     ::getrlimit(RLIMIT_FSIZE, &Saved);
     rlimit Limit = Saved;
     Limit.rlim_cur = Bytes;
@@ -244,38 +244,38 @@ std::vector<std::string> entries(const fs::path& Directory) {
 }
 
 TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
-  const std::string Long(3 * console::BufferSize, 'x');
+  const std::string Long(3 * host::BufferSize, 'x');
   struct Case {
     const char* Name;
     bool Existed;
-    std::function<void(console::OutputFile&)> Fail;
+    std::function<void(host::OutputFile&)> Fail;
     int Error;
   };
   const Case Cases[] = {
-      {"full on a write", true, [&](console::OutputFile& F) { console::writeText(F, Long); }, 61},
-      {"full on a write", false, [&](console::OutputFile& F) { console::writeText(F, Long); }, 61},
+      {"full on a write", true, [&](host::OutputFile& F) { host::writeText(F, Long); }, 61},
+      {"full on a write", false, [&](host::OutputFile& F) { host::writeText(F, Long); }, 61},
       {"full at the close", true,
-       [&](console::OutputFile& F) {
-         console::writeText(F, std::string(2 * console::BufferSize - 1, 'x'));
-         console::writeText(F, "yy");  // one past the limit, written by the close
-         console::closeFile(F);
+       [&](host::OutputFile& F) {
+         host::writeText(F, std::string(2 * host::BufferSize - 1, 'x'));
+         host::writeText(F, "yy");  // one past the limit, written by the close
+         host::closeFile(F);
        },
        61},
       {"refused its name", true,
-       [&](console::OutputFile& F) {
-         console::writeText(F, "new");
-         console::host::failCall(console::host::Call::Rename, EXDEV);
+       [&](host::OutputFile& F) {
+         host::writeText(F, "new");
+         host::failCall(host::Call::Rename, EXDEV);
          try {
-           console::closeFile(F);
+           host::closeFile(F);
          } catch (...) {
-           console::host::failCall(console::host::Call::Rename, 0);
+           host::failCall(host::Call::Rename, 0);
            throw;
          }
        },
        71},
       {"given up (a malformed text, the break key)", true,
-       [&](console::OutputFile& F) {
-         console::writeText(F, std::string(console::BufferSize + 1, 'x'));  // on the disk
+       [&](host::OutputFile& F) {
+         host::writeText(F, std::string(host::BufferSize + 1, 'x'));  // on the disk
          text::raiseError(5);
        },
        5},
@@ -285,9 +285,9 @@ TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
     DriveB B;
     if (C.Existed)
       testutil::writeFile(B.Dir.Path / "OUT.TXT", "the earlier file");
-    FileSizeLimit Limit(2 * console::BufferSize);
+    FileSizeLimit Limit(2 * host::BufferSize);
     EXPECT_EQ(errorOf([&] {
-                console::OutputFile File = console::openOutput(B.C->Disk, "b:\\OUT.TXT");
+                host::OutputFile File = host::openOutput(B.C->Disk, "b:\\OUT.TXT");
                 C.Fail(File);
               }),
               C.Error);
@@ -301,10 +301,10 @@ TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
 }
 
 // Writes "new" to a name and completes the file.
-void writeNew(const console::Drives& Disk, std::string_view Name) {
-  console::OutputFile File = console::openOutput(Disk, Name);
-  console::writeText(File, "new");
-  console::closeFile(File);
+void writeNew(const host::Drives& Disk, std::string_view Name) {
+  host::OutputFile File = host::openOutput(Disk, Name);
+  host::writeText(File, "new");
+  host::closeFile(File);
 }
 
 TEST(OutputFile, KeepsPermissionsAndWritesThroughLinksAndDevices) {
@@ -379,34 +379,34 @@ TEST(IsSameFile, SeesThroughTheFormsOfAName) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Other);
-    EXPECT_EQ(console::isSameFile(B.C->Disk, Target, Each.Other), Each.Want);
+    EXPECT_EQ(host::isSameFile(B.C->Disk, Target, Each.Other), Each.Want);
   }
   // Files not yet made: the same directory and name, by any path to it.
-  EXPECT_TRUE(console::isSameFile(B.C->Disk, "b:\\doc\\new.txt", "b:\\DOCLINK\\new.txt"));
-  EXPECT_TRUE(console::isSameFile(B.C->Disk, "b:new.txt", "b:\\new.txt"));
-  EXPECT_FALSE(console::isSameFile(B.C->Disk, "b:\\new.txt", "b:\\new2.txt"));
-  EXPECT_FALSE(console::isSameFile(B.C->Disk, "z:\\new.txt", "z:\\new.txt"));  // no such drive
+  EXPECT_TRUE(host::isSameFile(B.C->Disk, "b:\\doc\\new.txt", "b:\\DOCLINK\\new.txt"));
+  EXPECT_TRUE(host::isSameFile(B.C->Disk, "b:new.txt", "b:\\new.txt"));
+  EXPECT_FALSE(host::isSameFile(B.C->Disk, "b:\\new.txt", "b:\\new2.txt"));
+  EXPECT_FALSE(host::isSameFile(B.C->Disk, "z:\\new.txt", "z:\\new.txt"));  // no such drive
 }
 
 TEST(OutputFile, WritesBytesAsTheyAre) {
   DriveB B;
-  console::OutputFile Out = console::openOutput(B.C->Disk, "B:\\PAGE.HTM");
+  host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\PAGE.HTM");
   // UTF-8 whose bytes a Shift-JIS file would take for foreign codes (U+FF08 "（").
-  console::writeBytes(Out, "\xEF\xBC\x88\r\n");
-  console::closeFile(Out);
+  host::writeBytes(Out, "\xEF\xBC\x88\r\n");
+  host::closeFile(Out);
   EXPECT_EQ(testutil::readFile(B.Dir.Path / "PAGE.HTM"), "\xEF\xBC\x88\r\n");
 }
 
 TEST(MakeDirectory, MakesOneOrFindsItThere) {
   DriveB B;
   testutil::writeFile(B.Dir.Path / "FILE", "x");
-  console::makeDirectory(B.C->Disk, "B:\\CLASS");
-  EXPECT_TRUE(console::isDirectory(B.C->Disk, "B:\\CLASS"));
-  EXPECT_EQ(errorOf([&] { console::makeDirectory(B.C->Disk, "B:\\CLASS"); }), 0);
-  EXPECT_EQ(errorOf([&] { console::makeDirectory(B.C->Disk, "B:\\FILE"); }), 64);
-  EXPECT_EQ(errorOf([&] { console::makeDirectory(B.C->Disk, "B:\\NONE\\CLASS"); }), 76);
-  EXPECT_FALSE(console::isDirectory(B.C->Disk, "B:\\FILE"));
-  EXPECT_FALSE(console::isDirectory(B.C->Disk, "B:\\NONE"));
+  host::makeDirectory(B.C->Disk, "B:\\CLASS");
+  EXPECT_TRUE(host::isDirectory(B.C->Disk, "B:\\CLASS"));
+  EXPECT_EQ(errorOf([&] { host::makeDirectory(B.C->Disk, "B:\\CLASS"); }), 0);
+  EXPECT_EQ(errorOf([&] { host::makeDirectory(B.C->Disk, "B:\\FILE"); }), 64);
+  EXPECT_EQ(errorOf([&] { host::makeDirectory(B.C->Disk, "B:\\NONE\\CLASS"); }), 76);
+  EXPECT_FALSE(host::isDirectory(B.C->Disk, "B:\\FILE"));
+  EXPECT_FALSE(host::isDirectory(B.C->Disk, "B:\\NONE"));
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 
 namespace {
 
-using console::SegmentBytes;
-using console::TextEncoding;
-using console::TextForm;
+using host::SegmentBytes;
+using text::TextEncoding;
+using text::TextForm;
 
 const unsigned char* bytes(const std::string& S) { return reinterpret_cast<const unsigned char*>(S.data()); }
 
@@ -40,23 +40,23 @@ struct TextFile {
 // The scan of one block after another: its findings as checkUtf8Segments
 // gives them, or nullopt where the text is not whole, valid UTF-8.
 std::optional<unsigned> scannedFindings(const std::string& Text, std::size_t From) {
-  console::FormScan Scan;
-  Scan.Choice = console::EncodingChoice::Utf8;
+  text::FormScan Scan;
+  Scan.Choice = text::EncodingChoice::Utf8;
   Scan.Quick = false;
   Scan.Started = true;  // the mark is past
-  console::scanForm(Scan, bytes(Text) + From, Text.size() - From);
-  console::finishScan(Scan);
+  text::scanForm(Scan, bytes(Text) + From, Text.size() - From);
+  text::finishScan(Scan);
   if (!Scan.Valid || Scan.Ended)
     return std::nullopt;
   unsigned Found = 0;
-  if (Scan.HasCr) Found |= console::FoundCr;
-  if (Scan.HasLf) Found |= console::FoundLf;
-  if (Scan.HighByte) Found |= console::FoundHigh;
+  if (Scan.HasCr) Found |= text::FoundCr;
+  if (Scan.HasLf) Found |= text::FoundLf;
+  if (Scan.HighByte) Found |= text::FoundHigh;
   return Found;
 }
 
 // All that a source gives, read in pieces of Piece bytes.
-std::string readAll(console::ByteSource& Source, std::size_t Piece = console::BufferSize) {
+std::string readAll(host::ByteSource& Source, std::size_t Piece = host::BufferSize) {
   std::string Out, Buffer(Piece, '\0');
   for (std::size_t N; (N = Source.read(reinterpret_cast<unsigned char*>(Buffer.data()), Piece)) > 0;)
     Out.append(Buffer, 0, N);
@@ -64,12 +64,12 @@ std::string readAll(console::ByteSource& Source, std::size_t Piece = console::Bu
 }
 
 // The internal form of a whole text, decoded in one block.
-std::string decodedWhole(const std::string& Text, const TextForm& Form, console::ForeignCharacters& Foreign) {
-  console::TextDecoder Decoder;
+std::string decodedWhole(const std::string& Text, const TextForm& Form, text::ForeignCharacters& Foreign) {
+  text::TextDecoder Decoder;
   Decoder.Form = Form;
   Decoder.Foreign = &Foreign;
-  std::string Out(console::decodedCapacity(Text.size()), '\0');
-  Out.resize(console::decodeBlock(Decoder, bytes(Text), Text.size(), reinterpret_cast<unsigned char*>(Out.data()), true));
+  std::string Out(text::decodedCapacity(Text.size()), '\0');
+  Out.resize(text::decodeBlock(Decoder, bytes(Text), Text.size(), reinterpret_cast<unsigned char*>(Out.data()), true));
   return Out;
 }
 
@@ -118,16 +118,16 @@ TEST(TextSegments, CheckAndDecodeAsOneBlockAfterAnother) {
         SCOPED_TRACE(Edge + " " + std::to_string(Shift) + (LineEnd == "\n" ? " LF" : " CR LF"));
         const std::string Text = textAcrossEdges(Edge, Shift, LineEnd);
         TextFile File(Text);
-        const std::optional<unsigned> Found = console::checkUtf8Segments(File.Fd, Text.size(), 3);
+        const std::optional<unsigned> Found = host::checkUtf8Segments(File.Fd, Text.size(), 3);
         ASSERT_EQ(Found, scannedFindings(Text, 3));
         const TextForm Form{TextEncoding::Utf8,
-                            Found && (*Found & console::FoundCr) == 0 && (*Found & console::FoundLf) != 0, 3};
-        console::ForeignCharacters WantForeign;
+                            Found && (*Found & text::FoundCr) == 0 && (*Found & text::FoundLf) != 0, 3};
+        text::ForeignCharacters WantForeign;
         TextForm Inner = Form;
         Inner.MarkBytes = 0;
         const std::string Want = decodedWhole(Text.substr(3), Inner, WantForeign);
-        auto Foreign = std::make_shared<console::ForeignCharacters>();
-        auto Source = console::segmentDecodingSource(File.take(), Text.size(), Form, Foreign);
+        auto Foreign = std::make_shared<text::ForeignCharacters>();
+        auto Source = host::segmentDecodingSource(File.take(), Text.size(), Form, Foreign);
         EXPECT_EQ(firstDifference(readAll(*Source), Want), std::string::npos);
         // The foreign characters got their codes in the order of the text.
         EXPECT_EQ(Foreign->Ideographs, WantForeign.Ideographs);
@@ -161,28 +161,28 @@ TEST(TextSegments, LeaveWhatIsNotWholeValidUtf8ToTheScan) {
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Name);
     TextFile File(Each.Text);
-    EXPECT_EQ(console::checkUtf8Segments(File.Fd, Each.Text.size(), 3), std::nullopt);
+    EXPECT_EQ(host::checkUtf8Segments(File.Fd, Each.Text.size(), 3), std::nullopt);
   }
   TextFile File(Body);
-  EXPECT_NE(console::checkUtf8Segments(File.Fd, Body.size(), 3), std::nullopt);
+  EXPECT_NE(host::checkUtf8Segments(File.Fd, Body.size(), 3), std::nullopt);
 }
 
 TEST(TextSegments, RaiseReadErrorsAsTheirNumbers) {
   const std::string Text = textAcrossEdges("漢", 0, "\n");
   TextFile File(Text);
-  console::host::failCall(console::host::Call::Read, EIO);
-  EXPECT_EQ(console::checkUtf8Segments(File.Fd, Text.size(), 3), std::nullopt);
-  auto Source = console::segmentDecodingSource(File.take(), Text.size(), {TextEncoding::Utf8, true, 3},
-                                               std::make_shared<console::ForeignCharacters>());
+  host::failCall(host::Call::Read, EIO);
+  EXPECT_EQ(host::checkUtf8Segments(File.Fd, Text.size(), 3), std::nullopt);
+  auto Source = host::segmentDecodingSource(File.take(), Text.size(), {TextEncoding::Utf8, true, 3},
+                                               std::make_shared<text::ForeignCharacters>());
   unsigned char Buffer[100];
   try {
     Source->read(Buffer, sizeof Buffer);
     ADD_FAILURE() << "no error";
-  } catch (const console::RunTimeError& Error) {
+  } catch (const text::RunTimeError& Error) {
     EXPECT_EQ(Error.Number, 71);
     EXPECT_EQ(Error.HostError, EIO);
   }
-  console::host::failCall(console::host::Call::Read, 0);
+  host::failCall(host::Call::Read, 0);
 }
 
 } // namespace

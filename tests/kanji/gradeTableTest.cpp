@@ -28,7 +28,7 @@ int ofPair(int (*Classify)(const kanji::GradeTable&, std::string_view),
   const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
   try {
     return Classify(Table, std::string_view(Pair, 2));
-  } catch (const console::RunTimeError&) {
+  } catch (const text::RunTimeError&) {
     return kanji::InvalidTrail;
   }
 }
@@ -84,7 +84,7 @@ TEST(KanjiGrade, MalformedCharactersAreError5) {
     try {
       kanji::kanjiGrade(Table, Bad);
       ADD_FAILURE() << "no error";
-    } catch (const console::RunTimeError& Error) {
+    } catch (const text::RunTimeError& Error) {
       EXPECT_EQ(Error.Number, 5);
     }
   }

@@ -139,7 +139,7 @@ TEST(AnnotatedFiles, MalformedTextLeavesTheOutputAsItWas) {
     try {
       Run.write(C.Which, C.Text, 3);
       ADD_FAILURE() << "no error";
-    } catch (const console::RunTimeError& Error) {
+    } catch (const text::RunTimeError& Error) {
       EXPECT_EQ(Error.Number, C.Error);
     }
     EXPECT_EQ(testutil::readFile(Run.Output), "an earlier file");

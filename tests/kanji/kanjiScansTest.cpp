@@ -108,7 +108,7 @@ std::vector<std::string> failingTexts() {
 // The usage counts as the report's character-at-a-time rules give them.
 kanji::UsageCounts usageByCharacter(const std::string& Bytes, const kanji::GradeTable& Table,
                                     kanji::KanjiSet& Seen) {
-  console::InputFile File = testutil::reader(Bytes);
+  host::InputFile File = testutil::reader(Bytes);
   kanji::UsageCounts Counts;
   for (int Code; (Code = analysis::readCharacter(File)) >= 0;) {
     const bool Uncounted = Code <= 10 || Code == 12 || Code == 13 || Code == ' ' || Code == 0x8140;
@@ -131,7 +131,7 @@ std::string printed(double Number) { return text::numberText(Number) + " "; }
 // rules give it.
 std::string gradedByCharacter(bool List, const std::string& Bytes, const kanji::GradeTable& Table,
                               double MinimumGrade) {
-  console::InputFile File = testutil::reader(Bytes);
+  host::InputFile File = testutil::reader(Bytes);
   const std::string LineSuffix = testutil::sjis("行目");
   std::string Out = List ? printed(1) + LineSuffix : "";
   std::uint64_t Line = 1, Page = 1;
@@ -170,7 +170,7 @@ template <typename T, typename F> Outcome<T> outcomeOf(F Run) {
   Outcome<T> O;
   try {
     O.Result = Run();
-  } catch (const console::RunTimeError& E) {
+  } catch (const text::RunTimeError& E) {
     O.Error = E.Number;
   }
   return O;
@@ -181,14 +181,14 @@ std::string gradedByScan(bool List, const std::string& Bytes, const kanji::Grade
                          double MinimumGrade, const testutil::TempDir& Dir) {
   const std::string Path = (Dir.Path / "out.txt").string();
   auto C = testutil::makeConsole();
-  console::NoEcho Echo;
-  console::InputFile In = testutil::reader(Bytes);
-  console::OutputFile Out = console::openOutput(C->Disk, Path);
+  output::NoEcho Echo;
+  host::InputFile In = testutil::reader(Bytes);
+  host::OutputFile Out = host::openOutput(C->Disk, Path);
   if (List)
     kanji::writeKanjiList(Echo, In, Out, "T", Table, MinimumGrade);
   else
     kanji::writeFullText(Echo, In, Out, "T", Table, MinimumGrade);
-  console::closeFile(Out);
+  host::closeFile(Out);
   std::string Written = testutil::readFile(Path);
   // The header: four lines of the list (its fourth the first page heading),
   // five of the full text.
@@ -225,8 +225,8 @@ TEST(KanjiScans, AgreeWithACharacterAtATimeReading) {
                      ", form " + std::to_string(static_cast<int>(Form)));
         kanji::KanjiSet Seen;
         const auto Counts = outcomeOf<kanji::UsageCounts>([&] {
-          console::InputFile File = testutil::reader(Bytes);
-          console::NoEcho Echo;
+          host::InputFile File = testutil::reader(Bytes);
+          output::NoEcho Echo;
           return kanji::countKanjiUsage(File, Echo, Table, &Seen);
         });
         EXPECT_EQ(Counts.Error, WantCounts.Error);

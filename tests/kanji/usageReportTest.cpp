@@ -150,7 +150,7 @@ TEST(KanjiUsageReport, MalformedTextEndsWithItsError) {
     try {
       UsageRun Run(C.Text);
       ADD_FAILURE() << "no error";
-    } catch (const console::RunTimeError& Error) {
+    } catch (const text::RunTimeError& Error) {
       EXPECT_EQ(Error.Number, C.Error);
     }
   }
@@ -165,7 +165,7 @@ TEST(KanjiUsageReport, BreakKeyStopsALongScan) {
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, kanji::GradeListSizes);
   output::ReportBuffer Report;
-  EXPECT_THROW(kanji::kanjiUsageReport(*C, Report, Path, Table), console::BreakRequested);
+  EXPECT_THROW(kanji::kanjiUsageReport(*C, Report, Path, Table), host::BreakRequested);
   EXPECT_EQ(Report.ReportLineCount, 0);
 }
 

@@ -28,9 +28,9 @@ Lines reportOf(const output::ReportBuffer& Report) {
 
 // The report of one keyword over a text (both UTF-8 unless already Shift-JIS).
 Lines countTyped(const std::string& TextSjis, const std::string& KeywordSjis) {
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   output::ReportBuffer Report;
-  console::InputFile Target = testutil::reader(TextSjis);
+  host::InputFile Target = testutil::reader(TextSjis);
   keyword::reportTypedKeyword(Echo, Report, Target, KeywordSjis);
   return reportOf(Report);
 }
@@ -113,7 +113,7 @@ TEST(CountTypedKeyword, ALeadByteThatEndsTheTextIsError62) {
   try {
     countTyped(sjis("天気") + "\x88", sjis("天気"));
     FAIL() << "no error";
-  } catch (const console::RunTimeError& Error) {
+  } catch (const text::RunTimeError& Error) {
     EXPECT_EQ(Error.Number, 62);
   }
 }
@@ -122,7 +122,7 @@ TEST(CountTypedKeyword, ShowsEveryOccurrence) {
   auto C = testutil::makeConsole();
   console::ScreenEcho Echo(*C);
   output::ReportBuffer Report;
-  console::InputFile Target = testutil::reader(sjis("雨。雨"));
+  host::InputFile Target = testutil::reader(sjis("雨。雨"));
   keyword::reportTypedKeyword(Echo, Report, Target, sjis("雨"));
   EXPECT_EQ(testutil::row(*C, 1), "雨を検索しています｡");
   EXPECT_EQ(testutil::row(*C, 2), "第 1 文に「雨」がありました．");
@@ -156,16 +156,16 @@ TEST(KeywordItems, TheItemRuleOfAKeywordFileLine) {
 }
 
 // The report of a keyword file over a text, echoed to Echo.
-Lines countFile(const std::string& TextSjis, const std::string& KeysSjis, console::Echo& Echo) {
+Lines countFile(const std::string& TextSjis, const std::string& KeysSjis, output::Echo& Echo) {
   output::ReportBuffer Report;
-  console::InputFile Target = testutil::reader(TextSjis);
-  console::InputFile Keys = testutil::reader(KeysSjis);
+  host::InputFile Target = testutil::reader(TextSjis);
+  host::InputFile Keys = testutil::reader(KeysSjis);
   keyword::reportKeywordFile(Echo, Report, Target, Keys);
   return reportOf(Report);
 }
 
 Lines countFile(const std::string& TextSjis, const std::string& KeysSjis) {
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   return countFile(TextSjis, KeysSjis, Echo);
 }
 
@@ -227,7 +227,7 @@ TEST(CountKeywordFile, EveryTallyComesBackAsCounted) {
     Text.append(static_cast<std::size_t>(S.Count), 'x');
     Total += S.Count;
   }
-  console::InputFile Target = testutil::reader(Text);
+  host::InputFile Target = testutil::reader(Text);
   const std::vector<keyword::KeywordTally> Got = keyword::tallyKeywords(Target, {"y", "x", "x"});
   ASSERT_EQ(Got.size(), 3u);
   EXPECT_TRUE(Got[0].Sentences.empty());
@@ -261,13 +261,13 @@ TEST(CountReports, HeldAsTalliesGiveTheLinesOfTheReportGivenOutLineByLine) {
     std::vector<std::string> Lines;
     void putLine(std::string_view Line) override { Lines.emplace_back(Line); }
   };
-  console::NoEcho Echo;
+  output::NoEcho Echo;
   for (bool Typed : {true, false}) {
     SCOPED_TRACE(Typed ? "typed keyword" : "keyword file");
     output::ReportBuffer Report;
     Kept Direct;
-    console::InputFile Target = testutil::reader(Text), Again = testutil::reader(Text);
-    console::InputFile KeyFile = testutil::reader(Keys), KeysAgain = testutil::reader(Keys);
+    host::InputFile Target = testutil::reader(Text), Again = testutil::reader(Text);
+    host::InputFile KeyFile = testutil::reader(Keys), KeysAgain = testutil::reader(Keys);
     if (Typed) {
       keyword::reportTypedKeyword(Echo, Report, Target, sjis("天気"));
       keyword::reportTypedKeyword(Echo, Direct, Again, sjis("天気"));

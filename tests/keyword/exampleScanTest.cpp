@@ -41,11 +41,11 @@ Found referenceExamples(const std::string& Text, const std::vector<std::string>&
     std::size_t Whole = 0;
     while (Whole < Key.size())
       Whole += text::isLeadByte(static_cast<unsigned char>(Key[Whole])) ? 2 : 1;
-    console::InputFile File = testutil::reader(Text);
+    host::InputFile File = testutil::reader(Text);
     long long Record = 0, Sentence = 1;
-    while (!console::atEnd(File)) {
+    while (!host::atEnd(File)) {
       const std::string Widened =
-          Margin + console::readTextLine(File, std::numeric_limits<std::size_t>::max()) + Margin;
+          Margin + host::readTextLine(File, std::numeric_limits<std::size_t>::max()) + Margin;
       ++Record;
       std::vector<std::size_t> Starts;
       for (std::size_t I = 0; I < 15; ++I)
@@ -84,8 +84,8 @@ struct Collect final : keyword::ExampleSink {
 
 Found scannedExamples(const std::string& Text, const std::vector<std::string>& Keywords,
                       bool HalfWidth) {
-  console::InputFile File = testutil::reader(Text);
-  console::NoEcho Echo;
+  host::InputFile File = testutil::reader(Text);
+  output::NoEcho Echo;
   Collect Sink(Keywords.size());
   keyword::scanExamples(Echo, File, std::vector<std::string_view>(Keywords.begin(), Keywords.end()),
                         HalfWidth, Sink);
@@ -187,7 +187,7 @@ TEST(ScanExamples, GivesWhatTheWholeLineListingGaveOnRandomTexts) {
 }
 
 // An echo that shows: the listing then gives each keyword a pass of its own.
-struct ShownEcho final : console::Echo {
+struct ShownEcho final : output::Echo {
   bool shows() const override { return true; }
   void clear() override {}
   void colour(int) override {}
@@ -204,12 +204,12 @@ std::string listKeywordFile(const std::string& TextBytes, const std::string& Key
   testutil::writeFile(Dir.Path / "keys.txt", KeyBytes);
   setenv("SOURCE_DATE_EPOCH", "797225130", 1);
   auto C = testutil::makeConsole();
-  console::InputFile Keys = console::openInput(C->Disk, (Dir.Path / "keys.txt").string());
-  console::NoEcho Hidden;
+  host::InputFile Keys = host::openInput(C->Disk, (Dir.Path / "keys.txt").string());
+  output::NoEcho Hidden;
   ShownEcho Shown;
-  console::copyText(C->Disk, (Dir.Path / "text.txt").string(), (Dir.Path / "out.txt").string(),
+  host::copyText(C->Disk, (Dir.Path / "text.txt").string(), (Dir.Path / "out.txt").string(),
                     [&](auto& Target, auto& Out) {
-                      keyword::listKeywordFile(OnePass ? static_cast<console::Echo&>(Hidden) : Shown,
+                      keyword::listKeywordFile(OnePass ? static_cast<output::Echo&>(Hidden) : Shown,
                                                Target, Keys, Out, "TEXT", true);
                     });
   unsetenv("SOURCE_DATE_EPOCH");

@@ -30,7 +30,7 @@ TEST(ReportBuffer, HoldsLines0To400AndGrowsPastThem) {
   try {
     output::setLine(Report, -1, "x");
     ADD_FAILURE() << "a negative line number was taken";
-  } catch (const console::RunTimeError& E) {
+  } catch (const text::RunTimeError& E) {
     EXPECT_EQ(E.Number, 9);
   }
 }

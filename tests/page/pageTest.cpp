@@ -25,11 +25,11 @@ std::string pageOf(const std::string& Utf8Text, page::PageOptions Options = {},
   testutil::writeFile(B.Dir.Path / "ESSAY.TXT", sjis(Utf8Text));
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Kind);
-  console::InputFile Text = console::openInput(B.C->Disk, "B:\\ESSAY.TXT");
+  host::InputFile Text = host::openInput(B.C->Disk, "B:\\ESSAY.TXT");
   const page::TextPage Page = page::readTextPage(Text, Options, Table);
-  console::OutputFile Out = console::openOutput(B.C->Disk, "B:\\PAGE.HTM");
+  host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\PAGE.HTM");
   page::writeTextPage(Out, Text, "essay <1>.txt", Page, Options, Table);
-  console::closeFile(Out);
+  host::closeFile(Out);
   return testutil::readFile(B.Dir.Path / "PAGE.HTM");
 }
 
@@ -127,7 +127,7 @@ TEST(ClassIndex, LinksEachPageAndListsFailuresWithTheirError) {
   Entries[0].Page = "a%20%3Cb%3E.txt.html";
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, kanji::GradeTableKind::Year1989);
-  console::InputFile Text = console::openInput(B.C->Disk, "B:\\A.TXT");
+  host::InputFile Text = host::openInput(B.C->Disk, "B:\\A.TXT");
   Entries[0].Figures = page::readTextPage(Text, Options, Table).Figures;
   Entries[1].Name = "missing.txt";
   Entries[1].Error = "ファイルが見つかりません(ERR=53)";

@@ -128,7 +128,7 @@ TEST(MenuItems, BreakKeyStopsALongReading) {
     SCOPED_TRACE(K.Name);
     MenuRun Run(K.Bytes);
     testutil::pressKeys(*Run.C, {console::KeyBreak});
-    EXPECT_THROW(Run.run(K.Item), console::BreakRequested);
+    EXPECT_THROW(Run.run(K.Item), host::BreakRequested);
     EXPECT_EQ(Run.Report.ReportLineCount, 0);
   }
 }
@@ -140,7 +140,7 @@ TEST(MenuItems, AnErrorLeavesThePreviousReport) {
   try {
     Run.run(analysis::sentenceEndingStatistics);
     ADD_FAILURE() << "no error";
-  } catch (const console::RunTimeError& E) {
+  } catch (const text::RunTimeError& E) {
     EXPECT_EQ(E.Number, 62);
   }
   EXPECT_EQ(Run.Report.ReportLineCount, 1);
@@ -151,7 +151,7 @@ TEST(MenuItems, AnErrorLeavesThePreviousReport) {
   try {
     Missing.run(analysis::paragraphStatistics);
     ADD_FAILURE() << "no error";
-  } catch (const console::RunTimeError& E) {
+  } catch (const text::RunTimeError& E) {
     EXPECT_EQ(E.Number, 53);
   }
 }

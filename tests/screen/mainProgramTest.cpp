@@ -128,7 +128,7 @@ TEST(MainProgram, RunningOutOfMemoryIsRunTimeErrorSeven) {
   testutil::pressKeys(S->Console, {"2"});  // the paragraph report needs a read buffer of 64 KiB
   int Status = 0;
   {
-    testutil::AllocationLimit NoLargeBlocks(console::BufferSize);
+    testutil::AllocationLimit NoLargeBlocks(host::BufferSize);
     Status = shell::mainProgram(*S, (Dir.Path / "essay.txt").string());
   }
   EXPECT_EQ(Status, 1);

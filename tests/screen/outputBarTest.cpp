@@ -53,7 +53,7 @@ struct ScopedEnv {
 template <typename F> int errorOf(F Run) {
   try {
     Run();
-  } catch (const console::RunTimeError& E) {
+  } catch (const text::RunTimeError& E) {
     return E.Number;
   }
   return 0;

@@ -53,5 +53,5 @@ TEST(Prompts, TheDiskNotReadyMessageWaitsAndIsRemoved) {
   EXPECT_EQ(row(*C, 22), "");
   EXPECT_EQ(row(*C, 23), "");
   EXPECT_TRUE(C->ScriptedKeys.empty());
-  EXPECT_THROW(console::recoverDiskError(*C, 53), console::RunTimeError);
+  EXPECT_THROW(console::recoverDiskError(*C, 53), text::RunTimeError);
 }

@@ -12,8 +12,8 @@ namespace {
 TEST(AppendUtf8, GivesWhatTheConverterGivesForEveryByteAndPair) {
   auto expectSame = [](const std::string& Sjis) {
     std::string Table = "<";
-    console::appendUtf8(Table, Sjis);
-    ASSERT_EQ(Table, "<" + console::sjisToUtf8(Sjis)) << "bytes " << std::hex
+    text::appendUtf8(Table, Sjis);
+    ASSERT_EQ(Table, "<" + text::sjisToUtf8(Sjis)) << "bytes " << std::hex
                                                       << static_cast<unsigned>(static_cast<unsigned char>(Sjis[0]));
   };
   for (int Byte = 0; Byte < 256; ++Byte) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-using console::EncodingChoice;
-using console::TextEncoding;
-using console::TextForm;
+using text::EncodingChoice;
+using text::TextEncoding;
+using text::TextForm;
 using testutil::sjis;
 
 const unsigned char* bytes(const std::string& S) {
@@ -21,20 +21,20 @@ const unsigned char* bytes(const std::string& S) {
 }
 
 // The scan of a whole file, fed in blocks of BlockSize bytes.
-console::FormScan scanOf(const std::string& File, EncodingChoice Choice, std::size_t BlockSize,
+text::FormScan scanOf(const std::string& File, EncodingChoice Choice, std::size_t BlockSize,
                          bool Quick) {
-  console::FormScan Scan;
+  text::FormScan Scan;
   Scan.Choice = Choice;
   Scan.Quick = Quick;
   // The first block holds the mark, if there is one.
   const std::size_t First = std::min<std::size_t>(File.size(), std::max<std::size_t>(BlockSize, 3));
-  if (First > 0 && console::scanForm(Scan, bytes(File), First))
+  if (First > 0 && text::scanForm(Scan, bytes(File), First))
     for (std::size_t At = First; At < File.size(); At += BlockSize)
-      if (!console::scanForm(Scan, bytes(File) + At, std::min(BlockSize, File.size() - At)))
+      if (!text::scanForm(Scan, bytes(File) + At, std::min(BlockSize, File.size() - At)))
         break;
   if (File.empty())
-    console::scanForm(Scan, bytes(File), 0);
-  console::finishScan(Scan);
+    text::scanForm(Scan, bytes(File), 0);
+  text::finishScan(Scan);
   return Scan;
 }
 
@@ -42,25 +42,25 @@ console::FormScan scanOf(const std::string& File, EncodingChoice Choice, std::si
 // that counts lines where a fault is to be reported.
 TextForm formOf(const std::string& File, std::uint64_t& BadLine,
                 EncodingChoice Choice = EncodingChoice::Auto, std::size_t BlockSize = 65536) {
-  const console::FormScan Scan = scanOf(File, Choice, BlockSize, true);
-  TextForm Form = console::scannedForm(Scan, BadLine);
+  const text::FormScan Scan = scanOf(File, Choice, BlockSize, true);
+  TextForm Form = text::scannedForm(Scan, BadLine);
   if (BadLine != 0 && Scan.LinesUnknown)
-    Form = console::scannedForm(scanOf(File, Choice, BlockSize, false), BadLine);
+    Form = text::scannedForm(scanOf(File, Choice, BlockSize, false), BadLine);
   return Form;
 }
 
 // The internal form of a whole file, decoded in blocks of BlockSize bytes.
 std::string decoded(const std::string& File, const TextForm& Form,
-                    console::ForeignCharacters& Foreign, std::size_t BlockSize = 65536) {
-  console::TextDecoder Decoder;
+                    text::ForeignCharacters& Foreign, std::size_t BlockSize = 65536) {
+  text::TextDecoder Decoder;
   Decoder.Form = Form;
   Decoder.Foreign = &Foreign;
   std::string Out;
   std::size_t At = 0;
   do {
     std::size_t Size = std::min(BlockSize, File.size() - At);
-    std::string Block(console::decodedCapacity(Size), '\0');
-    std::size_t N = console::decodeBlock(Decoder, bytes(File) + At, Size,
+    std::string Block(text::decodedCapacity(Size), '\0');
+    std::size_t N = text::decodeBlock(Decoder, bytes(File) + At, Size,
                                          reinterpret_cast<unsigned char*>(Block.data()),
                                          At + Size == File.size());
     Out.append(Block, 0, N);
@@ -185,13 +185,13 @@ TEST(TextForm, ReadsLongTextsAsOneByteAtATime) {
     for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
       std::uint64_t WantLine = 0;
       const TextForm Want = formOf(Text, WantLine, Choice, 1);
-      console::ForeignCharacters WantForeign;
+      text::ForeignCharacters WantForeign;
       const std::string WantText = decoded(Text, Want, WantForeign, 1);
       for (std::size_t BlockSize : {std::size_t{17}, std::size_t{45}, std::size_t{65536}}) {
         std::uint64_t BadLine = 0;
         EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want);
         EXPECT_EQ(BadLine, WantLine);
-        console::ForeignCharacters Foreign;
+        text::ForeignCharacters Foreign;
         if (WantLine == 0) {
           EXPECT_EQ(decoded(Text, Want, Foreign, BlockSize), WantText);
         }
@@ -254,12 +254,12 @@ TEST(TextForm, ChecksWholeBlocksAsTheCharacterScanDoes) {
     SCOPED_TRACE(testing::PrintToString(Text));
     for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
       std::uint64_t WantLine = 0;
-      const TextForm Want = console::scannedForm(scanOf(Text, Choice, 1, false), WantLine);
+      const TextForm Want = text::scannedForm(scanOf(Text, Choice, 1, false), WantLine);
       for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{31},
                                     std::size_t{32}, std::size_t{33}, std::size_t{64}, std::size_t{65536}}) {
         std::uint64_t BadLine = 0;
-        const console::FormScan Quick = scanOf(Text, Choice, BlockSize, true);
-        ASSERT_EQ(console::scannedForm(Quick, BadLine), Want) << BlockSize;
+        const text::FormScan Quick = scanOf(Text, Choice, BlockSize, true);
+        ASSERT_EQ(text::scannedForm(Quick, BadLine), Want) << BlockSize;
         if (!Quick.LinesUnknown) {
           EXPECT_EQ(BadLine, WantLine) << BlockSize;
         }
@@ -289,10 +289,10 @@ TEST(TextForm, DecodesRunsAsOneCharacterAtATime) {
       // A fault is decoded only where the file changed after the first
       // pass: it must not be read past, but its 〓 may differ by the block.
       const bool Valid = BadLine == 0;
-      console::ForeignCharacters WantForeign;
+      text::ForeignCharacters WantForeign;
       const std::string Want = decoded(Text, Form, WantForeign, 1);
       for (std::size_t BlockSize : {std::size_t{29}, std::size_t{100}, std::size_t{65536}}) {
-        console::ForeignCharacters Foreign;
+        text::ForeignCharacters Foreign;
         const std::string Got = decoded(Text, Form, Foreign, BlockSize);
         if (Valid) {
           EXPECT_EQ(Got, Want) << BlockSize;
@@ -305,7 +305,7 @@ TEST(TextForm, DecodesRunsAsOneCharacterAtATime) {
 // The UTF-8 copy of the internal form, character by character: the
 // character of each code, 〓 for a foreign code that the table does not
 // know, U+FFFD for a code without a character.
-std::string utf8Copy(const std::string& Text, bool LfLines, const console::ForeignCharacters& Foreign) {
+std::string utf8Copy(const std::string& Text, bool LfLines, const text::ForeignCharacters& Foreign) {
   std::string Out;
   for (std::size_t I = 0; I < Text.size();) {
     const unsigned B = static_cast<unsigned char>(Text[I]);
@@ -325,11 +325,11 @@ std::string utf8Copy(const std::string& Text, bool LfLines, const console::Forei
     }
     I += Code >= 0x100 ? 2 : 1;
     char32_t C = 0;
-    if (Code >= 0x100 && console::isForeignCode(Code >> 8, Code & 0xFF)) {
-      C = console::foreignCharacter(Foreign, static_cast<std::uint16_t>(Code));
+    if (Code >= 0x100 && text::isForeignCode(Code >> 8, Code & 0xFF)) {
+      C = text::foreignCharacter(Foreign, static_cast<std::uint16_t>(Code));
       C = C != 0 ? C : U'〓';
     } else {
-      C = console::cp932Character(Code);
+      C = text::cp932Character(Code);
       C = C != 0 ? C : 0xFFFD;
     }
     text::appendUtf8(Out, C);
@@ -338,8 +338,8 @@ std::string utf8Copy(const std::string& Text, bool LfLines, const console::Forei
 }
 
 TEST(TextForm, EncodesUtf8CopiesCharacterByCharacter) {
-  console::ForeignCharacters Foreign;
-  const std::uint16_t Yoshi = console::foreignCode(Foreign, U'𠮷');
+  text::ForeignCharacters Foreign;
+  const std::uint16_t Yoshi = text::foreignCode(Foreign, U'𠮷');
   const std::string Pieces[] = {
       sjis("あいうえお"), sjis("漢字かな交じり文"), sjis("。"), sjis("ｶﾀｶﾅ"), "[", "3", "]", "\r\n", "\r",
       "\n", "\x81\xAC", std::string{static_cast<char>(Yoshi >> 8), static_cast<char>(Yoshi & 0xFF)},
@@ -356,13 +356,13 @@ TEST(TextForm, EncodesUtf8CopiesCharacterByCharacter) {
     for (bool LfLines : {false, true}) {
       const std::string Want = utf8Copy(Text, LfLines, Foreign);
       for (std::size_t PieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{1500}, std::size_t{5000}}) {
-        console::TextEncoder Encoder;
+        text::TextEncoder Encoder;
         Encoder.Form = {TextEncoding::Utf8, LfLines, 0};
         Encoder.Foreign = &Foreign;
         std::string Out;
         for (std::size_t At = 0; At < Text.size(); At += PieceSize)
-          console::encodeText(Encoder, std::string_view(Text).substr(At, PieceSize), Out);
-        console::finishEncoding(Encoder, Out);
+          text::encodeText(Encoder, std::string_view(Text).substr(At, PieceSize), Out);
+        text::finishEncoding(Encoder, Out);
         EXPECT_EQ(Out, Want) << PieceSize;
       }
     }
@@ -372,7 +372,7 @@ TEST(TextForm, EncodesUtf8CopiesCharacterByCharacter) {
 TEST(TextForm, DecodesIntoTheInternalForm) {
   const std::string Want = sjis("今日は晴れ。\r\n「はい。」ｶﾀｶﾅ～\r\n");
   const std::string Utf8 = "今日は晴れ。\n「はい。」ｶﾀｶﾅ～\n";
-  console::ForeignCharacters Foreign;
+  text::ForeignCharacters Foreign;
   std::uint64_t BadLine;
   for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{65536}}) {
     SCOPED_TRACE(BlockSize);
@@ -393,77 +393,77 @@ TEST(TextForm, DecodesIntoTheInternalForm) {
 }
 
 TEST(TextForm, GivesForeignCharactersCodesOfTheirOwn) {
-  console::ForeignCharacters Foreign;
+  text::ForeignCharacters Foreign;
   std::uint64_t BadLine;
   const std::string Text = "𠮷と😀と𠮷と𩸽\n";
   const std::string Internal = decoded(Text, formOf(Text, BadLine), Foreign);
   // 𠮷 and 𩸽 are ideographs (kanji rows), 😀 is not (rows 9-12).
   const std::string Yoshi = "\xEB\x40", Hokke = "\xEB\x41", Smile = "\x85\x40";
   EXPECT_EQ(Internal, Yoshi + sjis("と") + Smile + sjis("と") + Yoshi + sjis("と") + Hokke + "\r\n");
-  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEB40), U'𠮷');
-  EXPECT_EQ(console::foreignCharacter(Foreign, 0x8540), U'😀');
-  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEB42), 0u);
+  EXPECT_EQ(text::foreignCharacter(Foreign, 0xEB40), U'𠮷');
+  EXPECT_EQ(text::foreignCharacter(Foreign, 0x8540), U'😀');
+  EXPECT_EQ(text::foreignCharacter(Foreign, 0xEB42), 0u);
 
   // Back out: exactly the text, in its own form.
   for (bool Lf : {true, false}) {
-    console::TextEncoder Encoder;
+    text::TextEncoder Encoder;
     Encoder.Form = {TextEncoding::Utf8, Lf, 0};
     Encoder.Foreign = &Foreign;
     std::string Out;
-    console::encodeText(Encoder, Internal, Out);
+    text::encodeText(Encoder, Internal, Out);
     EXPECT_EQ(Out, Lf ? Text : "𠮷と😀と𠮷と𩸽\r\n");
   }
   // A Shift-JIS copy has 〓 for them.
-  console::TextEncoder Sjis;
+  text::TextEncoder Sjis;
   Sjis.Form = {TextEncoding::ShiftJis, false, 0};
   Sjis.Foreign = &Foreign;
   std::string Out;
-  console::encodeText(Sjis, Internal, Out);
+  text::encodeText(Sjis, Internal, Out);
   EXPECT_EQ(Out, sjis("〓と〓と〓と〓\r\n"));
   Sjis.Form.LfLines = true;
   Out.clear();
-  console::encodeText(Sjis, Internal, Out);
+  text::encodeText(Sjis, Internal, Out);
   EXPECT_EQ(Out, sjis("〓と〓と〓と〓\n"));
 }
 
 TEST(TextForm, EncodesAUtf16CopyInTwoBytesForEveryCharacter) {
   // Half-width letters, digits and line ends too: a UTF-16 file has no
   // one-byte characters.
-  console::ForeignCharacters Foreign;
+  text::ForeignCharacters Foreign;
   std::uint64_t BadLine;
   for (bool Big : {false, true}) {
     SCOPED_TRACE(Big);
     const std::string File = utf16(u"FILE a.txt 4 今日ｶﾅ\n𠮷\n", Big);
     const TextForm Form = formOf(File, BadLine);
-    console::TextEncoder Encoder;
+    text::TextEncoder Encoder;
     Encoder.Form = Form;
     Encoder.Foreign = &Foreign;
-    std::string Out(console::markBytes(Form));
-    console::encodeText(Encoder, decoded(File, Form, Foreign), Out);
-    console::finishEncoding(Encoder, Out);
+    std::string Out(text::markBytes(Form));
+    text::encodeText(Encoder, decoded(File, Form, Foreign), Out);
+    text::finishEncoding(Encoder, Out);
     EXPECT_EQ(Out, File);
   }
 }
 
 TEST(TextForm, ForeignRowsRunOutIntoTheirLastCode) {
-  console::ForeignCharacters Foreign;
+  text::ForeignCharacters Foreign;
   std::uint16_t Last = 0;
   for (char32_t C = 0x20000; C < 0x20000 + 600; ++C)
-    Last = console::foreignCode(Foreign, C);
+    Last = text::foreignCode(Foreign, C);
   EXPECT_EQ(Last, 0xEFFC);
-  EXPECT_EQ(console::foreignCode(Foreign, 0x20000), 0xEB40);
-  EXPECT_EQ(console::foreignCode(Foreign, 0x20000 + 563), 0xEFFC);
-  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEFFC), 0u);  // a copy shows 〓
-  EXPECT_EQ(console::foreignCharacter(Foreign, 0xEFFB), char32_t{0x20000 + 562});
+  EXPECT_EQ(text::foreignCode(Foreign, 0x20000), 0xEB40);
+  EXPECT_EQ(text::foreignCode(Foreign, 0x20000 + 563), 0xEFFC);
+  EXPECT_EQ(text::foreignCharacter(Foreign, 0xEFFC), 0u);  // a copy shows 〓
+  EXPECT_EQ(text::foreignCharacter(Foreign, 0xEFFB), char32_t{0x20000 + 562});
 }
 
 TEST(TextForm, EncodesLineEndsOfAnLfCopy) {
-  console::TextEncoder Encoder;
+  text::TextEncoder Encoder;
   Encoder.Form = {TextEncoding::Utf8, true, 0};
   std::string Out;
   // CR LF split between two pieces, and the lone CR of a header line.
-  console::encodeText(Encoder, sjis("見出し\r"), Out);
-  console::encodeText(Encoder, "\n\r\r\nx", Out);
+  text::encodeText(Encoder, sjis("見出し\r"), Out);
+  text::encodeText(Encoder, "\n\r\r\nx", Out);
   EXPECT_EQ(Out, "見出し\n\n\nx");
 }
 

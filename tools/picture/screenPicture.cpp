@@ -85,14 +85,14 @@ int main(int Argc, char** Argv) {
     std::fprintf(stderr, "screen-picture: %s (the fonts come with xfonts-shinonome)\n", Error.c_str());
     return 1;
   }
-  std::optional<std::string> Tail = console::utf8ToSjis(File);
+  std::optional<std::string> Tail = text::utf8ToSjis(File);
   if (!Tail) {
     std::fprintf(stderr, "screen-picture: the file name has characters without a Shift-JIS form\n");
     return 2;
   }
 
   auto S = std::make_unique<shell::Session>();
-  console::initDrives(S->Console.Disk);
+  host::initDrives(S->Console.Disk);
   for (const console::Key& K : keysOf(Words))
     S->Console.ScriptedKeys.push_back(K);
   try {
