@@ -13,45 +13,45 @@
 // The menu items: each makes sure a target file is chosen, reads it with its
 // progress on the screen and fills the report. The command line runs the
 // same readers and report builders without the prompts.
-namespace analysis {
+namespace screen {
 
 void paragraphStatistics(console::Console& C, output::ReportBuffer& Report,
                          std::string& TargetFile) {
   console::clearScreen(C);
-  selection::ensureTargetFile(C, TargetFile);
-  paragraphReport(scanParagraphs(C, TargetFile), Report);
+  screen::ensureTargetFile(C, TargetFile);
+  analysis::paragraphReport(scanParagraphs(C, TargetFile), Report);
 }
 
 void sentenceEndingStatistics(console::Console& C, output::ReportBuffer& Report,
                               std::string& TargetFile) {
   console::clearScreen(C);
-  selection::ensureTargetFile(C, TargetFile);
+  screen::ensureTargetFile(C, TargetFile);
   host::InputFile File = host::openInput(C.Disk, TargetFile);
-  console::ScreenEcho Echo(C);
-  EndingCounts Counts = countEndings(File, Echo);
+  screen::ScreenEcho Echo(C);
+  analysis::EndingCounts Counts = analysis::countEndings(File, Echo);
   host::closeFile(File);
-  sentenceEndingReport(Counts, Report);
+  analysis::sentenceEndingReport(Counts, Report);
 }
 
 void sentenceLengthStatistics(console::Console& C, output::ReportBuffer& Report,
                               std::string& TargetFile) {
   console::clearScreen(C);
-  selection::ensureTargetFile(C, TargetFile);
-  sentenceLengthReport(scanParagraphs(C, TargetFile), Report);
+  screen::ensureTargetFile(C, TargetFile);
+  analysis::sentenceLengthReport(scanParagraphs(C, TargetFile), Report);
 }
 
-ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
+analysis::ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile) {
   host::InputFile File = host::openInput(C.Disk, TargetFile);
-  console::ScreenEcho Echo(C);
-  ParagraphScan Scan = readParagraphs(File, Echo);
+  screen::ScreenEcho Echo(C);
+  analysis::ParagraphScan Scan = analysis::readParagraphs(File, Echo);
   host::closeFile(File);
-  tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), MaxParagraphs);
+  tooManyParagraphsNotice(C, static_cast<int>(Scan.Paragraphs.size()), analysis::MaxParagraphs);
   return Scan;
 }
 
 void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
   if (Paragraphs < Limit) return;
-  const std::array<std::string, 5> Notice = tooManyParagraphsText(Limit);
+  const std::array<std::string, 5> Notice = analysis::tooManyParagraphsText(Limit);
   for (const std::string& Line : Notice)
     console::printLine(C, Line);
   // The key prompt keeps its row unless the notice stands there (after a
@@ -59,8 +59,8 @@ void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit) {
   // notice, where the cursor is and nothing stands yet.
   const int Below = console::cursorRow(C);
   const int First = Below - static_cast<int>(Notice.size());
-  const bool Covered = First <= console::KeyPromptRow && console::KeyPromptRow < Below;
-  console::waitForKey(C, Covered ? Below : console::KeyPromptRow);
+  const bool Covered = First <= screen::KeyPromptRow && screen::KeyPromptRow < Below;
+  screen::waitForKey(C, Covered ? Below : screen::KeyPromptRow);
 }
 
-} // namespace analysis
+} // namespace screen

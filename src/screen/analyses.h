@@ -15,7 +15,7 @@ namespace output {
 struct ReportBuffer;
 }
 
-namespace analysis {
+namespace screen {
 
 void paragraphStatistics(console::Console& C, output::ReportBuffer& Report,
                          std::string& TargetFile);
@@ -26,10 +26,10 @@ void sentenceLengthStatistics(console::Console& C, output::ReportBuffer& Report,
 
 /// Opens the target file, reads it with its lines on the screen, then shows
 /// the too-many-paragraphs notice when the limit was met.
-ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile);
+analysis::ParagraphScan scanParagraphs(console::Console& C, const std::string& TargetFile);
 
 /// When Paragraphs >= Limit, prints the notice from the cursor on and waits
 /// for a key; otherwise does nothing.
 void tooManyParagraphsNotice(console::Console& C, int Paragraphs, int Limit);
 
-} // namespace analysis
+} // namespace screen

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace selection {
+namespace screen {
 
 using text::sjisText;
 
@@ -127,7 +127,7 @@ static void readDirectoryTrapped(console::Console& C, DirectoryListing& List,
       readDirectory(C, List, Pattern, Mode);
       return;
     } catch (const text::RunTimeError& Error) {
-      console::recoverDiskError(C, Error.Number);
+      screen::recoverDiskError(C, Error.Number);
     }
   }
 }
@@ -250,4 +250,4 @@ std::string driveWindow(console::Console& C, std::string Pattern, FileNameMode M
   }
 }
 
-} // namespace selection
+} // namespace screen

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-namespace selection {
+namespace screen {
 
 using text::sjisText;
 
@@ -132,4 +132,4 @@ void showPreview(console::Console& C, const std::string& Target, const PreviewLi
   }
 }
 
-} // namespace selection
+} // namespace screen

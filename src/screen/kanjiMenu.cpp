@@ -15,12 +15,12 @@
 
 #include <memory>
 
-namespace kanji {
+namespace screen {
 
 using text::sjisText;
 
 static void drawKanjiMenu(console::Console& C) {
-  console::drawSubMenu(C, {
+  screen::drawSubMenu(C, {
                             {13, "各学年の漢字使用率を数える ･･･････1"},
                             {14, "学年を振った漢字をﾌｧｲﾙに書き出す･･2"},
                             {15, "学年を振って全文をﾌｧｲﾙ書き出す････3"},
@@ -29,11 +29,11 @@ static void drawKanjiMenu(console::Console& C) {
 }
 
 void kanjiMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile,
-               GradeTableKind Kind) {
+               kanji::GradeTableKind Kind) {
   console::clearScreen(C);
-  selection::ensureTargetFile(C, TargetFile);
-  auto Table = std::make_unique<GradeTable>();
-  buildGradeTable(*Table, Kind);
+  screen::ensureTargetFile(C, TargetFile);
+  auto Table = std::make_unique<kanji::GradeTable>();
+  kanji::buildGradeTable(*Table, Kind);
   for (;;) {
     drawKanjiMenu(C);
     console::Key Key;
@@ -53,15 +53,15 @@ void kanjiMenu(console::Console& C, output::ReportBuffer& Report, std::string& T
 }
 
 void kanjiUsageReport(console::Console& C, output::ReportBuffer& Report,
-                      const std::string& TargetFile, const GradeTable& Table) {
-  console::ScreenEcho Echo(C);
+                      const std::string& TargetFile, const kanji::GradeTable& Table) {
+  screen::ScreenEcho Echo(C);
   Echo.clear();
-  showScanHeading(Echo);
+  kanji::showScanHeading(Echo);
   host::InputFile File = host::openInput(C.Disk, TargetFile);
-  UsageCounts Counts = countKanjiUsage(File, Echo, Table);
+  kanji::UsageCounts Counts = countKanjiUsage(File, Echo, Table);
   host::closeFile(File);
   Echo.line("");
-  fillUsageReport(Report, Counts);
+  kanji::fillUsageReport(Report, Counts);
 }
 
 double askMinimumGrade(console::Console& C) {
@@ -77,35 +77,35 @@ double askMinimumGrade(console::Console& C) {
 }
 
 void writeGradedKanjiList(console::Console& C, const std::string& TargetFile,
-                          const GradeTable& Table) {
+                          const kanji::GradeTable& Table) {
   double MinimumGrade = askMinimumGrade(C);
-  std::string OutputFile = selection::askOutputFile(C, TargetFile);
+  std::string OutputFile = screen::askOutputFile(C, TargetFile);
   writeKanjiListFile(C, TargetFile, Table, MinimumGrade, OutputFile);
 }
 
 void writeGradedFullText(console::Console& C, const std::string& TargetFile,
-                         const GradeTable& Table) {
+                         const kanji::GradeTable& Table) {
   double MinimumGrade = askMinimumGrade(C);
-  std::string OutputFile = selection::askOutputFile(C, TargetFile);
+  std::string OutputFile = screen::askOutputFile(C, TargetFile);
   writeFullTextFile(C, TargetFile, Table, MinimumGrade, OutputFile);
 }
 
 void writeKanjiListFile(console::Console& C, const std::string& TargetFile,
-                        const GradeTable& Table, double MinimumGrade,
+                        const kanji::GradeTable& Table, double MinimumGrade,
                         const std::string& OutputFile) {
-  console::ScreenEcho Echo(C);
+  screen::ScreenEcho Echo(C);
   host::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
-    writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
+    kanji::writeKanjiList(Echo, In, Out, TargetFile, Table, MinimumGrade);
   });
 }
 
 void writeFullTextFile(console::Console& C, const std::string& TargetFile,
-                       const GradeTable& Table, double MinimumGrade,
+                       const kanji::GradeTable& Table, double MinimumGrade,
                        const std::string& OutputFile) {
-  console::ScreenEcho Echo(C);
+  screen::ScreenEcho Echo(C);
   host::copyText(C.Disk, TargetFile, OutputFile, [&](auto& In, auto& Out) {
-    writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
+    kanji::writeFullText(Echo, In, Out, TargetFile, Table, MinimumGrade);
   });
 }
 
-} // namespace kanji
+} // namespace screen

@@ -18,7 +18,7 @@
 #include "screen/prompts.h"
 #include "text/sjis.h"
 
-namespace keyword {
+namespace screen {
 
 using text::sjisText;
 
@@ -34,7 +34,7 @@ static void printAt(console::Console& C, int Row, int Column, std::string_view T
 }
 
 static void drawKeywordMenu(console::Console& C) {
-  console::drawSubMenu(C, {
+  screen::drawSubMenu(C, {
                             {13, "検索語を入力して語数を数える ･････ 1"},
                             {14, "検索語ﾌｧｲﾙ使って語数を数える ･････ 2"},
                             {15, "検索語を入力して用例を出力する ･･･ 3"},
@@ -45,8 +45,8 @@ static void drawKeywordMenu(console::Console& C) {
 
 static std::string askKeywordFile(console::Console& C, const std::string& TargetFile) {
   for (;;) {
-    std::string Name = selection::askFileName(C, selection::FileNameMode::existingFile);
-    if (selection::namesOtherFile(C, Name, TargetFile))
+    std::string Name = screen::askFileName(C, screen::FileNameMode::existingFile);
+    if (screen::namesOtherFile(C, Name, TargetFile))
       return Name;
   }
 }
@@ -60,38 +60,38 @@ static bool askHalfWidth(console::Console& C, std::string_view Prompt) {
 }
 
 void countTypedKeyword(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
-  selection::ensureTargetFile(C, TargetFile);
+  screen::ensureTargetFile(C, TargetFile);
   host::InputFile Target = host::openInput(C.Disk, TargetFile);
   const std::string Keyword = console::readLine(C, keywordPrompt());
-  console::ScreenEcho Echo(C);
-  reportTypedKeyword(Echo, Report, Target, Keyword);
+  screen::ScreenEcho Echo(C);
+  keyword::reportTypedKeyword(Echo, Report, Target, Keyword);
   host::closeFile(Target);
-  output::chooseOutput(C, Report, TargetFile);
+  screen::chooseOutput(C, Report, TargetFile);
 }
 
 void countKeywordFile(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
   console::clearScreen(C);
   printAt(C, 12, 20, sjisText("　キーワードの書き込まれたファイルを指定して下さい．"));
-  selection::showDiskHint(C);
+  screen::showDiskHint(C);
   const std::string KeywordFile = askKeywordFile(C, TargetFile);
   console::clearScreen(C);
   host::InputFile Keys = host::openInput(C.Disk, KeywordFile);
   host::InputFile Target = host::openInput(C.Disk, TargetFile);
-  console::ScreenEcho Echo(C);
-  reportKeywordFile(Echo, Report, Target, Keys);
+  screen::ScreenEcho Echo(C);
+  keyword::reportKeywordFile(Echo, Report, Target, Keys);
   host::closeFile(Keys);
   host::closeFile(Target);
-  output::chooseOutput(C, Report, TargetFile);
+  screen::chooseOutput(C, Report, TargetFile);
 }
 
 void listTypedKeywordExamples(console::Console& C, std::string& TargetFile) {
   const bool HalfWidth = askHalfWidth(C, sjisText("半角句読点も文の区切りとしますか"));
   console::clearScreen(C);
-  selection::ensureTargetFile(C, TargetFile);
+  screen::ensureTargetFile(C, TargetFile);
   console::clearScreen(C);
   console::moveCursor(C, 10, 10);
   const std::string Keyword = console::readLine(C, keywordPrompt());
-  const std::string ExampleFile = selection::askOutputFile(C, TargetFile);
+  const std::string ExampleFile = screen::askOutputFile(C, TargetFile);
   writeTypedKeywordExamples(C, TargetFile, Keyword, ExampleFile, HalfWidth);
 }
 
@@ -100,12 +100,12 @@ void listKeywordFileExamples(console::Console& C, std::string& TargetFile) {
   printAt(C, 10, 20, sjisText("　キーワードの書き込まれたファイル名を指定して下さい．"));
   const std::string KeywordFile = askKeywordFile(C, TargetFile);
   const bool HalfWidth = askHalfWidth(C, sjisText("半角句読点も文の区切りとしますか[Y or N]"));
-  const std::string ExampleFile = selection::askOutputFile(C, TargetFile, KeywordFile);
+  const std::string ExampleFile = screen::askOutputFile(C, TargetFile, KeywordFile);
   writeKeywordFileExamples(C, TargetFile, KeywordFile, ExampleFile, HalfWidth);
 }
 
 void keywordMenu(console::Console& C, output::ReportBuffer& Report, std::string& TargetFile) {
-  selection::ensureTargetFile(C, TargetFile);
+  screen::ensureTargetFile(C, TargetFile);
   for (;;) {
     drawKeywordMenu(C);
     console::Key Key;
@@ -132,10 +132,10 @@ void writeTypedKeywordExamples(console::Console& C, const std::string& TargetFil
                                bool HalfWidth) {
   console::clearScreen(C);
   console::printText(C, Keyword);
-  console::printLine(C, searchingSuffix());
-  console::ScreenEcho Echo(C);
+  console::printLine(C, keyword::searchingSuffix());
+  screen::ScreenEcho Echo(C);
   host::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-    listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
+    keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Keyword, HalfWidth);
   });
 }
 
@@ -144,11 +144,11 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
                               bool HalfWidth) {
   console::clearScreen(C);
   host::InputFile Keys = host::openInput(C.Disk, KeywordFile);
-  console::ScreenEcho Echo(C);
+  screen::ScreenEcho Echo(C);
   host::copyText(C.Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-    listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
+    keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, HalfWidth);
   });
   host::closeFile(Keys);
 }
 
-} // namespace keyword
+} // namespace screen

@@ -12,7 +12,7 @@ namespace output {
 struct ReportBuffer;
 }
 
-namespace keyword {
+namespace screen {
 
 /// Runs the keyword menu until its item 0; items 1 and 2 replace the report
 /// and offer it for output themselves.
@@ -44,4 +44,4 @@ void writeKeywordFileExamples(console::Console& C, const std::string& TargetFile
                               const std::string& KeywordFile, const std::string& ExampleFile,
                               bool HalfWidth);
 
-} // namespace keyword
+} // namespace screen

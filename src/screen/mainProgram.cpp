@@ -16,7 +16,7 @@
 
 #include <new>
 
-namespace shell {
+namespace screen {
 
 using text::sjisText;
 
@@ -135,30 +135,30 @@ static void runMenuItem(Session& S, int Item) {
   console::Console& C = S.Console;
   switch (Item) {
   case 1: {
-    S.TargetFile = selection::askFileName(C, selection::FileNameMode::existingFile);
-    selection::PreviewLines Lines = selection::readPreview(C, S.TargetFile);
-    selection::showPreview(C, S.TargetFile, Lines);
+    S.TargetFile = screen::askFileName(C, screen::FileNameMode::existingFile);
+    screen::PreviewLines Lines = screen::readPreview(C, S.TargetFile);
+    screen::showPreview(C, S.TargetFile, Lines);
     return;
   }
   case 2:
-    analysis::paragraphStatistics(C, S.Report, S.TargetFile);
+    screen::paragraphStatistics(C, S.Report, S.TargetFile);
     break;
   case 3:
-    analysis::sentenceEndingStatistics(C, S.Report, S.TargetFile);
+    screen::sentenceEndingStatistics(C, S.Report, S.TargetFile);
     break;
   case 4:
-    analysis::sentenceLengthStatistics(C, S.Report, S.TargetFile);
+    screen::sentenceLengthStatistics(C, S.Report, S.TargetFile);
     break;
   case 5:
-    kanji::kanjiMenu(C, S.Report, S.TargetFile, S.GradeTable);
+    screen::kanjiMenu(C, S.Report, S.TargetFile, S.GradeTable);
     break;
   case 6:
-    keyword::keywordMenu(C, S.Report, S.TargetFile);
+    screen::keywordMenu(C, S.Report, S.TargetFile);
     break;
   default:
     return;
   }
-  output::chooseOutput(C, S.Report, S.TargetFile);
+  screen::chooseOutput(C, S.Report, S.TargetFile);
 }
 
 int mainProgram(Session& S, std::string_view CommandTail) {
@@ -194,4 +194,4 @@ int mainProgram(Session& S, std::string_view CommandTail) {
   return Status;
 }
 
-} // namespace shell
+} // namespace screen

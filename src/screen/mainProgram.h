@@ -9,7 +9,7 @@ namespace console {
 struct Console;
 }
 
-namespace shell {
+namespace screen {
 
 struct Session;
 
@@ -36,4 +36,4 @@ void quitProgram(console::Console& C);
 /// Shows the message of a run-time error below the cursor, where it stays.
 void reportRunTimeError(console::Console& C, const text::RunTimeError& Error);
 
-} // namespace shell
+} // namespace screen

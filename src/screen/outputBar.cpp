@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-namespace output {
+namespace screen {
 
 using text::sjisText;
 
@@ -29,20 +29,20 @@ static constexpr int FirstPageShortfall = 6;
 
 namespace {
 // Each line given to Put.
-template <typename Put> struct LinesTo final : LineSink {
+template <typename Put> struct LinesTo final : output::LineSink {
   Put Each;
   explicit LinesTo(Put P) : Each(std::move(P)) {}
   void putLine(std::string_view Line) override { Each(Line); }
 };
 } // namespace
 
-template <typename Put> static void forEachReportLine(const ReportBuffer& Report, Put Each) {
+template <typename Put> static void forEachReportLine(const output::ReportBuffer& Report, Put Each) {
   LinesTo<Put> Sink(std::move(Each));
-  putReportLines(Report, Sink);
+  output::putReportLines(Report, Sink);
 }
 
-void showReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
-  console::blankRows(C, 2, 24);  // rows 1 and 25 keep the output bar
+void showReport(console::Console& C, const output::ReportBuffer& Report, const std::string& TargetFile) {
+  screen::blankRows(C, 2, 24);  // rows 1 and 25 keep the output bar
   const std::string Rule = sjisText("＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝");
   console::moveCursor(C, 2, 1);
   console::printLine(C, Rule);
@@ -55,15 +55,15 @@ void showReport(console::Console& C, const ReportBuffer& Report, const std::stri
     console::printLine(C, Line);
     ++I;
     if ((I + FirstPageShortfall) % PageLines == 0) {
-      console::waitForKey(C);
-      console::blankRows(C, 5, 23);
+      screen::waitForKey(C);
+      screen::blankRows(C, 5, 23);
       console::moveCursor(C, 5, 1);
     }
   });
 }
 
-void printReport(console::Console& C, const ReportBuffer& Report, const std::string& TargetFile) {
-  console::blankRows(C, 2, 24);
+void printReport(console::Console& C, const output::ReportBuffer& Report, const std::string& TargetFile) {
+  screen::blankRows(C, 2, 24);
   console::moveCursor(C, 5, 2);
   // Enter once the printer is ready; the number typed is not used.
   console::readNumber(C, sjisText("＜確認＞プリンターの準備ができたら，リターンキーを押して下さい．"));
@@ -75,13 +75,13 @@ void printReport(console::Console& C, const ReportBuffer& Report, const std::str
   console::endPrintJob(C);
 }
 
-void writeReportFile(console::Console& C, const ReportBuffer& Report,
+void writeReportFile(console::Console& C, const output::ReportBuffer& Report,
                      const std::string& TargetFile) {
   std::string Name;
   do {
     console::clearScreen(C);
-    Name = selection::askFileName(C, selection::FileNameMode::newOrExistingFile);
-  } while (!selection::namesOtherFile(C, Name, TargetFile));
+    Name = screen::askFileName(C, screen::FileNameMode::newOrExistingFile);
+  } while (!screen::namesOtherFile(C, Name, TargetFile));
   host::OutputFile File = host::openOutput(C.Disk, Name);
   forEachReportLine(Report, [&](std::string_view Line) { host::writeLine(File, Line); });
   host::closeFile(File);
@@ -113,7 +113,7 @@ static bool isChoiceKey(const console::Key& K) {
          K == console::KeyF4;
 }
 
-void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& TargetFile) {
+void chooseOutput(console::Console& C, output::ReportBuffer& Report, const std::string& TargetFile) {
   if (Report.ReportLineCount <= 0)
     return;
   console::clearScreen(C);
@@ -136,4 +136,4 @@ void chooseOutput(console::Console& C, ReportBuffer& Report, const std::string& 
   console::clearScreen(C);
 }
 
-} // namespace output
+} // namespace screen

@@ -8,34 +8,34 @@
 #include <utility>
 #include <vector>
 
-namespace console {
+namespace screen {
 
-void waitForKey(Console& C, int Row) {
-  setTextColour(C, TextGreen);
+void waitForKey(console::Console& C, int Row) {
+  setTextColour(C, console::TextGreen);
   moveCursor(C, Row, 30);
   printText(C, text::sjisText("準備ができたら何かキーを押して下さい．"));
-  if (Row < Rows)
+  if (Row < console::Rows)
     printLine(C, "");  // on the last row the line end would scroll the screen
-  setTextColour(C, TextWhite);
+  setTextColour(C, console::TextWhite);
   waitKey(C);
 }
 
-void drawSubMenu(Console& C, std::initializer_list<MenuLine> Lines) {
+void drawSubMenu(console::Console& C, std::initializer_list<MenuLine> Lines) {
   clearScreen(C);
-  fillBox(C, 140, 150, 490, 325, GraphicYellow + Bright);  // the panel's shadow
-  fillBox(C, 130, 145, 480, 315, GraphicYellow);           // the panel
-  setTextColour(C, TextBlack);
+  fillBox(C, 140, 150, 490, 325, console::GraphicYellow + console::Bright);  // the panel's shadow
+  fillBox(C, 130, 145, 480, 315, console::GraphicYellow);           // the panel
+  setTextColour(C, console::TextBlack);
   moveCursor(C, 11, 20);
   printLine(C, text::sjisText("       検 索 メ　ニ　ュ　ー　       "));
-  setTextColour(C, TextMagenta);
+  setTextColour(C, console::TextMagenta);
   for (const MenuLine& Line : Lines) {
     moveCursor(C, Line.Row, 20);
     printLine(C, text::sjisText(Line.Text));
   }
-  setTextColour(C, TextWhite);
+  setTextColour(C, console::TextWhite);
 }
 
-void blankRows(Console& C, int First, int Last) {
+void blankRows(console::Console& C, int First, int Last) {
   static const std::string Blanks = [] {
     std::string Row;
     for (int I = 0; I < 40; ++I)
@@ -47,7 +47,7 @@ void blankRows(Console& C, int First, int Last) {
     printLine(C, Blanks);
 }
 
-void recoverDiskError(Console& C, int Number) {
+void recoverDiskError(console::Console& C, int Number) {
   if (Number == 71) {
     moveCursor(C, 22, 2);
     printLine(C, text::sjisText("  　ディスクを準備してから，もう一度ファイルを選んでください．"));
@@ -64,4 +64,4 @@ void recoverDiskError(Console& C, int Number) {
   text::raiseError(Number);
 }
 
-} // namespace console
+} // namespace screen

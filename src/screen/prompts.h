@@ -7,8 +7,10 @@
 #include <string>
 
 namespace console {
-
 struct Console;
+}
+
+namespace screen {
 
 /// The row of the key prompt.
 inline constexpr int KeyPromptRow = 23;
@@ -17,11 +19,11 @@ inline constexpr int KeyPromptRow = 23;
 /// (row 23 unless a caller needs that row) and waits for any key, which is
 /// dropped; a key typed ahead ends the wait at once. The prompt stays on the
 /// screen.
-void waitForKey(Console& C, int Row = KeyPromptRow);
+void waitForKey(console::Console& C, int Row = KeyPromptRow);
 
 /// Blanks rows First to Last with full-width blanks; the graphics stay, the
 /// cursor ends at row Last + 1, column 1.
-void blankRows(Console& C, int First, int Last);
+void blankRows(console::Console& C, int First, int Last);
 
 /// One line of a sub-menu: its row and its text (UTF-8, as written in the source).
 struct MenuLine {
@@ -32,13 +34,13 @@ struct MenuLine {
 /// Clears the screen and draws a sub-menu (the kanji and the keyword menus):
 /// the yellow panel with its bright shadow, the title at row 11 and the
 /// lines in magenta from column 20; the text colour is white again after it.
-void drawSubMenu(Console& C, std::initializer_list<MenuLine> Lines);
+void drawSubMenu(console::Console& C, std::initializer_list<MenuLine> Lines);
 
 /// The drive window's trap. For error 71 shows the not-ready message at row
 /// 22, waits for a key, blanks the message and the prompt and returns, so
 /// that the caller retries. For any other number writes
 /// "回復不可能のエラーです．ERR=" and the number at the cursor and throws the
 /// error on, to end the program.
-void recoverDiskError(Console& C, int Number);
+void recoverDiskError(console::Console& C, int Number);
 
-} // namespace console
+} // namespace screen

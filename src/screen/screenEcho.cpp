@@ -2,16 +2,16 @@
 
 #include "console/console.h"
 
-namespace console {
+namespace screen {
 
-static_assert(output::Echo::Green == TextGreen && output::Echo::Yellow == TextYellow &&
-              output::Echo::White == TextWhite);
+static_assert(output::Echo::Green == console::TextGreen && output::Echo::Yellow == console::TextYellow &&
+              output::Echo::White == console::TextWhite);
 
-void ScreenEcho::clear() { clearScreen(C); }
-void ScreenEcho::colour(int Colour) { setTextColour(C, Colour); }
-void ScreenEcho::text(std::string_view Bytes) { printText(C, Bytes); }
-void ScreenEcho::line(std::string_view Bytes) { printLine(C, Bytes); }
-void ScreenEcho::number(double Number) { printNumber(C, Number); }
+void ScreenEcho::clear() { console::clearScreen(C); }
+void ScreenEcho::colour(int Colour) { console::setTextColour(C, Colour); }
+void ScreenEcho::text(std::string_view Bytes) { console::printText(C, Bytes); }
+void ScreenEcho::line(std::string_view Bytes) { console::printLine(C, Bytes); }
+void ScreenEcho::number(double Number) { console::printNumber(C, Number); }
 void ScreenEcho::pollBreak() { console::pollBreak(C); }
 
-} // namespace console
+} // namespace screen

@@ -4,13 +4,15 @@
 #include "output/echo.h"
 
 namespace console {
-
 struct Console;
+}
+
+namespace screen {
 
 /// The echo on the console's screen.
 class ScreenEcho final : public output::Echo {
 public:
-  explicit ScreenEcho(Console& C) : C(C) {}
+  explicit ScreenEcho(console::Console& C) : C(C) {}
   bool shows() const override { return true; }
   void clear() override;
   void colour(int Colour) override;
@@ -20,7 +22,7 @@ public:
   void pollBreak() override;
 
 private:
-  Console& C;
+  console::Console& C;
 };
 
-} // namespace console
+} // namespace screen

@@ -10,7 +10,7 @@ namespace console {
 struct Console;
 }
 
-namespace selection {
+namespace screen {
 
 enum class FileNameMode { newOrExistingFile = 0, existingFile = 1 };
 
@@ -87,4 +87,4 @@ void pageUp(console::Console& C, DirectoryListing& List);
 /// on the last entry.
 void pageDown(console::Console& C, DirectoryListing& List);
 
-} // namespace selection
+} // namespace screen

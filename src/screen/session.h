@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace shell {
+namespace screen {
 
 struct Session {
   console::Console Console;   // terminal, virtual screen, keys, drives, printer
@@ -17,4 +17,4 @@ struct Session {
   kanji::GradeTableKind GradeTable = kanji::GradeTableKind::Year1989;  // VERDAX_GRADE_TABLE
 };
 
-} // namespace shell
+} // namespace screen

@@ -77,7 +77,7 @@ TEST(CountEndings, TheWindowSlidesOverTheWholeText) {
 
 TEST(CountEndings, ShowsEachWindowAndThreeBlanks) {
   auto C = testutil::makeConsole();
-  console::ScreenEcho Echo(*C);
+  screen::ScreenEcho Echo(*C);
   countsOf(sjis("そうです。はい。"), Echo);
   EXPECT_EQ(testutil::row(*C, 1), "そうです   す。はい");
 }

@@ -120,7 +120,7 @@ TEST(ReadParagraphs, ShowsAHugeLineAsOneLine) {
   std::string Line = std::string(64 * 1024 - 1, 'a') + sjis("あ。") + repeated(sjis("い"), 70000);
   host::InputFile Text = testutil::reader(Line + "\r\n" + sjis("次。"));
   auto Scanned = testutil::makeConsole();
-  console::ScreenEcho Echo(*Scanned);
+  screen::ScreenEcho Echo(*Scanned);
   analysis::ParagraphScan Scan = analysis::readParagraphs(Text, Echo);
   ASSERT_EQ(Scan.Paragraphs.size(), 2u);
   EXPECT_EQ(Scan.Paragraphs[0].Sentences, 1);

@@ -46,7 +46,7 @@ TEST(KanjiCommand, PrintsTheReportOfTheMenuItem) {
   CommandRun Run(testutil::sjis(SampleText));
   auto C = testutil::makeConsole();
   output::ReportBuffer Report;
-  kanji::kanjiUsageReport(*C, Report, Run.Target, Run.table());
+  screen::kanjiUsageReport(*C, Report, Run.Target, Run.table());
 
   ASSERT_EQ(Run.run("kanji --sjis " + Run.Target), 0);
   EXPECT_EQ(Run.Stdout, output::reportFileText(Report));
@@ -60,11 +60,11 @@ TEST(KanjiFileCommands, WriteTheFilesOfTheMenuItems) {
   auto C = testutil::makeConsole();
   std::string Want = (Run.Dir.Path / "want.txt").string();
 
-  kanji::writeKanjiListFile(*C, Run.Target, Run.table(), 3, Want);
+  screen::writeKanjiListFile(*C, Run.Target, Run.table(), 3, Want);
   ASSERT_EQ(Run.run("kanji-list --grade 3 " + Run.Target + " -o " + Run.Output), 0);
   EXPECT_EQ(testutil::readFile(Run.Output), testutil::readFile(Want));
 
-  kanji::writeFullTextFile(*C, Run.Target, Run.table(), -0.5, Want);
+  screen::writeFullTextFile(*C, Run.Target, Run.table(), -0.5, Want);
   ASSERT_EQ(Run.run("kanji-text --grade -0.5 " + Run.Target + " -o " + Run.Output), 0);
   EXPECT_EQ(testutil::readFile(Run.Output), testutil::readFile(Want));
 }
@@ -104,7 +104,7 @@ TEST(KanjiCommands, TakeTheGradeTableFromTheOptionElseTheSetting) {
   const kanji::GradeTableKind Kinds[] = {kanji::GradeTableKind::Year1989,
                                          kanji::GradeTableKind::Year2020};
   for (int K = 0; K < 2; ++K) {
-    kanji::kanjiUsageReport(*C, Report, Run.Target, Run.table(Kinds[K]));
+    screen::kanjiUsageReport(*C, Report, Run.Target, Run.table(Kinds[K]));
     Want[K] = output::reportFileText(Report);
   }
   ASSERT_NE(Want[0], Want[1]);
@@ -130,7 +130,7 @@ TEST(KanjiCommands, TakeTheGradeTableFromTheOptionElseTheSetting) {
   }
 
   std::string WantList = (Run.Dir.Path / "want.txt").string();
-  kanji::writeKanjiListFile(*C, Run.Target, Run.table(kanji::GradeTableKind::Year2020), 5, WantList);
+  screen::writeKanjiListFile(*C, Run.Target, Run.table(kanji::GradeTableKind::Year2020), 5, WantList);
   ASSERT_EQ(Run.run("kanji-list --grade 5 " + Run.Target + " -o " + Run.Output, "2020"), 0);
   EXPECT_EQ(testutil::readFile(Run.Output), testutil::readFile(WantList));
   ASSERT_EQ(Run.run("kanji-text --grade-table 2020 --grade 5 " + Run.Target + " -o " + Run.Output), 0);

@@ -64,17 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::string TargetFile = Target;
   try {
     switch (Which % 9) {
-    case 0: analysis::paragraphStatistics(*C, Report, TargetFile); break;
-    case 1: analysis::sentenceEndingStatistics(*C, Report, TargetFile); break;
-    case 2: analysis::sentenceLengthStatistics(*C, Report, TargetFile); break;
-    case 3: kanji::kanjiUsageReport(*C, Report, Target, gradeTable()); break;
-    case 4: kanji::writeKanjiListFile(*C, Target, gradeTable(), Grade, Output); break;
-    case 5: kanji::writeFullTextFile(*C, Target, gradeTable(), Grade, Output); break;
-    case 6: keyword::writeTypedKeywordExamples(*C, Target, Keyword, Output, Which & 16); break;
-    case 7: keyword::writeKeywordFileExamples(*C, Target, Keys, Output, Which & 16); break;
+    case 0: screen::paragraphStatistics(*C, Report, TargetFile); break;
+    case 1: screen::sentenceEndingStatistics(*C, Report, TargetFile); break;
+    case 2: screen::sentenceLengthStatistics(*C, Report, TargetFile); break;
+    case 3: screen::kanjiUsageReport(*C, Report, Target, gradeTable()); break;
+    case 4: screen::writeKanjiListFile(*C, Target, gradeTable(), Grade, Output); break;
+    case 5: screen::writeFullTextFile(*C, Target, gradeTable(), Grade, Output); break;
+    case 6: screen::writeTypedKeywordExamples(*C, Target, Keyword, Output, Which & 16); break;
+    case 7: screen::writeKeywordFileExamples(*C, Target, Keys, Output, Which & 16); break;
     default: {  // keyword-menu item 1
       host::InputFile File = host::openInput(C->Disk, Target);
-      console::ScreenEcho Echo(*C);
+      screen::ScreenEcho Echo(*C);
       keyword::reportTypedKeyword(Echo, Report, File, Keyword);
       break;
     }

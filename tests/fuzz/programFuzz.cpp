@@ -36,7 +36,7 @@ const std::string& drive() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  auto S = std::make_unique<shell::Session>();
+  auto S = std::make_unique<screen::Session>();
   S->Console.Disk.Roots[0] = drive();
   S->Console.Disk.Roots[1] = drive();
   S->Console.Disk.Roots[5] = drive() + "/NOT-MOUNTED";
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   while (std::optional<console::Key> K = console::takeKey(Parser))
     S->Console.ScriptedKeys.push_back(*K);
   try {
-    const int Status = shell::mainProgram(*S, "b:\\essay.txt");
+    const int Status = screen::mainProgram(*S, "b:\\essay.txt");
     FUZZ_CHECK(Status == 0 || (Status == 1 && S->ErrorNumber != 0));
   } catch (const console::ScriptEnded&) {
   }

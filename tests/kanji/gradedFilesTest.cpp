@@ -27,9 +27,9 @@ struct AnnotatedRun {
   std::string write(Item Which, std::string_view Bytes, double MinimumGrade) {
     testutil::writeFile(Target, Bytes);
     if (Which == Item::KanjiList)
-      kanji::writeKanjiListFile(*C, Target, Table, MinimumGrade, Output);
+      screen::writeKanjiListFile(*C, Target, Table, MinimumGrade, Output);
     else
-      kanji::writeFullTextFile(*C, Target, Table, MinimumGrade, Output);
+      screen::writeFullTextFile(*C, Target, Table, MinimumGrade, Output);
     return testutil::utf8(testutil::readFile(Output));
   }
   std::string listHeader(const char* Grade) const {
@@ -162,7 +162,7 @@ TEST(AskMinimumGrade, ZeroAndAboveSevenAreAskedAgain) {
     auto C = testutil::makeConsole();
     for (const char* Typed : Each.Typed)
       testutil::typeLine(*C, Typed);
-    EXPECT_EQ(kanji::askMinimumGrade(*C), Each.Want);
+    EXPECT_EQ(screen::askMinimumGrade(*C), Each.Want);
     EXPECT_TRUE(C->ScriptedKeys.empty());
   }
 }
@@ -174,7 +174,7 @@ TEST(AskMinimumGrade, RefusedAnswerDoesNotStayBesideTheNewPrompt) {
     auto C = testutil::makeConsole();
     testutil::typeLine(*C, Refused);
     testutil::typeLine(*C, "0");
-    EXPECT_THROW(kanji::askMinimumGrade(*C), console::ScriptEnded);
+    EXPECT_THROW(screen::askMinimumGrade(*C), console::ScriptEnded);
     EXPECT_EQ(testutil::row(*C, 13), std::string(19, ' ') + "何学年以上の漢字について調べますか．?");
     for (int Row = 14; Row <= 25; ++Row)
       EXPECT_EQ(testutil::row(*C, Row), "") << "row " << Row;

@@ -21,7 +21,7 @@ struct UsageRun {
     kanji::buildGradeTable(Table, kanji::GradeListSizes);
     std::string Path = (Dir.Path / "text.txt").string();
     testutil::writeFile(Path, Bytes);
-    kanji::kanjiUsageReport(*C, Report, Path, Table);
+    screen::kanjiUsageReport(*C, Report, Path, Table);
   }
   std::string line(int Index) const {
     return testutil::utf8(Report.ReportLines[static_cast<std::size_t>(Index)]);
@@ -165,7 +165,7 @@ TEST(KanjiUsageReport, BreakKeyStopsALongScan) {
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, kanji::GradeListSizes);
   output::ReportBuffer Report;
-  EXPECT_THROW(kanji::kanjiUsageReport(*C, Report, Path, Table), host::BreakRequested);
+  EXPECT_THROW(screen::kanjiUsageReport(*C, Report, Path, Table), host::BreakRequested);
   EXPECT_EQ(Report.ReportLineCount, 0);
 }
 

@@ -120,7 +120,7 @@ TEST(CountTypedKeyword, ALeadByteThatEndsTheTextIsError62) {
 
 TEST(CountTypedKeyword, ShowsEveryOccurrence) {
   auto C = testutil::makeConsole();
-  console::ScreenEcho Echo(*C);
+  screen::ScreenEcho Echo(*C);
   output::ReportBuffer Report;
   host::InputFile Target = testutil::reader(sjis("雨。雨"));
   keyword::reportTypedKeyword(Echo, Report, Target, sjis("雨"));
@@ -243,7 +243,7 @@ TEST(CountKeywordFile, EveryTallyComesBackAsCounted) {
 
 TEST(CountKeywordFile, ShowsItsProgress) {
   auto C = testutil::makeConsole();
-  console::ScreenEcho Echo(*C);
+  screen::ScreenEcho Echo(*C);
   countFile(sjis("雨。"), sjis("雨"), Echo);
   const char* Want[] = {" 1 雨を検索中", "第 1 文に「雨」がありました．", " 2",
                         "チェック　 1      1番目の文に 1個ありました．",

@@ -55,7 +55,7 @@ Listing listTyped(const std::string& TextSjis, const std::string& KeywordSjis, b
   testutil::writeFile(Dir.Path / "text.txt", TextSjis);
   auto Own = testutil::makeConsole();
   Listing Result{(Dir.Path / "text.txt").string(), {}};
-  keyword::writeTypedKeywordExamples(Shown ? *Shown : *Own, Result.Target, KeywordSjis,
+  screen::writeTypedKeywordExamples(Shown ? *Shown : *Own, Result.Target, KeywordSjis,
                                      (Dir.Path / "out.txt").string(), HalfWidth);
   Result.File = linesOf(testutil::readFile(Dir.Path / "out.txt"));
   return Result;
@@ -169,7 +169,7 @@ TEST_F(FixedClock, EveryLineOfAKeywordFileIsASection) {
   testutil::writeFile(Dir.Path / "keys.txt", sjis("天 気\r\n天気,雨\r\n天気\r\n"));
   auto C = testutil::makeConsole();
   const std::string Target = (Dir.Path / "text.txt").string();
-  keyword::writeKeywordFileExamples(*C, Target, (Dir.Path / "keys.txt").string(),
+  screen::writeKeywordFileExamples(*C, Target, (Dir.Path / "keys.txt").string(),
                                     (Dir.Path / "out.txt").string(), false);
   const std::string Rule = "　" + std::string(78, '=') + " ";
   const std::string Summary = "　" + std::string(42, '=') + " ";
@@ -201,7 +201,7 @@ TEST(WriteKeywordFileExamples, AnEmptyKeywordFileGivesTheHeaderAlone) {
   testutil::writeFile(Dir.Path / "text.txt", sjis("天気"));
   testutil::writeFile(Dir.Path / "keys.txt", "");
   auto C = testutil::makeConsole();
-  keyword::writeKeywordFileExamples(*C, (Dir.Path / "text.txt").string(),
+  screen::writeKeywordFileExamples(*C, (Dir.Path / "text.txt").string(),
                                     (Dir.Path / "keys.txt").string(),
                                     (Dir.Path / "out.txt").string(), false);
   EXPECT_EQ(linesOf(testutil::readFile(Dir.Path / "out.txt")).size(), 3u);

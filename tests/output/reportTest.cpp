@@ -44,7 +44,7 @@ TEST(ReportBuffer, FileTextIsTheBareLinesEachEndedByCrLf) {
 
 TEST(DrawOutputBar, LabelsPromptFramesAndTargetBar) {
   auto C = testutil::makeConsole();
-  output::drawOutputBar(*C, "B:\\ESSAY.TXT");
+  screen::drawOutputBar(*C, "B:\\ESSAY.TXT");
   EXPECT_EQ(shown(*C, 25), "       終了　  印刷　  ﾌｧｲﾙ　  画面   ← 結果の出力方法をえらんでください");
   EXPECT_EQ(shown(*C, 1), "        B:\\ESSAY.TXT");
   EXPECT_EQ(console::cellColour(*C, 25, 8), 5);
@@ -73,7 +73,7 @@ TEST(ChooseOutput, NoReportReturnsAtOnceWithoutDrawingOrReading) {
   console::printText(*C, "menu");
   testutil::pressKeys(*C, {console::KeyF1});
   output::ReportBuffer Report;
-  output::chooseOutput(*C, Report, "B:\\ESSAY.TXT");
+  screen::chooseOutput(*C, Report, "B:\\ESSAY.TXT");
   EXPECT_EQ(shown(*C, 10), "menu");
   EXPECT_EQ(shown(*C, 25), "");
   EXPECT_EQ(C->ScriptedKeys.size(), 1u);
@@ -85,7 +85,7 @@ TEST(ChooseOutput, DropsAKeyTypedAheadAndEveryKeyButF1ToF4) {
   // The F1 typed ahead is dropped; then nothing acts on a letter, Enter or F5,
   // so the script runs out with the bar still waiting.
   testutil::pressKeys(*C, {console::KeyF1, "a", console::KeyEnter, console::KeyF5, "0"});
-  EXPECT_THROW(output::chooseOutput(*C, Report, "B:\\ESSAY.TXT"), console::ScriptEnded);
+  EXPECT_THROW(screen::chooseOutput(*C, Report, "B:\\ESSAY.TXT"), console::ScriptEnded);
   EXPECT_EQ(shown(*C, 1), "        B:\\ESSAY.TXT");
   for (int R = 2; R <= 24; ++R)
     EXPECT_EQ(shown(*C, R), "") << "row " << R;
@@ -97,7 +97,7 @@ TEST(ChooseOutput, F4TwiceShowsTheReportTwiceFromItsFirstLine) {
   output::ReportBuffer Report = reportOf(13);  // one key at the end of each showing
   // The second showing stops at its page prompt when the script runs out.
   testutil::pressKeys(*C, {"x", console::KeyF4, "k", console::KeyF4});
-  EXPECT_THROW(output::chooseOutput(*C, Report, "B:\\ESSAY.TXT"), console::ScriptEnded);
+  EXPECT_THROW(screen::chooseOutput(*C, Report, "B:\\ESSAY.TXT"), console::ScriptEnded);
   EXPECT_EQ(shown(*C, 5), "line 0");
   EXPECT_EQ(shown(*C, 17), "line 12");
   EXPECT_EQ(shown(*C, 23), blanks(14) + " 準備ができたら何かキーを押して下さい．");
@@ -107,7 +107,7 @@ TEST(ChooseOutput, F1EndsWithAClearedScreen) {
   auto C = testutil::makeConsole();
   output::ReportBuffer Report = reportOf(13);
   testutil::pressKeys(*C, {"x", console::KeyF4, "k", console::KeyF1});
-  output::chooseOutput(*C, Report, "B:\\ESSAY.TXT");
+  screen::chooseOutput(*C, Report, "B:\\ESSAY.TXT");
   EXPECT_TRUE(C->ScriptedKeys.empty());
   for (int R = 1; R <= 25; ++R)
     EXPECT_EQ(shown(*C, R), "") << "row " << R;

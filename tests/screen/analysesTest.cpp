@@ -41,7 +41,7 @@ bool screenHolds(const console::Console& C, const std::string& Text) {
 
 TEST(MenuItems, ShowTheLinesWhileReadingAndFillTheReport) {
   const std::string Text = sjis("　今日は晴れ。明日も晴れ。\r\n\r\nはい。\r\n");
-  for (Analysis Item : {analysis::paragraphStatistics, analysis::sentenceLengthStatistics}) {
+  for (Analysis Item : {screen::paragraphStatistics, screen::sentenceLengthStatistics}) {
     MenuRun Run(Text);
     console::printLine(*Run.C, "left over from the menu");
     Run.run(Item);
@@ -54,7 +54,7 @@ TEST(MenuItems, ShowTheLinesWhileReadingAndFillTheReport) {
   }
 
   MenuRun Endings(Text);
-  Endings.run(analysis::sentenceEndingStatistics);
+  Endings.run(screen::sentenceEndingStatistics);
   // The last window holds the CR LF of the empty line and moves the echo
   // down a row.
   EXPECT_EQ(row(*Endings.C, 1), "日は晴れ   日も晴れ");
@@ -72,7 +72,7 @@ TEST(MenuItems, TooManyParagraphsShowsTheNoticeAndWaitsForAKey) {
       Text += sjis("はい。\r\n");
     MenuRun Run(Text);
     testutil::pressKeys(*Run.C, {"x"});
-    Run.run(analysis::paragraphStatistics);
+    Run.run(screen::paragraphStatistics);
     EXPECT_TRUE(Run.C->ScriptedKeys.empty());
     EXPECT_TRUE(screenHolds(*Run.C, "    段落が多すぎます。処理できる段落数は 300 までです。"));
     EXPECT_TRUE(screenHolds(*Run.C, "  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝"));
@@ -91,7 +91,7 @@ TEST(MenuItems, TheKeyPromptLeavesTheNoticeWhole) {
     Text += sjis("はい。\r\n");
   MenuRun Run(Text);
   testutil::pressKeys(*Run.C, {"x"});
-  Run.run(analysis::paragraphStatistics);
+  Run.run(screen::paragraphStatistics);
   const char* const Notice[] = {"  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝",
                                 "    段落が多すぎます。処理できる段落数は 300 までです。",
                                 "    これ以上処理できません。", "    ここまでの結果を出力します。",
@@ -103,7 +103,7 @@ TEST(MenuItems, TheKeyPromptLeavesTheNoticeWhole) {
   // Higher up, the prompt keeps row 23.
   auto C = testutil::makeConsole();
   testutil::pressKeys(*C, {"x"});
-  analysis::tooManyParagraphsNotice(*C, 300, 300);
+  screen::tooManyParagraphsNotice(*C, 300, 300);
   EXPECT_EQ(row(*C, 4), Notice[3]);
   EXPECT_EQ(row(*C, 23), std::string(29, ' ') + "準備ができたら何かキーを押して下さい．");
 }
@@ -119,10 +119,10 @@ TEST(MenuItems, BreakKeyStopsALongReading) {
     std::string Bytes;
   };
   const Case Cases[] = {
-      {"paragraphs, a long line", analysis::paragraphStatistics, Long},
-      {"paragraphs, NUL bytes", analysis::paragraphStatistics, Nuls},
-      {"lengths, NUL bytes", analysis::sentenceLengthStatistics, Nuls},
-      {"endings, a long text", analysis::sentenceEndingStatistics, Long},
+      {"paragraphs, a long line", screen::paragraphStatistics, Long},
+      {"paragraphs, NUL bytes", screen::paragraphStatistics, Nuls},
+      {"lengths, NUL bytes", screen::sentenceLengthStatistics, Nuls},
+      {"endings, a long text", screen::sentenceEndingStatistics, Long},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -138,7 +138,7 @@ TEST(MenuItems, AnErrorLeavesThePreviousReport) {
   output::setLine(Run.Report, 0, "previous");
   Run.Report.ReportLineCount = 1;
   try {
-    Run.run(analysis::sentenceEndingStatistics);
+    Run.run(screen::sentenceEndingStatistics);
     ADD_FAILURE() << "no error";
   } catch (const text::RunTimeError& E) {
     EXPECT_EQ(E.Number, 62);
@@ -149,7 +149,7 @@ TEST(MenuItems, AnErrorLeavesThePreviousReport) {
   MenuRun Missing("");
   Missing.Target += ".missing";
   try {
-    Missing.run(analysis::paragraphStatistics);
+    Missing.run(screen::paragraphStatistics);
     ADD_FAILURE() << "no error";
   } catch (const text::RunTimeError& E) {
     EXPECT_EQ(E.Number, 53);

@@ -18,7 +18,7 @@ using console::KeyDown;
 using console::KeyEnter;
 using console::KeyEsc;
 using console::KeyUp;
-using selection::FileNameMode;
+using screen::FileNameMode;
 
 // Drive B: on a temporary directory, with files F001.TXT, F002.TXT, ...
 struct Disk : testutil::DriveB {
@@ -36,7 +36,7 @@ struct Disk : testutil::DriveB {
   std::string run(std::string Pattern, std::initializer_list<console::Key> Keys,
                   FileNameMode Mode = FileNameMode::existingFile) {
     testutil::pressKeys(*C, Keys);
-    return selection::driveWindow(*C, std::move(Pattern), Mode);
+    return screen::driveWindow(*C, std::move(Pattern), Mode);
   }
   // Runs the window until the keys run out, to look at it while it waits.
   void open(std::string Pattern, std::initializer_list<console::Key> Keys) {
@@ -178,8 +178,8 @@ TEST(ReadDirectory, StopsAtOneHundredEntries) {
   for (int Files : {99, 100, 105}) {
     SCOPED_TRACE(Files);
     Disk D(Files);
-    selection::DirectoryListing List;
-    selection::readDirectory(*D.C, List, "b:\\*.*", FileNameMode::existingFile);
+    screen::DirectoryListing List;
+    screen::readDirectory(*D.C, List, "b:\\*.*", FileNameMode::existingFile);
     EXPECT_EQ(List.EntryCount, std::min(Files, 100));
     EXPECT_EQ(testutil::utf8(List.EntryNames[99]), Files >= 100 ? "F100.TXT" : "");
     EXPECT_EQ(D.row(13), Files >= 100 ? std::string(21, ' ') + Message : "");

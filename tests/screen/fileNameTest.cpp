@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using console::KeyEnter;
-using selection::FileNameMode;
+using screen::FileNameMode;
 
 using Disk = testutil::DriveB;
 
@@ -38,7 +38,7 @@ TEST(CompleteFileName, MakesASearchPattern) {
   };
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Typed);
-    EXPECT_EQ(selection::completeFileName(Each.Typed), Each.Want);
+    EXPECT_EQ(screen::completeFileName(Each.Typed), Each.Want);
   }
 }
 
@@ -47,7 +47,7 @@ TEST(AskFileName, DrawsTheInputOverTheScreen) {
   console::moveCursor(*D.C, 13, 1);
   console::printText(*D.C, std::string(80, 'x'));  // the caller's text
   std::string Name;
-  EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
+  EXPECT_THROW(Name = screen::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
   EXPECT_EQ(D.row(13), std::string(80, 'x'));  // what the caller said there stays
   EXPECT_EQ(D.row(17), "        ファイル入力（ドライブを指定すれば窓が開きます）");
@@ -65,7 +65,7 @@ TEST(AskFileName, NameWithoutADriveIsAskedAgain) {
     testutil::writeFile(D.Dir.Path / "ESSAY.TXT", "x");
     testutil::typeLine(*D.C, Typed);
     std::string Name;
-    EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
+    EXPECT_THROW(Name = screen::askFileName(*D.C, FileNameMode::existingFile),
                  console::ScriptEnded);
     EXPECT_EQ(D.row(21), std::string(14, ' ') + "ドライブを指定してください。");
     EXPECT_EQ(console::pixel(*D.C, 17, 47), 0);  // no window opened
@@ -78,7 +78,7 @@ TEST(AskFileName, ATypedNameStaysOnItsRow) {
   Disk D;
   testutil::typeLine(*D.C, std::string(60, 'x'));
   std::string Name;
-  EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
+  EXPECT_THROW(Name = screen::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
   EXPECT_EQ(D.C->Beeps, 60 - 38);
   EXPECT_EQ(D.row(19), std::string(38, ' ') + "?");
@@ -92,7 +92,7 @@ TEST(AskFileName, PicksTheEntryAsTheSearchGivesIt) {
   testutil::typeLine(*D.C, "b:\\essay.txt");
   testutil::pressKeys(*D.C, {KeyEnter});
   std::string Name;
-  Name = selection::askFileName(*D.C, FileNameMode::existingFile);
+  Name = screen::askFileName(*D.C, FileNameMode::existingFile);
   EXPECT_EQ(Name, "b:\\ESSAY.TXT");
   EXPECT_EQ(D.row(2), "    b:\\essay.txt");
   EXPECT_EQ(D.row(5), "  ◆ESSAY.TXT");
@@ -102,7 +102,7 @@ TEST(AskFileName, PicksTheEntryAsTheSearchGivesIt) {
   testutil::writeFile(D.Dir.Path / "DOC" / "ESSAY.TXT", "x");
   testutil::typeLine(*D.C, "b:/doc/essay.txt");
   testutil::pressKeys(*D.C, {KeyEnter});
-  Name = selection::askFileName(*D.C, FileNameMode::existingFile);
+  Name = screen::askFileName(*D.C, FileNameMode::existingFile);
   EXPECT_EQ(Name, "b:\\doc\\ESSAY.TXT");
 }
 
@@ -110,14 +110,14 @@ TEST(AskFileName, NewFileByMode) {
   Disk D;
   std::string Name;
   testutil::typeLine(*D.C, "b:\\new.txt");
-  Name = selection::askFileName(*D.C, FileNameMode::newOrExistingFile);
+  Name = screen::askFileName(*D.C, FileNameMode::newOrExistingFile);
   EXPECT_EQ(Name, "b:\\new.txt");  // as typed, lower case kept
   testutil::typeLine(*D.C, "b:new.txt");
-  Name = selection::askFileName(*D.C, FileNameMode::newOrExistingFile);
+  Name = screen::askFileName(*D.C, FileNameMode::newOrExistingFile);
   EXPECT_EQ(Name, "b:\\new.txt");
   // An existing file is wanted: the input comes again, without a message.
   testutil::typeLine(*D.C, "b:\\new.txt");
-  EXPECT_THROW(Name = selection::askFileName(*D.C, FileNameMode::existingFile),
+  EXPECT_THROW(Name = screen::askFileName(*D.C, FileNameMode::existingFile),
                console::ScriptEnded);
   EXPECT_EQ(D.row(21), "");
   // Esc in the window: the input again.
@@ -126,7 +126,7 @@ TEST(AskFileName, NewFileByMode) {
   testutil::pressKeys(*D.C, {console::KeyEsc});
   testutil::typeLine(*D.C, "b:");
   testutil::pressKeys(*D.C, {KeyEnter});
-  Name = selection::askFileName(*D.C, FileNameMode::existingFile);
+  Name = screen::askFileName(*D.C, FileNameMode::existingFile);
   EXPECT_EQ(Name, "b:\\ESSAY.TXT");
 }
 
@@ -138,7 +138,7 @@ TEST(AskOutputFile, TheInstructionStaysWhileTheNameIsAsked) {
     testutil::writeFile(B.Dir.Path / ("F" + std::to_string(I) + ".TXT"), "x");
   testutil::typeLine(*B.C, "b:");
   testutil::pressKeys(*B.C, {console::KeyEsc});
-  EXPECT_THROW(selection::askOutputFile(*B.C, "B:\\TEXT.TXT"), console::ScriptEnded);
+  EXPECT_THROW(screen::askOutputFile(*B.C, "B:\\TEXT.TXT"), console::ScriptEnded);
   EXPECT_EQ(B.row(13).substr(0, 19), std::string(19, ' '));
   EXPECT_EQ(B.row(13).substr(19), "　結果を書き出すファイルを指定して下さい．");
   EXPECT_EQ(B.row(23), std::string(24, ' ') + "　しばらく時間がかかりますが，その間絶対にディスクを");
@@ -149,13 +149,13 @@ TEST(EnsureTargetFile, AsksOnlyWithoutATarget) {
   testutil::writeFile(D.Dir.Path / "ESSAY.TXT", "line\r\n");
   std::string Target = "b:\\ESSAY.TXT";
   console::printText(*D.C, "old");
-  selection::ensureTargetFile(*D.C, Target);  // no key asked for
+  screen::ensureTargetFile(*D.C, Target);  // no key asked for
   EXPECT_EQ(Target, "b:\\ESSAY.TXT");
   EXPECT_EQ(D.row(1), "");
   Target.clear();
   testutil::typeLine(*D.C, "b:");
   testutil::pressKeys(*D.C, {KeyEnter});
-  selection::ensureTargetFile(*D.C, Target);
+  screen::ensureTargetFile(*D.C, Target);
   EXPECT_EQ(Target, "b:\\ESSAY.TXT");
   EXPECT_EQ(D.row(5), "");
   EXPECT_EQ(console::pixel(*D.C, 17, 47), 0);
@@ -164,11 +164,11 @@ TEST(EnsureTargetFile, AsksOnlyWithoutATarget) {
 TEST(Preview, FirstLinesOfTheFile) {
   Disk D;
   testutil::writeFile(D.Dir.Path / "THREE.TXT", testutil::sjis("一行目\r\n二行目\r\n三行目\r\n"));
-  selection::PreviewLines Lines = selection::readPreview(*D.C, "b:\\THREE.TXT");
+  screen::PreviewLines Lines = screen::readPreview(*D.C, "b:\\THREE.TXT");
   EXPECT_EQ(testutil::utf8(Lines[2]), "三行目");
   for (int I = 3; I <= 22; ++I)
     EXPECT_EQ(Lines[I], "") << I;
-  selection::showPreview(*D.C, "b:\\THREE.TXT", Lines);
+  screen::showPreview(*D.C, "b:\\THREE.TXT", Lines);
   EXPECT_EQ(D.row(1), "        b:\\THREE.TXT");
   EXPECT_EQ(console::cellColour(*D.C, 1, 9), 0);  // black on the magenta bar
   EXPECT_EQ(console::pixel(*D.C, 630, 15), 3);
@@ -182,10 +182,10 @@ TEST(Preview, FirstLinesOfTheFile) {
   for (int I = 1; I <= 40; ++I)
     Forty += "L" + std::to_string(I) + "\r\n";
   testutil::writeFile(D.Dir.Path / "FORTY.TXT", Forty);
-  Lines = selection::readPreview(*D.C, "b:\\FORTY.TXT");
+  Lines = screen::readPreview(*D.C, "b:\\FORTY.TXT");
   EXPECT_EQ(Lines[21], "L22");
   EXPECT_EQ(Lines[22], "");  // 22 lines are read
-  selection::showPreview(*D.C, "b:\\FORTY.TXT", Lines);
+  screen::showPreview(*D.C, "b:\\FORTY.TXT", Lines);
   EXPECT_EQ(D.row(21), "L20");  // rows 2-21
   EXPECT_EQ(D.row(22), "");
 
@@ -193,8 +193,8 @@ TEST(Preview, FirstLinesOfTheFile) {
   testutil::writeFile(D.Dir.Path / "LONG.TXT", std::string(100, 'a') + "\r\n" +
                                                    std::string(16 * 80 + 79, 'b') + "\r\n" +
                                                    std::string(120, 'c') + "\r\nd\r\n");
-  Lines = selection::readPreview(*D.C, "b:\\LONG.TXT");
-  selection::showPreview(*D.C, "b:\\LONG.TXT", Lines);
+  Lines = screen::readPreview(*D.C, "b:\\LONG.TXT");
+  screen::showPreview(*D.C, "b:\\LONG.TXT", Lines);
   EXPECT_EQ(D.row(3), std::string(20, 'a'));
   EXPECT_EQ(D.row(20), std::string(79, 'b'));
   EXPECT_EQ(D.row(22), std::string(40, 'c'));
@@ -203,7 +203,7 @@ TEST(Preview, FirstLinesOfTheFile) {
 
 TEST(Preview, MissingFileEndsWithItsError) {
   Disk D;
-  EXPECT_EQ(testutil::errorOf([&] { selection::readPreview(*D.C, "b:\\GONE.TXT"); }), 53);
+  EXPECT_EQ(testutil::errorOf([&] { screen::readPreview(*D.C, "b:\\GONE.TXT"); }), 53);
 }
 
 } // namespace

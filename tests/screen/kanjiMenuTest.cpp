@@ -24,7 +24,7 @@ struct MenuRun {
   bool run(std::initializer_list<console::Key> Keys) {
     testutil::pressKeys(*C, Keys);
     try {
-      kanji::kanjiMenu(*C, Report, Target);
+      screen::kanjiMenu(*C, Report, Target);
       return true;
     } catch (const console::ScriptEnded&) {
       return false;
@@ -77,7 +77,7 @@ struct DriveMenuRun {
     testutil::writeFile(Dir.Path / "TEXT.TXT", testutil::sjis("一漢亜弌"));
   }
   void run() {
-    EXPECT_THROW(kanji::kanjiMenu(*C, Report, Target), console::ScriptEnded);
+    EXPECT_THROW(screen::kanjiMenu(*C, Report, Target), console::ScriptEnded);
   }
 };
 

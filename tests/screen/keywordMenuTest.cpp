@@ -41,7 +41,7 @@ struct MenuRun {
   // item 0, false when it was still waiting for a key.
   bool run() {
     try {
-      keyword::keywordMenu(*C, Report, Target);
+      screen::keywordMenu(*C, Report, Target);
       return true;
     } catch (const console::ScriptEnded&) {
       return false;

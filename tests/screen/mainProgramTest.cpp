@@ -14,7 +14,7 @@ using testutil::sjis;
 
 namespace {
 
-std::unique_ptr<shell::Session> makeSession() { return std::make_unique<shell::Session>(); }
+std::unique_ptr<screen::Session> makeSession() { return std::make_unique<screen::Session>(); }
 
 // The text of columns First to Last of a row, in UTF-8.
 std::string columns(const console::Console& C, int Row, int First, int Last) {
@@ -49,7 +49,7 @@ TEST(TargetFromCommandTail, DropsLeadingBlanksAndUpperCasesLettersOnly) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testutil::utf8(C.Tail));
-    EXPECT_EQ(shell::targetFromCommandTail(C.Tail), C.Want);
+    EXPECT_EQ(screen::targetFromCommandTail(C.Tail), C.Want);
   }
 }
 
@@ -66,7 +66,7 @@ TEST(MainProgram, KeepsTheTypedNameWhereUpperCaseLeadsToAnotherFile) {
   };
   auto startWith = [](const std::string& Tail) {
     auto S = makeSession();
-    EXPECT_THROW(shell::mainProgram(*S, Tail), console::ScriptEnded);
+    EXPECT_THROW(screen::mainProgram(*S, Tail), console::ScriptEnded);
     return S->TargetFile;
   };
   // One file: the name is upper-cased, as DOS would, and still finds it.
@@ -79,7 +79,7 @@ TEST(MainProgram, KeepsTheTypedNameWhereUpperCaseLeadsToAnotherFile) {
 TEST(MainProgram, ShowsTheTitleAndTheMenuAndIgnoresOtherKeys) {
   auto S = makeSession();
   testutil::pressKeys(S->Console, {"7", "a", console::KeyF1, sjis("１")});
-  EXPECT_THROW(shell::mainProgram(*S, "a:text.txt"), console::ScriptEnded);
+  EXPECT_THROW(screen::mainProgram(*S, "a:text.txt"), console::ScriptEnded);
   const console::Console& C = S->Console;
   EXPECT_EQ(columns(C, 4, 1, 56), "□" + std::string(21, ' ') + "文 体 チ ェ ッ ク プ ロ グ ラ ム ");
   EXPECT_EQ(row(C, 5), "□" + std::string(76, ' ') + "□");
@@ -105,7 +105,7 @@ TEST(MainProgram, ItemZeroAndTheBreakKeyClearTheScreenAndEndNormally) {
   for (const console::Key& Key : {console::Key("0"), console::KeyBreak}) {
     auto S = makeSession();
     testutil::pressKeys(S->Console, {"9", Key});
-    EXPECT_EQ(shell::mainProgram(*S, ""), 0);
+    EXPECT_EQ(screen::mainProgram(*S, ""), 0);
     EXPECT_TRUE(screenIsClear(S->Console));
   }
 }
@@ -113,7 +113,7 @@ TEST(MainProgram, ItemZeroAndTheBreakKeyClearTheScreenAndEndNormally) {
 TEST(MainProgram, ARunTimeErrorEndsWithItsMessageAndStatusOne) {
   auto S = makeSession();
   testutil::pressKeys(S->Console, {"2"});  // a paragraph report of a file that is not there
-  EXPECT_EQ(shell::mainProgram(*S, "/nonexistent-verdax-dir/essay.txt"), 1);
+  EXPECT_EQ(screen::mainProgram(*S, "/nonexistent-verdax-dir/essay.txt"), 1);
   EXPECT_EQ(S->ErrorNumber, 76);
   bool Shown = false;
   for (int R = 1; R <= console::Rows; ++R)
@@ -129,7 +129,7 @@ TEST(MainProgram, RunningOutOfMemoryIsRunTimeErrorSeven) {
   int Status = 0;
   {
     testutil::AllocationLimit NoLargeBlocks(host::BufferSize);
-    Status = shell::mainProgram(*S, (Dir.Path / "essay.txt").string());
+    Status = screen::mainProgram(*S, (Dir.Path / "essay.txt").string());
   }
   EXPECT_EQ(Status, 1);
   EXPECT_EQ(S->ErrorNumber, 7);

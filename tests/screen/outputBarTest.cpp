@@ -65,7 +65,7 @@ bool showWithKeys(console::Console& C, const output::ReportBuffer& Report, int K
   for (int I = 0; I < Keys; ++I)
     testutil::pressKeys(C, {"k"});
   try {
-    output::showReport(C, Report, "B:\\ESSAY.TXT");
+    screen::showReport(C, Report, "B:\\ESSAY.TXT");
   } catch (const console::ScriptEnded&) {
     return true;
   }
@@ -79,7 +79,7 @@ void expectBlank(const console::Console& C, int First, int Last) {
 
 TEST(ShowReport, HeaderOverTheBarWhichStays) {
   auto C = testutil::makeConsole();
-  output::drawOutputBar(*C, "B:\\ESSAY.TXT");
+  screen::drawOutputBar(*C, "B:\\ESSAY.TXT");
   std::string Bar = shown(*C, 25);
   EXPECT_FALSE(showWithKeys(*C, reportOf(2), 0));
   const std::string Rule = "＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝";
@@ -164,11 +164,11 @@ TEST(PrintReport, EmptyLinesDatedHeaderAndTheLines) {
   ScopedEnv Zone("TZ", "UTC0");
   ScopedEnv Epoch("SOURCE_DATE_EPOCH", "796727130");  // 1995-04-01 09:05:30
   auto C = testutil::makeConsole();
-  output::drawOutputBar(*C, "A:\\ESSAY.TXT");
+  screen::drawOutputBar(*C, "A:\\ESSAY.TXT");
   console::moveCursor(*C, 10, 1);
   console::printText(*C, "old page");
   testutil::pressKeys(*C, {console::KeyEnter});
-  output::printReport(*C, reportOf(3), "A:\\ESSAY.TXT");
+  screen::printReport(*C, reportOf(3), "A:\\ESSAY.TXT");
 
   EXPECT_EQ(testutil::readFile(Printer.printed()),
             "\n\n文体調べの結果 　対象ファイル A:\\ESSAY.TXT1995-04-0109:05:30\n"
@@ -184,7 +184,7 @@ TEST(PrintReport, NoSpoolerIsError24) {
   ScopedEnv Printer("VERDAX_PRINTER", "/nonexistent/verdax-printer");
   auto C = testutil::makeConsole();
   testutil::pressKeys(*C, {console::KeyEnter});
-  EXPECT_EQ(errorOf([&] { output::printReport(*C, reportOf(3), "A:\\ESSAY.TXT"); }), 24);
+  EXPECT_EQ(errorOf([&] { screen::printReport(*C, reportOf(3), "A:\\ESSAY.TXT"); }), 24);
 }
 
 // A data disk on B: holding the target ESSAY.TXT.
@@ -202,7 +202,7 @@ struct DataDisk {
 TEST(WriteReportFile, WritesExactlyTheLinesEachEndedByCrLf) {
   DataDisk Disk;
   testutil::typeLine(*Disk.C, "b:\\report.txt");  // a new file: no window to pick from
-  output::writeReportFile(*Disk.C, reportOf(22), "B:\\ESSAY.TXT");
+  screen::writeReportFile(*Disk.C, reportOf(22), "B:\\ESSAY.TXT");
   std::string Written = testutil::readFile(Disk.Dir.Path / "report.txt");
   EXPECT_EQ(Written, output::reportFileText(reportOf(22)));
   EXPECT_EQ(Written.substr(0, 8), "line 0\r\n");
@@ -215,7 +215,7 @@ TEST(WriteReportFile, ReplacesAnExistingFile) {
   testutil::writeFile(Disk.Dir.Path / "OLD.TXT", std::string(5000, 'z'));
   testutil::typeLine(*Disk.C, "b:\\old.txt");
   testutil::pressKeys(*Disk.C, {console::KeyEnter});  // pick OLD.TXT in the window
-  output::writeReportFile(*Disk.C, reportOf(2), "B:\\ESSAY.TXT");
+  screen::writeReportFile(*Disk.C, reportOf(2), "B:\\ESSAY.TXT");
   EXPECT_EQ(testutil::readFile(Disk.Dir.Path / "OLD.TXT"), "line 0\r\nline 1\r\n");
 }
 
@@ -240,7 +240,7 @@ TEST(WriteReportFile, RefusesTheTargetInEveryFormAndAsksAgain) {
     testutil::typeLine(*Disk.C, T.Typed);
     testutil::pressKeys(*Disk.C, {console::KeyEnter});
     testutil::typeLine(*Disk.C, "b:\\out.txt");  // the second name is taken
-    output::writeReportFile(*Disk.C, reportOf(2), Target);
+    screen::writeReportFile(*Disk.C, reportOf(2), Target);
     EXPECT_EQ(testutil::readFile(Disk.Dir.Path / "ESSAY.TXT"), Disk.Essay);
     EXPECT_EQ(testutil::readFile(Disk.Dir.Path / "out.txt"), "line 0\r\nline 1\r\n");
     EXPECT_TRUE(Disk.C->ScriptedKeys.empty());
@@ -264,7 +264,7 @@ TEST(WriteReportFile, HostErrorsEndWithTheirNumber) {
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Typed);
     testutil::typeLine(*Disk.C, T.Typed);
-    EXPECT_EQ(errorOf([&] { output::writeReportFile(*Disk.C, reportOf(2), "B:\\ESSAY.TXT"); }),
+    EXPECT_EQ(errorOf([&] { screen::writeReportFile(*Disk.C, reportOf(2), "B:\\ESSAY.TXT"); }),
               T.Number);
     Disk.C->ScriptedKeys.clear();
   }
@@ -278,7 +278,7 @@ TEST(ChooseOutput, F2PrintsAndF3WritesAFile) {
   testutil::typeLine(*Disk.C, "b:\\out.txt");
   testutil::pressKeys(*Disk.C, {console::KeyF1});
   output::ReportBuffer Report = reportOf(401);
-  output::chooseOutput(*Disk.C, Report, "B:\\ESSAY.TXT");
+  screen::chooseOutput(*Disk.C, Report, "B:\\ESSAY.TXT");
   std::string Printed = testutil::readFile(Printer.printed());
   EXPECT_EQ(Printed.substr(Printed.size() - 9), "line 400\n");
   EXPECT_EQ(testutil::readFile(Disk.Dir.Path / "out.txt"), output::reportFileText(Report));

@@ -28,7 +28,7 @@ TEST(Prompts, BlankRowsLeavesTheOtherRowsAndTheGraphics) {
     console::printText(*C, "x");
   }
   console::fillBox(*C, 0, 0, 639, 399, 3);
-  console::blankRows(*C, 2, 24);
+  screen::blankRows(*C, 2, 24);
   EXPECT_EQ(row(*C, 1), "x");
   EXPECT_EQ(row(*C, 25), "x");
   for (int R = 2; R <= 24; ++R)
@@ -40,7 +40,7 @@ TEST(Prompts, BlankRowsLeavesTheOtherRowsAndTheGraphics) {
 TEST(Prompts, WaitForKeyDropsAKeyTypedAhead) {
   auto C = testutil::makeConsole();
   testutil::pressKeys(*C, {"x", "y"});
-  console::waitForKey(*C);
+  screen::waitForKey(*C);
   EXPECT_EQ(row(*C, 23).substr(29), "準備ができたら何かキーを押して下さい．");
   EXPECT_EQ(console::cellColour(*C, 23, 30), 2);
   EXPECT_EQ(C->ScriptedKeys.size(), 1u);
@@ -49,9 +49,9 @@ TEST(Prompts, WaitForKeyDropsAKeyTypedAhead) {
 TEST(Prompts, TheDiskNotReadyMessageWaitsAndIsRemoved) {
   auto C = testutil::makeConsole();
   testutil::pressKeys(*C, {"x"});
-  console::recoverDiskError(*C, 71);
+  screen::recoverDiskError(*C, 71);
   EXPECT_EQ(row(*C, 22), "");
   EXPECT_EQ(row(*C, 23), "");
   EXPECT_TRUE(C->ScriptedKeys.empty());
-  EXPECT_THROW(console::recoverDiskError(*C, 53), text::RunTimeError);
+  EXPECT_THROW(screen::recoverDiskError(*C, 53), text::RunTimeError);
 }

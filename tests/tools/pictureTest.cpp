@@ -89,8 +89,8 @@ int pixelsOf(const Decoded& Png, int Row, int Column, int Cells, console::Rgb Co
 } // namespace
 
 TEST(ScreenPicture, TitleScreenAsDrawn) {
-  auto S = std::make_unique<shell::Session>();
-  EXPECT_THROW(shell::mainProgram(*S, ""), console::ScriptEnded);  // at the menu
+  auto S = std::make_unique<screen::Session>();
+  EXPECT_THROW(screen::mainProgram(*S, ""), console::ScriptEnded);  // at the menu
   Decoded Png = decodePng(picture::encodePng(picture::drawScreen(S->Console.Model, fonts())));
   ASSERT_EQ(Png.Width, 640u);
   ASSERT_EQ(Png.Height, 400u);

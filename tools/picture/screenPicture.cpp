@@ -91,12 +91,12 @@ int main(int Argc, char** Argv) {
     return 2;
   }
 
-  auto S = std::make_unique<shell::Session>();
+  auto S = std::make_unique<screen::Session>();
   host::initDrives(S->Console.Disk);
   for (const console::Key& K : keysOf(Words))
     S->Console.ScriptedKeys.push_back(K);
   try {
-    shell::mainProgram(*S, *Tail);
+    screen::mainProgram(*S, *Tail);
   } catch (const console::ScriptEnded&) {
     // the keys have run out: the screen is what they led to
   }
