@@ -78,23 +78,23 @@ void cutSentences(std::string_view Line, long long LineNumber,
   giveSentence(Line.substr(Start), LineNumber, StartColumn, Take);
 }
 
-void readSentences(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+void readSentences(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                    const std::function<void(const Sentence&)>& Take) {
-  console::TextEncoder Encoder;
-  Encoder.Form = {console::TextEncoding::Utf8, true, 0};
+  text::TextEncoder Encoder;
+  Encoder.Form = {text::TextEncoding::Utf8, true, 0};
   Encoder.Foreign = Foreign;
   std::string Utf8;
-  for (long long LineNumber = 1; !console::atEnd(Text); ++LineNumber) {
-    const std::string Line = console::readTextLine(Text);
+  for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
+    const std::string Line = host::readTextLine(Text);
     Utf8.clear();
-    console::encodeText(Encoder, Line, Utf8);
-    console::finishEncoding(Encoder, Utf8);
+    text::encodeText(Encoder, Line, Utf8);
+    text::finishEncoding(Encoder, Utf8);
     Encoder.AfterCr = false;
     cutSentences(Utf8, LineNumber, Take);
   }
 }
 
-void analyseBatches(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+void analyseBatches(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                     const Model& Shared, int Jobs, const BatchWork& Work) {
   constexpr std::size_t BatchBytes = 64 * 1024;
   struct Slot {

@@ -9,8 +9,8 @@
 // pieces (cut after a 、 where there is one), so that the analyser's lattice
 // stays small whatever the text.
 #pragma once
-#include "console/files.h"
-#include "console/textForm.h"
+#include "host/files.h"
+#include "text/textForm.h"
 #include "words/words.h"
 
 #include <functional>
@@ -36,7 +36,7 @@ void cutSentences(std::string_view Line, long long LineNumber,
 /// Reads a text to its end and gives each of its sentences in UTF-8 to Take,
 /// lines numbered as the checker numbers them; characters without a
 /// Shift-JIS form come back as themselves through Foreign.
-void readSentences(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+void readSentences(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                    const std::function<void(const Sentence&)>& Take);
 
 /// A run of sentences, analysed together on one thread.
@@ -60,7 +60,7 @@ struct SentenceBatch {
 /// thread at most. An error of Analyse or Deliver (or of the reading) stops
 /// the run and is thrown on from here once the threads are stopped.
 template <typename Result>
-void analyseText(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+void analyseText(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                  const Model& Shared, int Jobs,
                  const std::function<void(Tagger&, const SentenceBatch&, Result&)>& Analyse,
                  const std::function<void(Result&)>& Deliver);
@@ -72,11 +72,11 @@ struct BatchWork {
   std::function<void(Tagger&, const SentenceBatch&, void*)> Analyse;
   std::function<void(void*)> Deliver;
 };
-void analyseBatches(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+void analyseBatches(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                     const Model& Shared, int Jobs, const BatchWork& Work);
 
 template <typename Result>
-void analyseText(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+void analyseText(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                  const Model& Shared, int Jobs,
                  const std::function<void(Tagger&, const SentenceBatch&, Result&)>& Analyse,
                  const std::function<void(Result&)>& Deliver) {

@@ -97,7 +97,7 @@ TEST(Sentences, BatchesAreDeliveredInOrder) {
   std::string Text;
   for (int I = 0; I < 20000; ++I) Text += testutil::sjis("吾輩は猫である。名前はまだ無い。\r\n");
   for (int Jobs : {1, 4}) {
-    console::InputFile In = testutil::reader(Text);
+    host::InputFile In = testutil::reader(Text);
     long long Lines = 0, Nouns = 0;
     words::analyseText<std::vector<long long>>(
         In, nullptr, model(), Jobs,
