@@ -4,7 +4,7 @@
 // the table of counts grows with the text.
 #include "cli/cli.h"
 
-#include "console/files.h"
+#include "host/files.h"
 #include "output/json.h"
 #include "output/table.h"
 #include "words/sentences.h"
@@ -151,7 +151,7 @@ std::string formatted(const std::vector<Entry>& List, WordsFormat Format) {
 
 } // namespace
 
-int runWords(const Arguments& Args, console::Drives& Disk) {
+int runWords(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Grade || Args.GradeTable)
     throw UsageError{"takes no -o, --keywords, --half-width, --sjis, --grade or --grade-table"};
   const std::string FormatName = Args.Format.value_or(isatty(STDOUT_FILENO) ? "table" : "tsv");
@@ -183,14 +183,14 @@ int runWords(const Arguments& Args, console::Drives& Disk) {
   for (const std::string& File : Files) {
     Counts One;
     try {
-      console::InputFile Text = console::openInput(Disk, File);
+      host::InputFile Text = host::openInput(Disk, File);
       words::analyseText<Counts>(
           Text, Disk.Foreign.get(), Model, Jobs,
           [&](words::Tagger& T, const words::SentenceBatch& B, Counts& R) { countBatch(T, B, Keep, R); },
           [&](Counts& R) {
             for (const auto& [Key, Count] : R) One[Key] += Count;
           });
-      console::closeFile(Text);
+      host::closeFile(Text);
     } catch (const text::RunTimeError& Error) {
       printRunTimeError(Disk, Args.Command, Error, File);
       Status = 1;
