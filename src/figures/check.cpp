@@ -10,9 +10,9 @@
 
 #include "analysis/reading.h"
 #include "figures/figures.h"
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
+#include "text/encoding.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
 #include "kanji/pairScan.h"
 #include "text/sjis.h"
 
@@ -479,9 +479,9 @@ void Walker::endLine() {
 // Reads the text's lines into a walker; the errors that a line shows are
 // noted (5) or raised (62) as the checker has always found them.
 template <typename PerLine>
-static void walkText(console::InputFile& File, Walker& W, PerLine After) {
-  for (long long Number = 1; !console::atEnd(File); ++Number) {
-    const std::string Line = console::readTextLine(File);
+static void walkText(host::InputFile& File, Walker& W, PerLine After) {
+  for (long long Number = 1; !host::atEnd(File); ++Number) {
+    const std::string Line = host::readTextLine(File);
     if (!Line.empty()) {
       // A lead byte followed by a byte that cannot be its trail, a line end
       // among them, is error 5, as in the kanji scan; it waits for the end
@@ -491,7 +491,7 @@ static void walkText(console::InputFile& File, Walker& W, PerLine After) {
         const auto B = static_cast<unsigned char>(Line[I]);
         if (!text::isLeadByte(B)) continue;
         if (I + 1 == Line.size()) {
-          if (File.Ended) console::raiseError(62);
+          if (File.Ended) text::raiseError(62);
           W.Counts.BrokenPair = true;
         } else {
           const auto T = static_cast<unsigned char>(Line[I + 1]);
@@ -543,18 +543,18 @@ static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
   }
 }
 
-static TextTally tallyText(console::InputFile& File, const CheckOptions& Options) {
+static TextTally tallyText(host::InputFile& File, const CheckOptions& Options) {
   Walker W(Options, true);
   walkText(File, W, [](Walker&) {});
-  if (W.Counts.BrokenPair) console::raiseError(5);
+  if (W.Counts.BrokenPair) text::raiseError(5);
   return W.Counts;
 }
 
-StyleCounts countReaderStyles(console::InputFile& File) {
+StyleCounts countReaderStyles(host::InputFile& File) {
   return tallyText(File, CheckOptions{}).Styles;
 }
 
-void checkText(console::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
+void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
                FindingSink& Out) {
   const TextTally Counts = tallyText(File, Options);
   Walker W(Options, false);
@@ -582,12 +582,12 @@ void checkText(console::InputFile& File, const CheckOptions& Options, const kanj
     kanji::buildPairGrades(*Pairs, Table);
     W.Pairs = Pairs.get();
   }
-  console::rewind(File);
+  host::rewind(File);
   Finding F;
   walkText(File, W, [&](Walker& Line) { giveNotes(Line, F, Out); });
 }
 
-std::vector<Finding> checkText(console::InputFile& File, const CheckOptions& Options,
+std::vector<Finding> checkText(host::InputFile& File, const CheckOptions& Options,
                                const kanji::GradeTable& Table) {
   struct Gather final : FindingSink {
     std::vector<Finding> Found;
@@ -601,23 +601,23 @@ static const char* styleName(analysis::Style S) {
   return S == analysis::Style::Plain ? "常体" : S == analysis::Style::Polite ? "敬体" : "その他";
 }
 
-std::string findingText(std::string_view Sjis, const console::ForeignCharacters* Foreign) {
-  console::TextEncoder Encoder;
-  Encoder.Form.Encoding = console::TextEncoding::Utf8;
+std::string findingText(std::string_view Sjis, const text::ForeignCharacters* Foreign) {
+  text::TextEncoder Encoder;
+  Encoder.Form.Encoding = text::TextEncoding::Utf8;
   Encoder.Foreign = Foreign;
   std::string Out;
-  console::encodeText(Encoder, Sjis, Out);
+  text::encodeText(Encoder, Sjis, Out);
   return Out;
 }
 
 static void appendNumber(std::string& Out, long long N) { Out += std::to_string(N); }
 
-void appendFindingMessage(std::string& Out, const Finding& F, const console::ForeignCharacters* Foreign) {
+void appendFindingMessage(std::string& Out, const Finding& F, const text::ForeignCharacters* Foreign) {
   auto text = [&](std::string_view Sjis) {
-    console::TextEncoder Encoder;
-    Encoder.Form.Encoding = console::TextEncoding::Utf8;
+    text::TextEncoder Encoder;
+    Encoder.Form.Encoding = text::TextEncoding::Utf8;
     Encoder.Foreign = Foreign;
-    console::encodeText(Encoder, Sjis, Out);
+    text::encodeText(Encoder, Sjis, Out);
   };
   switch (F.Rule) {
   case RuleKind::Length:
@@ -722,7 +722,7 @@ void appendFindingMessage(std::string& Out, const Finding& F, const console::For
   }
 }
 
-std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign) {
+std::string findingMessage(const Finding& Found, const text::ForeignCharacters* Foreign) {
   std::string Out;
   appendFindingMessage(Out, Found, Foreign);
   return Out;

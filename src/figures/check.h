@@ -7,7 +7,7 @@
 // a full-width one too), and is given as it is found.
 #pragma once
 #include "analysis/endings.h"
-#include "console/textForm.h"
+#include "text/textForm.h"
 #include "figures/rules.h"
 #include "kanji/gradeTable.h"
 
@@ -83,10 +83,10 @@ public:
 /// uses more and its errors are known only at its end, and nothing is given
 /// for a text that has one of those errors (62 for a lead byte that ends the
 /// text, 5 for a lead byte whose next byte cannot be its trail).
-void checkText(console::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
+void checkText(host::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
                FindingSink& Out);
 /// The same findings, gathered.
-std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Options,
+std::vector<Finding> checkText(host::InputFile& Text, const CheckOptions& Options,
                                const kanji::GradeTable& Table);
 
 /// Appends the finding as the checker words it, in UTF-8, to Out:
@@ -94,10 +94,10 @@ std::vector<Finding> checkText(console::InputFile& Text, const CheckOptions& Opt
 /// character without a Shift-JIS form is shown as itself through the table
 /// of the run that read it.
 void appendFindingMessage(std::string& Out, const Finding& Found,
-                          const console::ForeignCharacters* Foreign = nullptr);
-std::string findingMessage(const Finding& Found, const console::ForeignCharacters* Foreign = nullptr);
+                          const text::ForeignCharacters* Foreign = nullptr);
+std::string findingMessage(const Finding& Found, const text::ForeignCharacters* Foreign = nullptr);
 /// A text of a finding (Text, Other, a fix's replacement) in UTF-8.
-std::string findingText(std::string_view Sjis, const console::ForeignCharacters* Foreign = nullptr);
+std::string findingText(std::string_view Sjis, const text::ForeignCharacters* Foreign = nullptr);
 
 /// The plain and polite sentences of a text as the checker reads them, and
 /// the style of the first of them; the summary's and the page's style
@@ -106,6 +106,6 @@ struct StyleCounts {
   std::uint64_t Plain = 0, Polite = 0;
   analysis::Style First = analysis::Style::Other;
 };
-StyleCounts countReaderStyles(console::InputFile& Text);
+StyleCounts countReaderStyles(host::InputFile& Text);
 
 } // namespace figures

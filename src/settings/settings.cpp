@@ -4,8 +4,8 @@
 // with the file, the line and the key.
 #include "settings/settings.h"
 
-#include "console/encoding.h"
-#include "console/files.h"
+#include "text/encoding.h"
+#include "host/files.h"
 
 #include <toml++/toml.h>
 
@@ -92,8 +92,8 @@ constexpr Key Keys[] = {
      }},
     {"", "encoding", [](const toml::node& N, Settings& S) {
        const std::string Name = string(N, "\"auto\", \"sjis\" or \"utf-8\"");
-       console::EncodingChoice Choice;
-       if (!console::parseEncodingChoice(Name, Choice)) throw BadValue{"takes \"auto\", \"sjis\" or \"utf-8\", not " + Name};
+       text::EncodingChoice Choice;
+       if (!text::parseEncodingChoice(Name, Choice)) throw BadValue{"takes \"auto\", \"sjis\" or \"utf-8\", not " + Name};
        S.Encoding = Choice;
      }},
     {"check", "rules", readRules},
@@ -188,7 +188,7 @@ bool namesGrade(std::string_view List) {
 } // namespace
 
 std::optional<figures::CheckOptions> checkOptions(const CheckSettings& Given, const Settings& File,
-                                                  console::ForeignCharacters& Foreign, std::string& Error) {
+                                                  text::ForeignCharacters& Foreign, std::string& Error) {
   using figures::RuleKind;
   const CheckSettings& Set = File.Check;
   figures::CheckOptions Options;
@@ -224,7 +224,7 @@ std::optional<figures::CheckOptions> checkOptions(const CheckSettings& Given, co
   for (const std::string& Word : Given.KanjiRunAllow ? *Given.KanjiRunAllow
                                  : Set.KanjiRunAllow ? *Set.KanjiRunAllow
                                                      : std::vector<std::string>{})
-    Options.KanjiRunAllow.push_back(console::utf8ToProgramText(Foreign, Word));
+    Options.KanjiRunAllow.push_back(text::utf8ToProgramText(Foreign, Word));
   return Options;
 }
 
@@ -252,13 +252,13 @@ Settings parseConfig(std::string_view Text, const std::string& Path) {
 
 Settings readConfigFile(const std::string& Path) {
   std::string Text;
-  if (std::optional<std::string> Error = console::readSmallFile(Path, Text))
+  if (std::optional<std::string> Error = host::readSmallFile(Path, Text))
     throw SettingsError{Path, 0, "", *Error};
   return parseConfig(Text, Path);
 }
 
 std::optional<std::string> findConfigFile(const std::string& Directory) {
-  return console::findFileAbove(Directory, ConfigName);
+  return host::findFileAbove(Directory, ConfigName);
 }
 
 std::string textDirectory(const std::string& Word) {
@@ -277,11 +277,11 @@ Settings settingsFor(const std::string& Directory, const std::optional<std::stri
   return {};
 }
 
-std::optional<console::EncodingChoice> environmentEncoding() {
+std::optional<text::EncodingChoice> environmentEncoding() {
   const char* Value = std::getenv("VERDAX_ENCODING");
   if (!Value || !*Value) return std::nullopt;
-  console::EncodingChoice Choice;
-  if (!console::parseEncodingChoice(Value, Choice))
+  text::EncodingChoice Choice;
+  if (!text::parseEncodingChoice(Value, Choice))
     throw SettingsError{"", 0, "VERDAX_ENCODING", "takes auto, sjis or utf-8, not " + std::string(Value)};
   return Choice;
 }
@@ -293,11 +293,11 @@ std::optional<kanji::GradeTableKind> environmentGradeTable() {
   throw SettingsError{"", 0, "VERDAX_GRADE_TABLE", "takes 1989 or 2020, not " + std::string(Value)};
 }
 
-console::EncodingChoice chosenEncoding(const std::optional<console::EncodingChoice>& Option,
+text::EncodingChoice chosenEncoding(const std::optional<text::EncodingChoice>& Option,
                                        const Settings& File) {
   if (Option) return *Option;
-  if (std::optional<console::EncodingChoice> Environment = environmentEncoding()) return *Environment;
-  return File.Encoding.value_or(console::EncodingChoice::Auto);
+  if (std::optional<text::EncodingChoice> Environment = environmentEncoding()) return *Environment;
+  return File.Encoding.value_or(text::EncodingChoice::Auto);
 }
 
 kanji::GradeTableKind chosenGradeTable(const std::optional<kanji::GradeTableKind>& Option,

@@ -8,7 +8,7 @@
 // A new key takes a field here and a row in the table of keys of
 // settings.cpp, which reads, checks and stores it; the man page lists it.
 #pragma once
-#include "console/textForm.h"
+#include "text/textForm.h"
 #include "figures/check.h"
 #include "kanji/gradeTable.h"
 
@@ -56,7 +56,7 @@ struct SummarySettings {
 struct Settings {
   std::string File;  // the file read, "" for none
   std::optional<kanji::GradeTableKind> GradeTable;
-  std::optional<console::EncodingChoice> Encoding;
+  std::optional<text::EncodingChoice> Encoding;
   CheckSettings Check;
   SummarySettings Summary;
 };
@@ -82,13 +82,13 @@ Settings settingsFor(const std::string& Directory, const std::optional<std::stri
 
 /// VERDAX_ENCODING: nullopt when unset or empty; SettingsError for a value
 /// that names no encoding.
-std::optional<console::EncodingChoice> environmentEncoding();
+std::optional<text::EncodingChoice> environmentEncoding();
 /// VERDAX_GRADE_TABLE, in the same way.
 std::optional<kanji::GradeTableKind> environmentGradeTable();
 
 /// The encoding a text is read in: Option (already parsed) beats the
 /// environment, which beats the file; Auto when none sets it.
-console::EncodingChoice chosenEncoding(const std::optional<console::EncodingChoice>& Option,
+text::EncodingChoice chosenEncoding(const std::optional<text::EncodingChoice>& Option,
                                        const Settings& File);
 /// The grade table, in the same way; 1989 when none sets it.
 kanji::GradeTableKind chosenGradeTable(const std::optional<kanji::GradeTableKind>& Option,
@@ -102,7 +102,7 @@ kanji::GradeTableKind chosenGradeTable(const std::optional<kanji::GradeTableKind
 /// "none" turn their rules off. The allowed words go into the program's
 /// text through Foreign.
 std::optional<figures::CheckOptions> checkOptions(const CheckSettings& Given, const Settings& File,
-                                                  console::ForeignCharacters& Foreign, std::string& Error);
+                                                  text::ForeignCharacters& Foreign, std::string& Error);
 
 /// The style of a [check] style or --style value; nullopt for "none"; false
 /// from Known for a word that names none.

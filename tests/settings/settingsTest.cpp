@@ -31,7 +31,7 @@ grade = 4
                                                      "a/.verdax.toml");
   EXPECT_EQ(S.File, "a/.verdax.toml");
   EXPECT_EQ(S.GradeTable, kanji::GradeTableKind::Year2020);
-  EXPECT_EQ(S.Encoding, console::EncodingChoice::ShiftJis);
+  EXPECT_EQ(S.Encoding, text::EncodingChoice::ShiftJis);
   figures::RuleSet Rules;
   for (figures::RuleKind R : {figures::RuleKind::Length, figures::RuleKind::Commas, figures::RuleKind::KanjiRun})
     figures::add(Rules, R);
@@ -107,21 +107,21 @@ TEST(ConfigFile, IsFoundInTheTextsDirectoryOrAbove) {
 TEST(Environment, BeatsTheFileAndIsBeatenByAnOption) {
   settings::Settings File;
   File.GradeTable = kanji::GradeTableKind::Year2020;
-  File.Encoding = console::EncodingChoice::Utf8;
+  File.Encoding = text::EncodingChoice::Utf8;
   ::unsetenv("VERDAX_GRADE_TABLE");
   ::unsetenv("VERDAX_ENCODING");
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, {}), kanji::GradeTableKind::Year1989);
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year2020);
-  EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), console::EncodingChoice::Utf8);
+  EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), text::EncodingChoice::Utf8);
   ::setenv("VERDAX_GRADE_TABLE", "", 1);
   ::setenv("VERDAX_ENCODING", "", 1);
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year2020);
-  EXPECT_EQ(settings::chosenEncoding(std::nullopt, {}), console::EncodingChoice::Auto);
+  EXPECT_EQ(settings::chosenEncoding(std::nullopt, {}), text::EncodingChoice::Auto);
   ::setenv("VERDAX_GRADE_TABLE", "1989", 1);
   ::setenv("VERDAX_ENCODING", "sjis", 1);
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year1989);
   EXPECT_EQ(settings::chosenGradeTable(kanji::GradeTableKind::Year2020, File), kanji::GradeTableKind::Year2020);
-  EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), console::EncodingChoice::ShiftJis);
+  EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), text::EncodingChoice::ShiftJis);
   ::setenv("VERDAX_GRADE_TABLE", "x", 1);
   try {
     settings::chosenGradeTable(std::nullopt, File);
