@@ -28,7 +28,7 @@ struct Stopped {};
 } // namespace
 
 struct WordCheck::Impl {
-  console::InputFile Text;
+  host::InputFile Text;
   std::mutex Lock;
   std::condition_variable Changed;
   std::deque<WordFinding> Waiting;
@@ -47,7 +47,7 @@ struct WordCheck::Impl {
   }
 };
 
-WordCheck::WordCheck(console::InputFile Text, const console::ForeignCharacters* Foreign,
+WordCheck::WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreign,
                      const Model& Shared, WordRules Rules, int Jobs)
     : Own(std::make_unique<Impl>()) {
   Own->Text = std::move(Text);

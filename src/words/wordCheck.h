@@ -4,7 +4,7 @@
 // two streams of findings can be merged. A few batches of findings wait at
 // most, however long the text.
 #pragma once
-#include "console/files.h"
+#include "host/files.h"
 #include "words/rules.h"
 #include "words/words.h"
 
@@ -16,7 +16,7 @@ class WordCheck {
 public:
   /// Starts on Text (the caller's reader of the file, its own) with the
   /// chosen rules, the sentences analysed on Jobs threads.
-  WordCheck(console::InputFile Text, const console::ForeignCharacters* Foreign, const Model& Shared,
+  WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreign, const Model& Shared,
             WordRules Rules, int Jobs);
   /// Stops the analysis where it is.
   ~WordCheck();

@@ -26,7 +26,7 @@ struct BatchCount {
 
 } // namespace
 
-WordOccurrences countWord(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+WordOccurrences countWord(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                           const Model& Shared, std::string_view Lemma, int Jobs) {
   WordOccurrences Found;
   long long Ended = 0;  // the terminators of the batches handed on

@@ -1,7 +1,7 @@
 // words/wordSearch.h: a word found in every inflected form (行く in 行った,
 // 行きます, 行かない), by its base form, for the keyword count.
 #pragma once
-#include "console/files.h"
+#include "host/files.h"
 #include "words/words.h"
 
 #include <string_view>
@@ -20,7 +20,7 @@ struct WordOccurrences {
 
 /// The occurrences of the word whose base form is Lemma (UTF-8) in the text,
 /// its sentences analysed on Jobs threads.
-WordOccurrences countWord(console::InputFile& Text, const console::ForeignCharacters* Foreign,
+WordOccurrences countWord(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                           const Model& Shared, std::string_view Lemma, int Jobs);
 
 } // namespace words
