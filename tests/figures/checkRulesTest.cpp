@@ -30,7 +30,7 @@ const kanji::GradeTable& table1989() {
 std::vector<std::string> found(const std::string& Utf8, figures::CheckOptions Options) {
   std::string Text;
   for (char C : Utf8) Text += C == '\n' ? std::string("\r\n") : std::string(1, C);
-  console::InputFile File = testutil::reader(sjis(Text));
+  host::InputFile File = testutil::reader(sjis(Text));
   std::vector<std::string> Lines;
   for (const figures::Finding& F : figures::checkText(File, Options, table1989()))
     Lines.push_back(std::to_string(F.Line) + ":" + std::to_string(F.Column) + " " + figures::findingMessage(F));
@@ -123,7 +123,7 @@ TEST(CheckRules, QuotationsAndFinalParticlesAsAReaderSeesThem) {
                       "わたしは本を読みましたよ。\n";
   figures::CheckOptions Options = only(RuleKind::Style);
   EXPECT_EQ(found(Essay, Options), std::vector<std::string>{});
-  console::InputFile File = testutil::reader(sjis(Essay));
+  host::InputFile File = testutil::reader(sjis(Essay));
   const figures::StyleCounts Styles = figures::countReaderStyles(File);
   EXPECT_EQ(Styles.Polite, 4u);
   EXPECT_EQ(Styles.Plain, 0u);
@@ -144,7 +144,7 @@ TEST(CheckRules, QuotationsAndFinalParticlesAsAReaderSeesThem) {
 }
 
 TEST(CheckRules, FixesForTheLanguageServer) {
-  console::InputFile File = testutil::reader(sjis("ｶﾞｯｺｳ。行った．見た。寝た。\r\n"));
+  host::InputFile File = testutil::reader(sjis("ｶﾞｯｺｳ。行った．見た。寝た。\r\n"));
   figures::CheckOptions Options = only(RuleKind::HalfwidthKana);
   figures::add(Options.Rules, RuleKind::MixedMarks);
   const std::vector<figures::Finding> Found = figures::checkText(File, Options, table1989());
