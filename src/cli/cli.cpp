@@ -58,6 +58,7 @@ static constexpr const char UsageText[] =
     "       verdax words FILE... [--format table|csv|tsv|json] [--pos CLASS,...] [--min N]\n"
     "                      [--per-file] [--dictionary DIR] [-j N]\n"
     "                                                      the words, most frequent first\n"
+    "       verdax lsp                                     the checker as a language server for editors\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
     "file instead (Shift-JIS, CR LF). FILE, KEYFILE and OUT are paths, or DOS names\n"
@@ -135,6 +136,7 @@ static constexpr Command Commands[] = {
     {"kanji", runKanji},           {"kanji-list", runKanjiList},  {"kanji-text", runKanjiText},
     {"count", runCount},           {"examples", runExamples},     {"summary", runSummary},
     {"check", runCheck},           {"report", runReport},         {"words", runWords},
+    {"lsp", runLsp},
 };
 
 // The options that only some commands take, with the commands that take them.
@@ -160,6 +162,7 @@ static constexpr OptionUse LimitedOptions[] = {
     {"--max-kanji-run", " check "},
     {"--kanji-run-allow", " check "},
     {"--max-same-ending", " check "},
+    {"--stdio", " lsp "},
 };
 
 static void checkLimitedOption(std::string_view Name, std::string_view Option) {
@@ -232,6 +235,8 @@ static Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.PerFile = true;
     else if (Word == "--no-config")
       Args.NoConfig = true;
+    else if (Word == "--stdio")
+      Args.Stdio = true;
     else if (Word == "--keyword")
       Args.Keywords.push_back(value("--keyword"));
     else if (Word == "--kanji-run-allow")

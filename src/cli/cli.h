@@ -51,6 +51,7 @@ struct Arguments {
   /// of the first text named (the working directory for standard input).
   settings::Settings Settings;
   std::optional<std::string> Word;         // --word LEMMA (count)
+  bool Stdio = false;                      // --stdio (lsp: the only transport, as clients ask for it)
 };
 
 /// A command line that does not fit its command; exits with status 2.
@@ -202,5 +203,6 @@ int runWords(const Arguments& Args, host::Drives& Disk);
 /// The word analyser's dictionary that --dictionary names, else
 /// VERDAX_MECAB_DICTIONARY, else "" (MeCab's own configuration).
 std::string chosenDictionary(const Arguments& Args);
+int runLsp(const Arguments& Args, console::Drives& Disk);
 
 } // namespace cli

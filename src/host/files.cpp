@@ -97,6 +97,23 @@ private:
   int Fd;
 };
 
+// Bytes held in memory, given as a file's would be.
+class MemorySource final : public ByteSource {
+public:
+  explicit MemorySource(std::string_view Bytes) : Bytes(Bytes) {}
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    const std::size_t N = std::min(Size, Bytes.size() - Pos);
+    std::memcpy(Buffer, Bytes.data() + Pos, N);
+    Pos += N;
+    return N;
+  }
+  void rewind() override { Pos = 0; }
+
+private:
+  std::string_view Bytes;
+  std::size_t Pos = 0;
+};
+
 // A text in another form than Shift-JIS CR LF, converted into it a block at
 // a time. It reads at most half a buffer of the file at once, since the
 // internal form of a block can take up to twice its bytes.
@@ -255,6 +272,19 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
     InputFile File = openInput(std::move(Source));
     File.Form = Form;
     File.Name = DosName;
+    return File;
+  });
+}
+
+InputFile openMemoryText(const Drives& Disk, std::string_view Bytes, std::string_view Name) {
+  return namingErrors(Name, [&] {
+    std::unique_ptr<ByteSource> Source = std::make_unique<MemorySource>(Bytes);
+    const TextForm Form = decideForm(Disk, *Source, Name);
+    if (!isNativeForm(Form))
+      Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
+    InputFile File = openInput(std::move(Source));
+    File.Form = Form;
+    File.Name = Name;
     return File;
   });
 }

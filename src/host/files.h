@@ -93,6 +93,11 @@ InputFile openInput(const Drives& Disk, std::string_view DosName);
 void nameStandardInput(Drives& Disk, std::string Name);
 /// A reader of the bytes that Source gives.
 InputFile openInput(std::unique_ptr<ByteSource> Source);
+/// A text held in memory (a document open in an editor), read as openInput
+/// reads a file: its form decided the same way, its bytes converted a block
+/// at a time as they are read, never copied whole. Bytes must outlive the
+/// reader. Errors as for openInput, naming Name.
+InputFile openMemoryText(const Drives& Disk, std::string_view Bytes, std::string_view Name);
 /// Starts the text again from its first byte, for another pass over it.
 void rewind(InputFile& File);
 /// Refills the buffer; false at the physical end. Used by the inline readers.

@@ -1,0 +1,440 @@
+// cli/lspCommand.cpp: `verdax lsp`, the checker as a language server for
+// editors: JSON-RPC 2.0 over standard input and output. The server holds
+// each open document as the editor sends it, checks it with the rules of
+// `check` once the messages waiting have been taken, and publishes the
+// findings as diagnostics. Standard output carries protocol messages only;
+// what the server has to say goes to standard error.
+#include "cli/cli.h"
+#include "cli/lspMessages.h"
+#include "cli/lspText.h"
+
+#include "console/encoding.h"
+#include "console/files.h"
+#include "console/prompts.h"
+#include "console/runTimeError.h"
+#include "figures/figures.h"
+#include "kanji/gradeTable.h"
+#include "output/json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <map>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+using nlohmann::json;
+
+// The errors of JSON-RPC and the protocol.
+enum ErrorCode : int {
+  ParseError = -32700,
+  InvalidRequest = -32600,
+  MethodNotFound = -32601,
+  InvalidParams = -32602,
+  InternalError = -32603,
+  ServerNotInitialized = -32002,
+};
+
+// The most diagnostics published for one document; past them one more says
+// how many were left out. An editor shows no more than that usefully, and
+// the message stays a few megabytes however long the document.
+constexpr std::size_t MaxDiagnostics = 10000;
+
+// A fix that a code action offers: the text that replaces a range.
+struct Fix {
+  lsp::Position Start, End;
+  std::string NewText;
+  std::string Title;
+  std::string Diagnostic;  // the diagnostic it mends, in JSON
+};
+
+struct Document {
+  std::string Text;  // UTF-8, as the editor holds it
+  long long Version = 0;
+  std::string Path;  // the host path of a file: URI, "" for any other
+  bool Checked = false;
+  std::vector<Fix> Fixes;  // from the last check
+};
+
+struct Server {
+  bool Initialized = false;  // initialize has been answered
+  bool ShutDown = false;
+  bool Gone = false;         // the output closed: the client is no more
+  lsp::UnitKind Unit = lsp::UnitKind::Utf16;
+  std::map<std::string, Document> Documents;  // by URI
+  console::Drives Disk;
+  kanji::GradeTable Table;
+};
+
+// Thrown where a message's parameters are not what its method takes.
+struct BadParams {
+  std::string Message;
+};
+
+// A member of an object, of the type asked for; BadParams when it is missing or
+// of another type.
+const json& member(const json& Object, const char* Name) {
+  if (!Object.is_object() || !Object.contains(Name))
+    throw BadParams{std::string("missing ") + Name};
+  return Object[Name];
+}
+const std::string& stringMember(const json& Object, const char* Name) {
+  const json& Value = member(Object, Name);
+  if (!Value.is_string()) throw BadParams{std::string(Name) + " is no string"};
+  return Value.get_ref<const std::string&>();
+}
+long long numberMember(const json& Object, const char* Name) {
+  const json& Value = member(Object, Name);
+  if (!Value.is_number_integer()) throw BadParams{std::string(Name) + " is no whole number"};
+  return Value.get<long long>();
+}
+
+lsp::Position positionOf(const json& Object) {
+  return {numberMember(Object, "line"), numberMember(Object, "character")};
+}
+
+std::string dump(const json& Value) { return Value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+void send(Server& S, std::string_view Message) {
+  if (!S.Gone && !lsp::writeMessage(Message)) S.Gone = true;
+}
+
+void send(Server& S, const json& Message) { send(S, std::string_view(dump(Message))); }
+
+void respond(Server& S, const json& Id, json Result) {
+  send(S, json{{"jsonrpc", "2.0"}, {"id", Id}, {"result", std::move(Result)}});
+}
+
+void respondError(Server& S, const json& Id, int Code, const std::string& Message) {
+  send(S, json{{"jsonrpc", "2.0"}, {"id", Id}, {"error", {{"code", Code}, {"message", Message}}}});
+}
+
+// The host path of a file: URI, its %XX escapes decoded; "" for any other.
+std::string pathOfUri(std::string_view Uri) {
+  if (!Uri.starts_with("file://")) return "";
+  Uri.remove_prefix(7);
+  if (std::size_t Slash = Uri.find('/'); Slash != 0) {
+    if (Slash == std::string_view::npos || Uri.substr(0, Slash) != "localhost") return "";
+    Uri.remove_prefix(Slash);  // file://localhost/path
+  }
+  std::string Path;
+  for (std::size_t I = 0; I < Uri.size(); ++I) {
+    if (Uri[I] == '%' && I + 2 < Uri.size() && std::isxdigit(static_cast<unsigned char>(Uri[I + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(Uri[I + 2]))) {
+      Path += static_cast<char>(std::stoi(std::string(Uri.substr(I + 1, 2)), nullptr, 16));
+      I += 2;
+    } else if (Uri[I] == '?' || Uri[I] == '#') {
+      break;
+    } else {
+      Path += Uri[I];
+    }
+  }
+  return Path;
+}
+
+// What the checker looks for in a document: the options of `check`.
+figures::CheckOptions optionsFor(const Document&) { return figures::CheckOptions{}; }
+
+// How far a finding reaches from its place: a long sentence to its
+// terminator, a style break over its ending and terminator, a kanji itself.
+void reach(lsp::PlaceFinder& End, const figures::Finding& F) {
+  switch (F.Rule) {
+  case figures::RuleKind::Length: End.movePastTerminator(); break;
+  case figures::RuleKind::Style: End.movePastTerminator(); break;
+  case figures::RuleKind::Grade: End.moveBy(1); break;
+  }
+}
+
+int severityOf(figures::RuleKind Rule) {
+  return Rule == figures::RuleKind::Grade ? 3 : 2;  // information for a kanji, else a warning
+}
+
+void putPosition(output::JsonWriter& W, lsp::Position P) {
+  output::beginObject(W);
+  output::key(W, "line");
+  output::value(W, P.Line);
+  output::key(W, "character");
+  output::value(W, P.Character);
+  output::endObject(W);
+}
+
+void putDiagnostic(output::JsonWriter& W, lsp::Position Start, lsp::Position End, int Severity,
+                   std::string_view Code, std::string_view Message) {
+  output::beginObject(W);
+  output::key(W, "range");
+  output::beginObject(W);
+  output::key(W, "start");
+  putPosition(W, Start);
+  output::key(W, "end");
+  putPosition(W, End);
+  output::endObject(W);
+  output::key(W, "severity");
+  output::value(W, Severity);
+  if (!Code.empty()) {
+    output::key(W, "code");
+    output::value(W, Code);
+  }
+  output::key(W, "source");
+  output::value(W, "verdax");
+  output::key(W, "message");
+  output::value(W, Message);
+  output::endObject(W);
+}
+
+// Checks a document and publishes its findings.
+void publish(Server& S, const std::string& Uri, Document& Doc) {
+  Doc.Checked = true;
+  Doc.Fixes.clear();
+  output::JsonWriter W;
+  W.Indent = false;
+  output::beginObject(W);
+  output::key(W, "jsonrpc");
+  output::value(W, "2.0");
+  output::key(W, "method");
+  output::value(W, "textDocument/publishDiagnostics");
+  output::key(W, "params");
+  output::beginObject(W);
+  output::key(W, "uri");
+  output::value(W, Uri);
+  output::key(W, "version");
+  output::value(W, Doc.Version);
+  output::key(W, "diagnostics");
+  output::beginArray(W);
+  try {
+    console::InputFile Text = console::openMemoryText(S.Disk, Doc.Text, "document");
+    lsp::PlaceFinder Places(Doc.Text, S.Unit, lsp::NumberingKind::Reader);
+    std::size_t Found = 0;
+    std::optional<lsp::Position> FirstLeftOut;
+    figures::checkText(Text, optionsFor(Doc), S.Table, [&](const figures::Finding& F) {
+      Places.moveTo(F.Line, F.Column);
+      if (++Found > MaxDiagnostics) {
+        if (!FirstLeftOut) FirstLeftOut = Places.position();
+        return;
+      }
+      lsp::PlaceFinder End = Places;
+      reach(End, F);
+      putDiagnostic(W, Places.position(), End.position(), severityOf(F.Rule), figures::ruleName(F.Rule),
+                    figures::findingMessage(F, S.Disk.Foreign.get()));
+    });
+    if (FirstLeftOut)
+      putDiagnostic(W, *FirstLeftOut, *FirstLeftOut, 3, "",
+                    "ほかに" + std::to_string(Found - MaxDiagnostics) + "件の指摘があります（表示は最初の" +
+                        std::to_string(MaxDiagnostics) + "件）");
+  } catch (const console::RunTimeError& Error) {
+    lsp::logLine(Uri + ": " + console::sjisToUtf8(console::errorMessage(Error)));
+  }
+  output::endArray(W);
+  output::endObject(W);
+  output::endObject(W);
+  send(S, std::string_view(W.Text));
+}
+
+// Publishes the documents changed since their last check.
+void publishChanged(Server& S) {
+  for (auto& [Uri, Doc] : S.Documents)
+    if (!Doc.Checked) publish(S, Uri, Doc);
+}
+
+json initializeResult(Server& S, const json& Params) {
+  // The first unit the client lists that the server counts in; UTF-16, which
+  // every client knows, when it lists none.
+  S.Unit = lsp::UnitKind::Utf16;
+  std::string Name = "utf-16";
+  if (Params.is_object() && Params.contains("capabilities")) {
+    const json& Capabilities = Params["capabilities"];
+    if (Capabilities.is_object() && Capabilities.contains("general") && Capabilities["general"].is_object() &&
+        Capabilities["general"].contains("positionEncodings") &&
+        Capabilities["general"]["positionEncodings"].is_array()) {
+      for (const json& Offered : Capabilities["general"]["positionEncodings"]) {
+        if (!Offered.is_string()) continue;
+        const std::string& Kind = Offered.get_ref<const std::string&>();
+        if (Kind == "utf-8") S.Unit = lsp::UnitKind::Utf8;
+        else if (Kind == "utf-32") S.Unit = lsp::UnitKind::Utf32;
+        else if (Kind != "utf-16") continue;
+        Name = Kind;
+        break;
+      }
+    }
+  }
+  return {{"capabilities",
+           {{"positionEncoding", Name},
+            {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+          {"serverInfo", {{"name", "verdax"}, {"version", VERDAX_VERSION}}}};
+}
+
+Document& openDocument(Server& S, const json& Params) {
+  const std::string& Uri = stringMember(member(Params, "textDocument"), "uri");
+  auto Found = S.Documents.find(Uri);
+  if (Found == S.Documents.end()) throw BadParams{"no document is open as " + Uri};
+  return Found->second;
+}
+
+void didOpen(Server& S, json& Params) {
+  json& Item = Params.at("textDocument");
+  const std::string Uri = stringMember(Item, "uri");
+  stringMember(Item, "text");
+  Document& Doc = S.Documents[Uri];
+  // The text is taken over from the parsed message, not copied.
+  Doc.Text = std::move(Item["text"].get_ref<std::string&>());
+  Doc.Version = Item.contains("version") && Item["version"].is_number_integer() ? Item["version"].get<long long>() : 0;
+  Doc.Path = pathOfUri(Uri);
+  Doc.Checked = false;
+}
+
+void didChange(Server& S, json& Params) {
+  Document& Doc = openDocument(S, Params);
+  const json& Changes = member(Params, "contentChanges");
+  if (!Changes.is_array()) throw BadParams{"contentChanges is no array"};
+  for (json& Change : Params["contentChanges"]) {
+    stringMember(Change, "text");
+    std::string& New = Change["text"].get_ref<std::string&>();
+    if (!Change.contains("range")) {
+      Doc.Text = std::move(New);
+      continue;
+    }
+    const json& Range = Change["range"];
+    lsp::replaceRange(Doc.Text, positionOf(member(Range, "start")), positionOf(member(Range, "end")), S.Unit, New);
+  }
+  const json& Item = Params["textDocument"];
+  if (Item.contains("version") && Item["version"].is_number_integer()) Doc.Version = Item["version"].get<long long>();
+  Doc.Checked = false;
+}
+
+// True when two ranges meet (a range that only touches another at its end
+// meets it too, so that a cursor at a finding's end finds its fix).
+bool meets(lsp::Position AStart, lsp::Position AEnd, lsp::Position BStart, lsp::Position BEnd) {
+  auto before = [](lsp::Position X, lsp::Position Y) {
+    return X.Line < Y.Line || (X.Line == Y.Line && X.Character < Y.Character);
+  };
+  return !before(AEnd, BStart) && !before(BEnd, AStart);
+}
+
+json codeActions(Server& S, const json& Params) {
+  Document& Doc = openDocument(S, Params);
+  const json& Range = member(Params, "range");
+  const lsp::Position Start = positionOf(member(Range, "start")), End = positionOf(member(Range, "end"));
+  const std::string& Uri = stringMember(Params["textDocument"], "uri");
+  json Actions = json::array();
+  for (const Fix& F : Doc.Fixes) {
+    if (!meets(F.Start, F.End, Start, End)) continue;
+    json Edit = {{"range",
+                  {{"start", {{"line", F.Start.Line}, {"character", F.Start.Character}}},
+                   {"end", {{"line", F.End.Line}, {"character", F.End.Character}}}}},
+                 {"newText", F.NewText}};
+    Actions.push_back({{"title", F.Title},
+                       {"kind", "quickfix"},
+                       {"diagnostics", json::array({json::parse(F.Diagnostic)})},
+                       {"isPreferred", true},
+                       {"edit", {{"changes", {{Uri, json::array({Edit})}}}}}});
+  }
+  return Actions;
+}
+
+void handleRequest(Server& S, const json& Id, const std::string& Method, json& Params) {
+  if (Method == "initialize") {
+    if (S.Initialized) return respondError(S, Id, InvalidRequest, "initialize came twice");
+    S.Initialized = true;
+    return respond(S, Id, initializeResult(S, Params));
+  }
+  if (!S.Initialized) return respondError(S, Id, ServerNotInitialized, "the server is not initialized");
+  if (S.ShutDown) return respondError(S, Id, InvalidRequest, "the server is shut down");
+  if (Method == "shutdown") {
+    S.ShutDown = true;
+    respond(S, Id, nullptr);
+  } else if (Method == "textDocument/codeAction") {
+    publishChanged(S);  // the fixes are those of the text as it is now
+    respond(S, Id, codeActions(S, Params));
+  } else {
+    respondError(S, Id, MethodNotFound, "no method " + Method);
+  }
+}
+
+void handleNotification(Server& S, const std::string& Method, json& Params) {
+  if (!S.Initialized || S.ShutDown) return;  // dropped, as the protocol has it
+  if (Method == "textDocument/didOpen") {
+    didOpen(S, Params);
+  } else if (Method == "textDocument/didChange") {
+    didChange(S, Params);
+  } else if (Method == "textDocument/didSave" || Method == "workspace/didChangeConfiguration") {
+    // The configuration file may have changed: every document is checked again.
+    if (Method == "textDocument/didSave") openDocument(S, Params);
+    for (auto& [Uri, Doc] : S.Documents) Doc.Checked = false;
+  } else if (Method == "textDocument/didClose") {
+    const std::string Uri = stringMember(member(Params, "textDocument"), "uri");
+    if (S.Documents.erase(Uri))
+      send(S, json{{"jsonrpc", "2.0"},
+                   {"method", "textDocument/publishDiagnostics"},
+                   {"params", {{"uri", Uri}, {"diagnostics", json::array()}}}});
+  }
+  // initialized, $/cancelRequest, $/setTrace and any other: nothing to do.
+}
+
+// Handles one message; true for exit.
+bool handleMessage(Server& S, json& Message) {
+  if (!Message.is_object() || !Message.contains("method")) {
+    // An answer to a request of the server's is nothing to do: it makes none.
+    if (!Message.is_object() || !(Message.contains("result") || Message.contains("error")))
+      respondError(S, nullptr, InvalidRequest, "no JSON-RPC request");
+    return false;
+  }
+  const bool IsRequest = Message.contains("id");
+  const json Id = IsRequest ? Message["id"] : json();
+  if (IsRequest && !Id.is_string() && !Id.is_number_integer() && !Id.is_null()) {
+    respondError(S, nullptr, InvalidRequest, "the id is neither a number nor a string");
+    return false;
+  }
+  if (!Message["method"].is_string()) {
+    if (IsRequest) respondError(S, Id, InvalidRequest, "the method is no string");
+    return false;
+  }
+  const std::string Method = Message["method"].get<std::string>();
+  if (Method == "exit") return true;
+  json Empty = json::object();
+  json& Params = Message.contains("params") ? Message["params"] : Empty;
+  try {
+    if (IsRequest) handleRequest(S, Id, Method, Params);
+    else handleNotification(S, Method, Params);
+  } catch (const BadParams& Error) {
+    if (IsRequest) respondError(S, Id, InvalidParams, Error.Message);
+    else lsp::logLine(Method + ": " + Error.Message);
+  } catch (const json::exception& Error) {
+    if (IsRequest) respondError(S, Id, InvalidParams, Error.what());
+    else lsp::logLine(Method + ": " + Error.what());
+  }
+  return false;
+}
+
+} // namespace
+
+int runLsp(const Arguments& Args, console::Drives& Disk) {
+  if (!Args.Positional.empty()) throw UsageError{"takes no FILE: the editor sends its documents"};
+  // A client that has gone is an end of output, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  Server S;
+  S.Disk = Disk;
+  S.Disk.Encoding = console::EncodingChoice::Utf8;  // the protocol carries UTF-8
+  kanji::buildGradeTable(S.Table, chosenGradeTable(Args));
+  lsp::MessageReader Reader;
+  Reader.Fd = 0;
+  for (;;) {
+    if (!lsp::inputWaiting(Reader)) publishChanged(S);
+    if (S.Gone) {
+      lsp::logLine("the client has gone");
+      return 1;
+    }
+    std::string_view Body;
+    if (lsp::readMessage(Reader, Body) == lsp::ReadKind::Ended) return S.ShutDown ? 0 : 1;
+    json Message = json::parse(Body, nullptr, false);
+    if (Message.is_discarded()) {
+      if (!lsp::lengthWasWrong(Reader)) respondError(S, nullptr, ParseError, "the message is no JSON");
+      continue;
+    }
+    if (handleMessage(S, Message)) return S.ShutDown ? 0 : 1;
+  }
+}
+
+} // namespace cli
