@@ -1,0 +1,311 @@
+// verdax lsp as VS Code's own JSON-RPC library speaks to it: the handshake,
+// the units of positions, incremental changes, and every bad input a
+// client or a broken pipe can give. Run by tests/editor/run.sh.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createMessageConnection, StreamMessageReader, StreamMessageWriter } from 'vscode-jsonrpc/node.js';
+
+const Verdax = process.env.VERDAX;
+const Uri = 'file:///tmp/verdax-lsp-test/essay.txt';
+
+// A server with the library's connection on its pipes; the diagnostics it
+// publishes are kept, newest last.
+function startServer() {
+  const child = spawn(Verdax, ['lsp'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const connection = createMessageConnection(new StreamMessageReader(child.stdout), new StreamMessageWriter(child.stdin));
+  const published = [];
+  const waiters = [];
+  connection.onNotification('textDocument/publishDiagnostics', (params) => {
+    published.push(params);
+    for (const w of waiters.splice(0)) w();
+  });
+  connection.listen();
+  return {
+    child, connection, published, exited,
+    stderr: () => stderr,
+    // The next diagnostics of a document from now on that meet a test.
+    async diagnostics(uri = Uri, version = undefined) {
+      for (;;) {
+        const found = published.findLast((p) => p.uri === uri && (version === undefined || p.version === version));
+        if (found) return found.diagnostics;
+        await new Promise((resolve, reject) => {
+          waiters.push(resolve);
+          setTimeout(() => reject(new Error(`no diagnostics for ${uri} ${version}`)), 10000).unref();
+        });
+      }
+    },
+  };
+}
+
+async function initialized(server, encodings) {
+  const general = encodings ? { positionEncodings: encodings } : undefined;
+  const result = await server.connection.sendRequest('initialize', { processId: null, rootUri: null, capabilities: { general } });
+  server.connection.sendNotification('initialized', {});
+  return result;
+}
+
+async function stop(server) {
+  await server.connection.sendRequest('shutdown');
+  server.connection.sendNotification('exit');
+  const code = await server.exited;
+  server.connection.dispose();
+  return code;
+}
+
+function open(server, text, uri = Uri, version = 1) {
+  server.connection.sendNotification('textDocument/didOpen', { textDocument: { uri, languageId: 'plaintext', version, text } });
+}
+
+// A polite text with one plain sentence, its ending た at a known place.
+const Polite = '𠮷野家は駅の前にあります。𠮷田さんが来た。\n毎日そこで食べます。\n';
+
+test('the position encoding is the first of the client\'s that the server counts in', async () => {
+  for (const [offered, chosen] of [[undefined, 'utf-16'], [['utf-8', 'utf-16'], 'utf-8'], [['utf-32'], 'utf-32'], [['latin-1', 'utf-16'], 'utf-16']]) {
+    const server = startServer();
+    const result = await initialized(server, offered);
+    assert.equal(result.capabilities.positionEncoding, chosen);
+    assert.equal(result.capabilities.textDocumentSync.change, 2);
+    assert.equal(result.serverInfo.name, 'verdax');
+    assert.equal(await stop(server), 0);
+  }
+});
+
+test('astral characters count as the negotiated unit counts them', async () => {
+  const prefix = Polite.slice(0, Polite.indexOf('た。'));  // the ending's start on line 0
+  const cases = [
+    ['utf-16', prefix.length],                              // 𠮷 is two units
+    ['utf-8', Buffer.byteLength(prefix)],                   // bytes
+    ['utf-32', [...prefix].length],                         // characters
+  ];
+  for (const [unit, character] of cases) {
+    const server = startServer();
+    await initialized(server, [unit]);
+    open(server, Polite);
+    const diagnostics = await server.diagnostics();
+    assert.equal(diagnostics.length, 1, JSON.stringify(diagnostics));
+    const [d] = diagnostics;
+    assert.deepEqual(d.range.start, { line: 0, character }, unit);
+    const after = unit === 'utf-8' ? Buffer.byteLength('た。') : 2;
+    assert.deepEqual(d.range.end, { line: 0, character: character + after }, unit);
+    assert.equal(d.code, 'style');
+    assert.equal(d.source, 'verdax');
+    assert.equal(d.severity, 2);
+    assert.match(d.message, /「た」は常体/);
+    assert.equal(await stop(server), 0);
+  }
+});
+
+test('a text changed a piece at a time gives what the same text sent whole gives', async () => {
+  for (const unit of ['utf-16', 'utf-8']) {
+    const server = startServer();
+    await initialized(server, [unit]);
+    open(server, Polite);
+    await server.diagnostics(Uri, 1);
+    // The edits an editor sends: a line above, a long sentence typed, an
+    // astral character replaced, a line joined, the plain ending mended.
+    const units = (s) => (unit === 'utf-8' ? Buffer.byteLength(s) : s.length);
+    let text = Polite;
+    const edits = [];
+    const edit = (startLine, startText, endLine, endText, insert) => {
+      // Positions given by the text before them on their line.
+      const start = { line: startLine, character: units(startText) };
+      const end = { line: endLine, character: units(endText) };
+      const lines = text.split('\n');
+      const offset = (l, t) => lines.slice(0, l).reduce((n, x) => n + x.length + 1, 0) + t.length;
+      text = text.slice(0, offset(startLine, startText)) + insert + text.slice(offset(endLine, endText));
+      edits.push({ range: { start, end }, text: insert });
+    };
+    edit(0, '', 0, '', '題名\n');
+    edit(2, '', 2, '', 'とても' + 'ながい'.repeat(40) + '文です。\n');
+    edit(1, '', 1, '𠮷', '吉');
+    edit(3, '毎日そこで食べます。', 4, '', '');
+    let version = 1;
+    for (const change of edits) {
+      server.connection.sendNotification('textDocument/didChange', {
+        textDocument: { uri: Uri, version: ++version }, contentChanges: [change],
+      });
+    }
+    const pieceByPiece = await server.diagnostics(Uri, version);
+    const whole = 'file:///tmp/verdax-lsp-test/whole.txt';
+    open(server, text, whole);
+    assert.deepEqual(await server.diagnostics(whole), pieceByPiece);
+    assert.deepEqual(pieceByPiece.map((d) => [d.code, d.range.start.line]), [['style', 1], ['length', 2]]);
+    // Several changes in one message, and one without a range (the whole text).
+    server.connection.sendNotification('textDocument/didChange', {
+      textDocument: { uri: Uri, version: ++version },
+      contentChanges: [{ text: 'x' }, { range: { start: { line: 0, character: 0 }, end: { line: 0, character: 1 } }, text }],
+    });
+    assert.deepEqual(await server.diagnostics(Uri, version), pieceByPiece);
+    assert.equal(await stop(server), 0);
+  }
+});
+
+test('findings go when the text is mended, and closing a document clears them', async () => {
+  const server = startServer();
+  await initialized(server);
+  open(server, Polite);
+  assert.equal((await server.diagnostics(Uri, 1)).length, 1);
+  const line = Polite.split('\n')[0];
+  server.connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: Uri, version: 2 },
+    contentChanges: [{ range: { start: { line: 0, character: line.indexOf('来た') }, end: { line: 0, character: line.indexOf('来た') + 2 } }, text: '来ました' }],
+  });
+  assert.deepEqual(await server.diagnostics(Uri, 2), []);
+  server.connection.sendNotification('textDocument/didClose', { textDocument: { uri: Uri } });
+  await new Promise((r) => setTimeout(r, 100));
+  assert.deepEqual(server.published.at(-1), { uri: Uri, diagnostics: [] });
+  const actions = await server.connection.sendRequest('textDocument/codeAction', {
+    textDocument: { uri: 'file:///none' }, range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, context: { diagnostics: [] },
+  }).catch((e) => e);
+  assert.equal(actions.code, -32602);  // no such document
+  assert.equal(await stop(server), 0);
+});
+
+// A server spoken to in raw bytes; what it answers is read by the library's reader.
+function rawServer() {
+  const child = spawn(Verdax, ['lsp'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let stderr = '';
+  const stdout = [];
+  child.stderr.on('data', (d) => (stderr += d));
+  child.stdout.on('data', (d) => stdout.push(d));
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const reader = new StreamMessageReader(child.stdout);
+  const messages = [];
+  const waiters = [];
+  reader.listen((m) => { messages.push(m); for (const w of waiters.splice(0)) w(); });
+  return {
+    child, messages, exited, stderr: () => stderr, stdout: () => Buffer.concat(stdout),
+    write(bytes) { child.stdin.write(bytes); },
+    send(message) { const body = Buffer.from(JSON.stringify(message)); child.stdin.write(Buffer.concat([Buffer.from(`Content-Length: ${body.length}\r\n\r\n`), body])); },
+    async next(test) {
+      for (;;) {
+        const i = messages.findIndex(test);
+        if (i >= 0) return messages.splice(i, 1)[0];
+        await new Promise((resolve, reject) => { waiters.push(resolve); setTimeout(() => reject(new Error('no answer')), 10000).unref(); });
+      }
+    },
+  };
+}
+
+const frame = (body) => Buffer.concat([Buffer.from(`Content-Length: ${Buffer.byteLength(body)}\r\n\r\n`), Buffer.from(body)]);
+const Initialize = { jsonrpc: '2.0', id: 1, method: 'initialize', params: { capabilities: {} } };
+
+// Every byte the server wrote is a whole framed message.
+function assertOnlyMessages(bytes) {
+  let at = 0;
+  while (at < bytes.length) {
+    const head = bytes.indexOf('\r\n\r\n', at);
+    assert.ok(head > at, `no header at byte ${at}: ${bytes.subarray(at, at + 40)}`);
+    const m = /^Content-Length: (\d+)$/.exec(bytes.subarray(at, head).toString());
+    assert.ok(m, `a header that is no Content-Length: ${bytes.subarray(at, head)}`);
+    const body = bytes.subarray(head + 4, head + 4 + Number(m[1]));
+    assert.equal(body.length, Number(m[1]));
+    assert.equal(JSON.parse(body.toString()).jsonrpc, '2.0');
+    at = head + 4 + body.length;
+  }
+}
+
+test('bad input gets the protocol\'s answers, and the server goes on', async () => {
+  const s = rawServer();
+  // Before initialize: a request is refused, a notification dropped.
+  s.send({ jsonrpc: '2.0', method: 'textDocument/didOpen', params: { textDocument: { uri: Uri, text: Polite, version: 1 } } });
+  s.send({ jsonrpc: '2.0', id: 'early', method: 'textDocument/codeAction', params: {} });
+  assert.equal((await s.next((m) => m.id === 'early')).error.code, -32002);
+  s.send(Initialize);
+  await s.next((m) => m.id === 1);
+  // Malformed JSON with a right length: a parse error, with a null id.
+  s.write(frame('{"jsonrpc": "2.0", "id": 2, "method": '));
+  const parse = await s.next((m) => m.error && m.id === null);
+  assert.equal(parse.error.code, -32700);
+  // No Content-Length, a length that is no number, a length too short and
+  // one too long: each skipped with a log line, and the next message read.
+  s.write('Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n{"jsonrpc":"2.0","id":3,"method":"shutdown"}');
+  s.write('Content-Length: many\r\n\r\n{"jsonrpc":"2.0","id":4,"method":"shutdown"}');
+  s.write('Content-Length: 10\r\n\r\n{"jsonrpc":"2.0","id":5,"method":"shutdown"}');
+  const next = JSON.stringify({ jsonrpc: '2.0', id: 12, method: 'no/such' });
+  s.write(`Content-Length: ${next.length + 30}\r\n\r\n{"jsonrpc":"2.0","id":6,"meth`);
+  s.write(frame(next));
+  s.write(frame(JSON.stringify({ jsonrpc: '2.0', id: 7, method: 'no/such' })));
+  // An unknown request: MethodNotFound; an unknown notification: nothing.
+  assert.equal((await s.next((m) => m.id === 12)).error.code, -32601);  // after the one too long
+  assert.equal((await s.next((m) => m.id === 7)).error.code, -32601);
+  s.send({ jsonrpc: '2.0', method: 'no/such/notification', params: {} });
+  // Parameters that are not what the method takes.
+  s.send({ jsonrpc: '2.0', id: 8, method: 'textDocument/codeAction', params: { textDocument: 3 } });
+  assert.equal((await s.next((m) => m.id === 8)).error.code, -32602);
+  s.send({ jsonrpc: '2.0', method: 'textDocument/didChange', params: { textDocument: { uri: 'file:///never/opened' }, contentChanges: [] } });
+  // Not a request at all, and initialize a second time.
+  s.write(frame('[1, 2]'));
+  assert.equal((await s.next((m) => m.error && m.error.code === -32600)).id, null);
+  s.send({ ...Initialize, id: 9 });
+  assert.equal((await s.next((m) => m.id === 9)).error.code, -32600);
+  s.send({ jsonrpc: '2.0', id: 10, method: 'shutdown' });
+  assert.equal((await s.next((m) => m.id === 10)).result, null);
+  // After shutdown every request is refused, and exit ends with status 0.
+  s.send({ jsonrpc: '2.0', id: 11, method: 'shutdown' });
+  assert.equal((await s.next((m) => m.id === 11)).error.code, -32600);
+  s.send({ jsonrpc: '2.0', method: 'exit' });
+  assert.equal(await s.exited, 0);
+  // None of the skipped ones was answered; each skip was logged.
+  assert.deepEqual(s.messages.filter((m) => [3, 4, 5, 6].includes(m.id)), []);
+  const skips = s.stderr().split('\n').filter((l) => l.startsWith('verdax lsp: skipped'));
+  assert.ok(skips.length >= 4, s.stderr());
+  assert.match(s.stderr(), /didChange: no document is open as file:\/\/\/never\/opened/);
+  assertOnlyMessages(s.stdout());
+});
+
+test('the client vanishing ends the server, with status 1 unless it shut it down', async () => {
+  for (const [messages, status] of [[[], 1], [[Initialize], 1], [[Initialize, { jsonrpc: '2.0', id: 2, method: 'shutdown' }], 0]]) {
+    const s = rawServer();
+    for (const m of messages) s.send(m);
+    s.child.stdin.end();
+    assert.equal(await s.exited, status);
+  }
+  const s = rawServer();  // exit without shutdown
+  s.send(Initialize);
+  s.send({ jsonrpc: '2.0', method: 'exit' });
+  assert.equal(await s.exited, 1);
+  // Input that ends inside a message.
+  const t = rawServer();
+  t.write('Content-Length: 100\r\n\r\n{"jsonrpc"');
+  t.child.stdin.end();
+  assert.equal(await t.exited, 1);
+  assert.match(t.stderr(), /ended inside a message/);
+});
+
+// The peak of the server's memory so far, in bytes.
+function peakMemory(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(/VmHWM:\s+(\d+) kB/.exec(status)[1]) * 1024;
+}
+
+test('a document of 100 MB is checked, and its changes take no more memory', { timeout: 120000 }, async () => {
+  const server = startServer();
+  await initialized(server);
+  const paragraph = 'わたしは毎日学校へ行きます。' + 'とても'.repeat(40) + '長い文です。先生が来た。\n';
+  const text = paragraph.repeat(Math.ceil(100e6 / Buffer.byteLength(paragraph)));
+  open(server, text);
+  const first = await server.diagnostics(Uri, 1);
+  assert.equal(first.length, 10001);  // as many as are shown, and one that says how many more
+  assert.match(first.at(-1).message, /^ほかに\d+件の指摘があります/);
+  assert.deepEqual(first[0].range.start, { line: 0, character: 14 });
+  const afterOpen = peakMemory(server.child.pid);
+  for (let version = 2; version <= 6; ++version) {
+    server.connection.sendNotification('textDocument/didChange', {
+      textDocument: { uri: Uri, version },
+      contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, text: '\n' }],
+    });
+    const d = await server.diagnostics(Uri, version);
+    assert.equal(d[0].range.start.line, version - 1);
+  }
+  const afterChanges = peakMemory(server.child.pid);
+  assert.ok(afterChanges - afterOpen < 8e6, `${afterOpen} then ${afterChanges}`);
+  // The message read, the text parsed out of it and the text held: a few times the text at the opening.
+  assert.ok(afterOpen < 5 * Buffer.byteLength(text), `${afterOpen}`);
+  assert.equal(await stop(server), 0);
+});

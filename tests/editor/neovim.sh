@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Neovim headless with verdax lsp as its language server on a Japanese essay.
+set -euo pipefail
+verdax="$(readlink -f "$1")"
+script="$(cd "$(dirname "$0")" && pwd)/neovim.lua"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+long="$(printf 'とても%.0s' {1..40})"
+printf '%s\n' '駅の前にお店があります。' "わたしは${long}長い道を歩いて学校へ行きます。" '毎日友だちが来た。そこで話します。' > "$dir/essay.txt"
+cd "$dir"
+VERDAX="$verdax" ESSAY="$dir/essay.txt" HOME="$dir" XDG_CONFIG_HOME="$dir" XDG_STATE_HOME="$dir" XDG_DATA_HOME="$dir" \
+  timeout 60 nvim --headless --clean -n \
+    -c "lua local ok, e = pcall(dofile, '$script') if not ok then io.stderr:write(e .. '\\n') vim.cmd('cquit 2') end" </dev/null 2>&1
+echo "neovim: the findings appeared, moved and went"
