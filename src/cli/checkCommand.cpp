@@ -1,6 +1,7 @@
 // cli/checkCommand.cpp: `verdax check`, the findings of the checker as
-// editors and CI jobs read them, `file:line:column: message [rule]`, or as
-// JSON; status 0 when nothing was found, 1 when something was, 2 when a file
+// editors and CI jobs read them, `file:line:column: message [rule]`, as JSON
+// or as SARIF, with columns in characters, UTF-8 bytes or UTF-16 units;
+// status 0 when nothing was found, 1 when something was, 2 when a file
 // could not be read. The options beat the configuration file's [check].
 #include "cli/cli.h"
 
@@ -10,6 +11,11 @@
 #include "figures/check.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"
+#include "text/sjis.h"
+
+#include <cctype>
+#include <optional>
+#include <utility>
 
 namespace cli {
 
@@ -48,30 +54,115 @@ static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& D
 
 namespace {
 
+// What a column counts.
+enum class ColumnKind { Characters, Bytes, Utf16 };
+
+ColumnKind columnKind(const Arguments& Args) {
+  const std::string Columns = Args.Columns.value_or("characters");
+  if (Columns == "characters") return ColumnKind::Characters;
+  if (Columns == "bytes") return ColumnKind::Bytes;
+  if (Columns == "utf16") return ColumnKind::Utf16;
+  throw UsageError{"--columns takes characters, bytes or utf16: " + Columns};
+}
+
+// The columns of findings in another unit than characters: each finding's
+// line is read again from a reader of its own, in step with the findings,
+// which come in order of line and column.
+class ColumnCounter {
+public:
+  ColumnCounter(host::InputFile Text, ColumnKind Kind, const text::ForeignCharacters* Foreign)
+      : Text(std::move(Text)), Kind(Kind), Foreign(Foreign) {}
+
+  long long column(long long Line, long long Column) {
+    if (Line != LineNumber || Column < Characters) {
+      while (LineNumber < Line && !host::atEnd(Text)) {
+        Current = host::readTextLine(Text);
+        ++LineNumber;
+      }
+      Pos = 0;
+      Characters = Units = 1;
+    }
+    for (; Characters < Column && Pos < Current.size(); ++Characters) {
+      const auto Lead = static_cast<unsigned char>(Current[Pos]);
+      unsigned Code = Lead;
+      if (text::isLeadByte(Lead) && Pos + 1 < Current.size())
+        Code = Code << 8 | static_cast<unsigned char>(Current[++Pos]);
+      ++Pos;
+      char32_t Character = text::isForeignCode(Code >> 8, Code & 0xFF) && Foreign
+                               ? text::foreignCharacter(*Foreign, static_cast<std::uint16_t>(Code))
+                               : 0;
+      if (!Character) Character = text::cp932Character(Code);
+      if (!Character) Character = 0xFFFD;  // written as U+FFFD
+      Units += Kind == ColumnKind::Utf16 ? (Character > 0xFFFF ? 2 : 1)
+               : Character < 0x80       ? 1
+               : Character < 0x800      ? 2
+               : Character < 0x10000    ? 3
+                                        : 4;
+    }
+    return Units;
+  }
+
+private:
+  host::InputFile Text;
+  ColumnKind Kind;
+  const text::ForeignCharacters* Foreign;
+  long long LineNumber = 0;
+  std::string Current;
+  std::size_t Pos = 0;
+  long long Characters = 1, Units = 1;  // the column reached, in characters and in units
+};
+
+// A file's name as a SARIF location's URI: a relative reference with every
+// byte but the unreserved ones and "/" escaped, or a file: URI for an
+// absolute path.
+std::string artifactUri(std::string_view Name) {
+  std::string Uri = Name.starts_with("/") ? "file://" : "";
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  for (char C : Name) {
+    const auto B = static_cast<unsigned char>(C);
+    if (std::isalnum(B) || C == '-' || C == '.' || C == '_' || C == '~' || C == '/') {
+      Uri += C;
+    } else {
+      Uri += '%';
+      Uri += Hex[B >> 4];
+      Uri += Hex[B & 15];
+    }
+  }
+  return Uri;
+}
+
+enum class FormatKind { Text, Json, Sarif };
+
 // Writes the findings as they come, a piece at a time, each line or object
 // made in the one buffer.
 class FindingWriter final : public figures::FindingSink {
 public:
-  FindingWriter(const host::Drives& Disk, bool Json) : Disk(Disk), Json(Json) {
-    if (Json) output::beginArray(W);
+  FindingWriter(const host::Drives& Disk, FormatKind Format, ColumnKind Columns)
+      : Disk(Disk), Format(Format), Columns(Columns) {
+    if (Format == FormatKind::Json) output::beginArray(W);
+    if (Format == FormatKind::Sarif) beginSarif();
   }
   std::string Name;  // the file as given
+  std::optional<ColumnCounter> Counter;  // the file's columns, in a unit other than characters
   bool Found = false;
+  std::vector<std::pair<std::string, std::string>> Failures;  // SARIF: the files not read, with their errors
 
   void take(const figures::Finding& F) override {
     Found = true;
     Message.clear();
     figures::appendFindingMessage(Message, F, Disk.Foreign.get());
-    if (!Json) {
+    Column = Counter ? Counter->column(F.Line, F.Column) : F.Column;
+    if (Format == FormatKind::Text) {
       Lines.append(Name).append(":");
       appendNumber(Lines, F.Line);
       Lines.append(":");
-      appendNumber(Lines, F.Column);
+      appendNumber(Lines, Column);
       Lines.append(": ").append(Message).append(" [").append(figures::ruleName(F.Rule)).append("]\n");
       if (Lines.size() >= Piece) flush();
       return;
     }
-    object(F);
+    if (Format == FormatKind::Sarif) result(F);
+    else object(F);
     if (W.Text.size() >= Piece) {
       printBytes(W.Text);
       W.Text.clear();
@@ -83,8 +174,9 @@ public:
   }
   void finish() {
     flush();
-    if (!Json) return;
-    output::endArray(W);
+    if (Format == FormatKind::Text) return;
+    if (Format == FormatKind::Sarif) endSarif();
+    else output::endArray(W);
     W.Text += "\n";
     printBytes(W.Text);
   }
@@ -92,7 +184,9 @@ public:
 private:
   static constexpr std::size_t Piece = 64 * 1024;
   const host::Drives& Disk;
-  bool Json;
+  FormatKind Format;
+  ColumnKind Columns;
+  long long Column = 0;  // the finding's, in the unit asked for
   std::string Lines, Message;
   output::JsonWriter W;
 
@@ -119,12 +213,105 @@ private:
     output::value(W, Utf8);
   }
 
+  // A SARIF log (2.1.0) of one run, up to its results: verdax with its rules.
+  void beginSarif() {
+    output::beginObject(W);
+    member("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
+    member("version", "2.1.0");
+    output::key(W, "runs");
+    output::beginArray(W);
+    output::beginObject(W);
+    output::key(W, "tool");
+    output::beginObject(W);
+    output::key(W, "driver");
+    output::beginObject(W);
+    member("name", "verdax");
+    member("version", VERDAX_VERSION);
+    output::key(W, "rules");
+    output::beginArray(W);
+    for (const figures::RuleInfo& Rule : figures::allRules()) {
+      output::beginObject(W);
+      member("id", Rule.Id);
+      output::key(W, "shortDescription");
+      output::beginObject(W);
+      member("text", Rule.Description);
+      output::endObject(W);
+      output::endObject(W);
+    }
+    output::endArray(W);
+    output::endObject(W);
+    output::endObject(W);
+    member("columnKind", Columns == ColumnKind::Utf16 ? "utf16CodeUnits" : "unicodeCodePoints");
+    output::key(W, "results");
+    output::beginArray(W);
+  }
+  void location(std::string_view File, const figures::Finding* F) {
+    output::key(W, "locations");
+    output::beginArray(W);
+    output::beginObject(W);
+    output::key(W, "physicalLocation");
+    output::beginObject(W);
+    output::key(W, "artifactLocation");
+    output::beginObject(W);
+    member("uri", artifactUri(File));
+    output::endObject(W);
+    if (F) {
+      output::key(W, "region");
+      output::beginObject(W);
+      member("startLine", F->Line);
+      member("startColumn", Column);
+      output::endObject(W);
+    }
+    output::endObject(W);
+    output::endObject(W);
+    output::endArray(W);
+  }
+  void result(const figures::Finding& F) {
+    output::beginObject(W);
+    member("ruleId", figures::ruleName(F.Rule));
+    member("ruleIndex", static_cast<long long>(F.Rule));
+    member("level", "warning");
+    output::key(W, "message");
+    output::beginObject(W);
+    member("text", Message);
+    output::endObject(W);
+    location(Name, &F);
+    output::endObject(W);
+  }
+  // The end of the log: whether every file was read, and the errors of those that were not.
+  void endSarif() {
+    output::endArray(W);
+    output::key(W, "invocations");
+    output::beginArray(W);
+    output::beginObject(W);
+    output::key(W, "executionSuccessful");
+    output::value(W, Failures.empty());
+    output::key(W, "toolExecutionNotifications");
+    output::beginArray(W);
+    for (const auto& [File, Error] : Failures) {
+      output::beginObject(W);
+      member("level", "error");
+      output::key(W, "message");
+      output::beginObject(W);
+      member("text", Error);
+      output::endObject(W);
+      location(File, nullptr);
+      output::endObject(W);
+    }
+    output::endArray(W);
+    output::endObject(W);
+    output::endArray(W);
+    output::endObject(W);
+    output::endArray(W);
+    output::endObject(W);
+  }
+
   void object(const figures::Finding& F) {
     using figures::RuleKind;
     output::beginObject(W);
     member("file", Name);
     member("line", F.Line);
-    member("column", F.Column);
+    member("column", Column);
     member("rule", figures::ruleName(F.Rule));
     member("message", Message);
     auto style = [](analysis::Style S) { return S == analysis::Style::Plain ? "plain" : "polite"; };
@@ -192,25 +379,33 @@ private:
 int runCheck(const Arguments& Args, host::Drives& Disk) {
   const figures::CheckOptions Options = checkOptions(Args, Disk);
   const std::string Format = Args.Format.value_or("text");
-  if (Format != "text" && Format != "json")
-    throw UsageError{"--format takes text or json: " + Format};
+  if (Format != "text" && Format != "json" && Format != "sarif")
+    throw UsageError{"--format takes text, json or sarif: " + Format};
+  const ColumnKind Columns = columnKind(Args);
+  if (Format == "sarif" && Columns == ColumnKind::Bytes)
+    throw UsageError{"SARIF counts columns in characters or UTF-16 units, not bytes"};
 
   std::vector<std::string> Targets;
   for (const std::string& Name : Args.Positional)
     Targets.push_back(givenFile(Disk, Name));
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
-  FindingWriter Out(Disk, Format == "json");
+  FindingWriter Out(Disk, Format == "json" ? FormatKind::Json : Format == "sarif" ? FormatKind::Sarif : FormatKind::Text,
+                    Columns);
   bool Failed = false;
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     Out.Name = Args.Positional[I];
     try {
       host::InputFile Text = host::openInput(Disk, Targets[I]);
+      Out.Counter.reset();
+      if (Columns != ColumnKind::Characters)
+        Out.Counter.emplace(host::openInput(Disk, Targets[I]), Columns, Disk.Foreign.get());
       figures::checkText(Text, Options, Table, Out);
       host::closeFile(Text);
     } catch (const text::RunTimeError& Error) {
       Out.flush();
       printRunTimeError(Disk, "check", Error, Targets[I]);
+      Out.Failures.emplace_back(Args.Positional[I], text::sjisToUtf8(host::errorMessage(Error)));
       Failed = true;
       continue;
     }

@@ -51,7 +51,7 @@ static constexpr const char UsageText[] =
     "       verdax check FILE... [--rules ID,...|all] [--max-length N|none]\n"
     "                      [--style auto|plain|polite|none] [--max-grade N] [--max-commas N]\n"
     "                      [--max-kanji-run N] [--kanji-run-allow WORD]... [--max-same-ending N]\n"
-    "                      [--format text|json]\n"
+    "                      [--format text|json|sarif] [--columns characters|bytes|utf16]\n"
     "                                                      findings as FILE:LINE:COLUMN: message [RULE]\n"
     "       verdax report FILE... [--grade N] [--long N] [--keyword K]... [-o OUT|DIR]\n"
     "                                                      a page to look at and print (HTML)\n"
@@ -93,6 +93,11 @@ static constexpr const char UsageText[] =
     "file that could not be read.\n"
     "Every command reads .verdax.toml from the first text's folder or the nearest\n"
     "above it (--config FILE names one, --no-config reads none); options beat it.\n"
+    "Columns count characters, or with --columns bytes the bytes of the line in\n"
+    "UTF-8 (as vim counts them) or utf16 its UTF-16 units; --format sarif gives\n"
+    "SARIF 2.1.0 for code-scanning services.\n"
+    "lsp serves the checker to editors over standard input and output (the\n"
+    "Language Server Protocol); the README shows how to set up each editor.\n"
     "report writes one HTML page, all in one file: the figures of summary, charts,\n"
     "the text with each kanji coloured by its grade (bold from grade N on), the\n"
     "long sentences (over N characters, 100) and style breaks marked, and each\n"
@@ -162,6 +167,7 @@ static constexpr OptionUse LimitedOptions[] = {
     {"--max-kanji-run", " check "},
     {"--kanji-run-allow", " check "},
     {"--max-same-ending", " check "},
+    {"--columns", " check "},
     {"--stdio", " lsp "},
 };
 
@@ -199,6 +205,7 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--max-same-ending", nullptr, &Arguments::MaxSameEnding},
     {"--config", nullptr, &Arguments::Config},
     {"--word", nullptr, &Arguments::Word},
+    {"--columns", nullptr, &Arguments::Columns},
 };
 
 static const ValuedOption* valuedOption(std::string_view Word) {

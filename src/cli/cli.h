@@ -51,6 +51,7 @@ struct Arguments {
   /// of the first text named (the working directory for standard input).
   settings::Settings Settings;
   std::optional<std::string> Word;         // --word LEMMA (count)
+  std::optional<std::string> Columns;      // --columns characters|bytes|utf16
   bool Stdio = false;                      // --stdio (lsp: the only transport, as clients ask for it)
 };
 
@@ -203,6 +204,6 @@ int runWords(const Arguments& Args, host::Drives& Disk);
 /// The word analyser's dictionary that --dictionary names, else
 /// VERDAX_MECAB_DICTIONARY, else "" (MeCab's own configuration).
 std::string chosenDictionary(const Arguments& Args);
-int runLsp(const Arguments& Args, console::Drives& Disk);
+int runLsp(const Arguments& Args, host::Drives& Disk);
 
 } // namespace cli

@@ -12,13 +12,17 @@
 #include "console/files.h"
 #include "console/prompts.h"
 #include "console/runTimeError.h"
-#include "figures/figures.h"
+#include "figures/check.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"
+#include "settings/settings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
+#include <optional>
 #include <map>
 #include <string>
 
@@ -60,13 +64,15 @@ struct Document {
 };
 
 struct Server {
+  explicit Server(const Arguments& Args) : Args(Args) {}
+  const Arguments& Args;     // --config and --no-config hold for every document
   bool Initialized = false;  // initialize has been answered
   bool ShutDown = false;
   bool Gone = false;         // the output closed: the client is no more
   lsp::UnitKind Unit = lsp::UnitKind::Utf16;
   std::map<std::string, Document> Documents;  // by URI
   console::Drives Disk;
-  kanji::GradeTable Table;
+  std::optional<kanji::GradeTable> Tables[2];  // 1989 and 2020, made when first wanted
 };
 
 // Thrown where a message's parameters are not what its method takes.
@@ -135,16 +141,19 @@ std::string pathOfUri(std::string_view Uri) {
   return Path;
 }
 
-// What the checker looks for in a document: the options of `check`.
-figures::CheckOptions optionsFor(const Document&) { return figures::CheckOptions{}; }
-
-// How far a finding reaches from its place: a long sentence to its
-// terminator, a style break over its ending and terminator, a kanji itself.
+// How far a finding reaches from its place: a sentence's rules to its
+// terminator, a run over its characters, a mark or a kanji itself, the text
+// after a line's last terminator to the line's end.
 void reach(lsp::PlaceFinder& End, const figures::Finding& F) {
+  using figures::RuleKind;
   switch (F.Rule) {
-  case figures::RuleKind::Length: End.movePastTerminator(); break;
-  case figures::RuleKind::Style: End.movePastTerminator(); break;
-  case figures::RuleKind::Grade: End.moveBy(1); break;
+  case RuleKind::Length:
+  case RuleKind::Style:
+  case RuleKind::SameEnding: End.movePastTerminator(); break;
+  case RuleKind::KanjiRun:
+  case RuleKind::HalfwidthKana: End.moveBy(F.Characters); break;
+  case RuleKind::Period: End.moveBy(std::numeric_limits<long long>::max()); break;
+  default: End.moveBy(F.Fixable && F.Mend.Column == F.Column ? std::max(F.Mend.Characters, 1LL) : 1); break;
   }
 }
 
@@ -184,7 +193,73 @@ void putDiagnostic(output::JsonWriter& W, lsp::Position Start, lsp::Position End
   output::endObject(W);
 }
 
-// Checks a document and publishes its findings.
+// The findings of a document as diagnostics, and the fixes of those that
+// have one.
+class DiagnosticWriter final : public figures::FindingSink {
+public:
+  DiagnosticWriter(Server& S, Document& Doc, output::JsonWriter& W)
+      : S(S), Doc(Doc), W(W), Places(Doc.Text, S.Unit, lsp::NumberingKind::Reader) {}
+
+  void take(const figures::Finding& F) override {
+    const lsp::PlaceFinder Before = Places;
+    Places.moveTo(F.Line, F.Column);
+    if (++Found > MaxDiagnostics) {
+      if (!FirstLeftOut) FirstLeftOut = Places.position();
+      return;
+    }
+    lsp::PlaceFinder End = Places;
+    reach(End, F);
+    Message.clear();
+    figures::appendFindingMessage(Message, F, S.Disk.Foreign.get());
+    const std::size_t Start = W.Text.size();
+    putDiagnostic(W, Places.position(), End.position(), severityOf(F.Rule), figures::ruleName(F.Rule), Message);
+    if (!F.Fixable) return;
+    lsp::PlaceFinder Mend = F.Mend.Column >= F.Column ? Places : Before;
+    Mend.moveTo(F.Line, F.Mend.Column);
+    lsp::PlaceFinder MendEnd = Mend;
+    MendEnd.moveBy(F.Mend.Characters);
+    const std::string Replacement = figures::findingText(F.Mend.Replacement, S.Disk.Foreign.get());
+    std::string_view Diagnostic = std::string_view(W.Text).substr(Start);
+    if (Diagnostic.starts_with(",")) Diagnostic.remove_prefix(1);
+    Doc.Fixes.push_back({Mend.position(), MendEnd.position(), Replacement,
+                         Replacement.empty() ? "削除する" : "「" + Replacement + "」にする", std::string(Diagnostic)});
+  }
+  // The last diagnostic: how many were left out, when some were.
+  void finish() {
+    if (FirstLeftOut)
+      putDiagnostic(W, *FirstLeftOut, *FirstLeftOut, 3, "",
+                    "ほかに" + std::to_string(Found - MaxDiagnostics) + "件の指摘があります（表示は最初の" +
+                        std::to_string(MaxDiagnostics) + "件）");
+  }
+
+private:
+  Server& S;
+  Document& Doc;
+  output::JsonWriter& W;
+  lsp::PlaceFinder Places;
+  std::size_t Found = 0;
+  std::optional<lsp::Position> FirstLeftOut;
+  std::string Message;
+};
+
+// The options of `check` for a document: those of the configuration file
+// found from its folder (the working directory's for a document that is no
+// file), or the one --config names.
+figures::CheckOptions optionsFor(Server& S, const Document& Doc, const kanji::GradeTable*& Table) {
+  const std::string Directory = Doc.Path.empty() ? "." : settings::textDirectory(Doc.Path);
+  const settings::Settings File = settings::settingsFor(Directory, S.Args.Config, S.Args.NoConfig);
+  std::string Error;
+  std::optional<figures::CheckOptions> Options = settings::checkOptions({}, File, *S.Disk.Foreign, Error);
+  if (!Options) throw settings::SettingsError{File.File, 0, "", Error};
+  const kanji::GradeTableKind Kind = settings::chosenGradeTable(std::nullopt, File);
+  std::optional<kanji::GradeTable>& Made = S.Tables[Kind == kanji::GradeTableKind::Year1989 ? 0 : 1];
+  if (!Made) kanji::buildGradeTable(Made.emplace(), Kind);
+  Table = &*Made;
+  return *Options;
+}
+
+// Checks a document and publishes its findings. A configuration file that
+// cannot be used is one diagnostic, an error at the document's start.
 void publish(Server& S, const std::string& Uri, Document& Doc) {
   Doc.Checked = true;
   Doc.Fixes.clear();
@@ -204,25 +279,14 @@ void publish(Server& S, const std::string& Uri, Document& Doc) {
   output::key(W, "diagnostics");
   output::beginArray(W);
   try {
+    const kanji::GradeTable* Table = nullptr;
+    const figures::CheckOptions Options = optionsFor(S, Doc, Table);
     console::InputFile Text = console::openMemoryText(S.Disk, Doc.Text, "document");
-    lsp::PlaceFinder Places(Doc.Text, S.Unit, lsp::NumberingKind::Reader);
-    std::size_t Found = 0;
-    std::optional<lsp::Position> FirstLeftOut;
-    figures::checkText(Text, optionsFor(Doc), S.Table, [&](const figures::Finding& F) {
-      Places.moveTo(F.Line, F.Column);
-      if (++Found > MaxDiagnostics) {
-        if (!FirstLeftOut) FirstLeftOut = Places.position();
-        return;
-      }
-      lsp::PlaceFinder End = Places;
-      reach(End, F);
-      putDiagnostic(W, Places.position(), End.position(), severityOf(F.Rule), figures::ruleName(F.Rule),
-                    figures::findingMessage(F, S.Disk.Foreign.get()));
-    });
-    if (FirstLeftOut)
-      putDiagnostic(W, *FirstLeftOut, *FirstLeftOut, 3, "",
-                    "ほかに" + std::to_string(Found - MaxDiagnostics) + "件の指摘があります（表示は最初の" +
-                        std::to_string(MaxDiagnostics) + "件）");
+    DiagnosticWriter Out(S, Doc, W);
+    figures::checkText(Text, Options, *Table, Out);
+    Out.finish();
+  } catch (const settings::SettingsError& Error) {
+    putDiagnostic(W, {}, {}, 1, "", Error.what());
   } catch (const console::RunTimeError& Error) {
     lsp::logLine(Uri + ": " + console::sjisToUtf8(console::errorMessage(Error)));
   }
@@ -414,10 +478,9 @@ int runLsp(const Arguments& Args, console::Drives& Disk) {
   if (!Args.Positional.empty()) throw UsageError{"takes no FILE: the editor sends its documents"};
   // A client that has gone is an end of output, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  Server S;
+  Server S(Args);
   S.Disk = Disk;
   S.Disk.Encoding = console::EncodingChoice::Utf8;  // the protocol carries UTF-8
-  kanji::buildGradeTable(S.Table, chosenGradeTable(Args));
   lsp::MessageReader Reader;
   Reader.Fd = 0;
   for (;;) {
