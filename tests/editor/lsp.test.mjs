@@ -4,7 +4,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createMessageConnection, StreamMessageReader, StreamMessageWriter } from 'vscode-jsonrpc/node.js';
 
 const Verdax = process.env.VERDAX;
@@ -307,5 +309,57 @@ test('a document of 100 MB is checked, and its changes take no more memory', { t
   assert.ok(afterChanges - afterOpen < 8e6, `${afterOpen} then ${afterChanges}`);
   // The message read, the text parsed out of it and the text held: a few times the text at the opening.
   assert.ok(afterOpen < 5 * Buffer.byteLength(text), `${afterOpen}`);
+  assert.equal(await stop(server), 0);
+});
+
+test('code actions offer the fixes of the rules that have one, and applying them mends the text', async () => {
+  const server = startServer();
+  await initialized(server);
+  const text = '𠮷はｶﾀｶﾅで書きます。これは本です．それは本です。\n';
+  open(server, text);
+  assert.deepEqual((await server.diagnostics(Uri, 1)).map((d) => d.code), ['halfwidth-kana', 'mixed-marks']);
+  const everything = { start: { line: 0, character: 0 }, end: { line: 1, character: 0 } };
+  const actions = await server.connection.sendRequest('textDocument/codeAction', {
+    textDocument: { uri: Uri }, range: everything, context: { diagnostics: [] },
+  });
+  assert.deepEqual(actions.map((a) => [a.kind, a.title, a.diagnostics[0].code]),
+                   [['quickfix', '「カタカナ」にする', 'halfwidth-kana'], ['quickfix', '「。」にする', 'mixed-marks']]);
+  // Only the fixes of the findings that the range meets.
+  const atMark = { start: { line: 0, character: text.indexOf('．') }, end: { line: 0, character: text.indexOf('．') } };
+  const one = await server.connection.sendRequest('textDocument/codeAction', {
+    textDocument: { uri: Uri }, range: atMark, context: { diagnostics: [] },
+  });
+  assert.deepEqual(one.map((a) => a.title), ['「。」にする']);
+  // The edits as the editor applies them: last first, so that the first's place holds.
+  let version = 1;
+  for (const action of actions.reverse()) {
+    const [edit] = action.edit.changes[Uri];
+    server.connection.sendNotification('textDocument/didChange', {
+      textDocument: { uri: Uri, version: ++version }, contentChanges: [{ range: edit.range, text: edit.newText }],
+    });
+  }
+  assert.deepEqual(await server.diagnostics(Uri, version), []);
+  assert.equal(await stop(server), 0);
+});
+
+test('the configuration file of the document\'s folder holds, and one that cannot be used is an error on it', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'verdax-lsp-'));
+  const uri = `file://${dir}/essay.txt`;
+  const server = startServer();
+  await initialized(server);
+  const text = 'わたしは毎日学校へ行きます。\n';
+  open(server, text, uri);
+  assert.deepEqual(await server.diagnostics(uri, 1), []);
+  writeFileSync(join(dir, '.verdax.toml'), '[check]\nmax_length = 10\n');
+  server.connection.sendNotification('workspace/didChangeConfiguration', { settings: {} });
+  server.published.length = 0;
+  const short = await server.diagnostics(uri);
+  assert.deepEqual(short.map((d) => [d.code, d.message]), [['length', '文が長すぎます（14文字、上限10文字）']]);
+  writeFileSync(join(dir, '.verdax.toml'), '[check]\nmax_lenght = 10\n');
+  server.published.length = 0;
+  server.connection.sendNotification('textDocument/didSave', { textDocument: { uri } });
+  const [error] = await server.diagnostics(uri);
+  assert.equal(error.severity, 1);
+  assert.match(error.message, /\.verdax\.toml:2: check\.max_lenght/);
   assert.equal(await stop(server), 0);
 });
