@@ -8,10 +8,9 @@
 #include "cli/lspMessages.h"
 #include "cli/lspText.h"
 
-#include "console/encoding.h"
-#include "console/files.h"
-#include "console/prompts.h"
-#include "console/runTimeError.h"
+#include "host/files.h"
+#include "host/runTimeError.h"
+#include "text/encoding.h"
 #include "figures/check.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"
@@ -71,7 +70,7 @@ struct Server {
   bool Gone = false;         // the output closed: the client is no more
   lsp::UnitKind Unit = lsp::UnitKind::Utf16;
   std::map<std::string, Document> Documents;  // by URI
-  console::Drives Disk;
+  host::Drives Disk;
   std::optional<kanji::GradeTable> Tables[2];  // 1989 and 2020, made when first wanted
 };
 
@@ -281,14 +280,14 @@ void publish(Server& S, const std::string& Uri, Document& Doc) {
   try {
     const kanji::GradeTable* Table = nullptr;
     const figures::CheckOptions Options = optionsFor(S, Doc, Table);
-    console::InputFile Text = console::openMemoryText(S.Disk, Doc.Text, "document");
+    host::InputFile Text = host::openMemoryText(S.Disk, Doc.Text, "document");
     DiagnosticWriter Out(S, Doc, W);
     figures::checkText(Text, Options, *Table, Out);
     Out.finish();
   } catch (const settings::SettingsError& Error) {
     putDiagnostic(W, {}, {}, 1, "", Error.what());
-  } catch (const console::RunTimeError& Error) {
-    lsp::logLine(Uri + ": " + console::sjisToUtf8(console::errorMessage(Error)));
+  } catch (const text::RunTimeError& Error) {
+    lsp::logLine(Uri + ": " + text::sjisToUtf8(host::errorMessage(Error)));
   }
   output::endArray(W);
   output::endObject(W);
@@ -474,13 +473,13 @@ bool handleMessage(Server& S, json& Message) {
 
 } // namespace
 
-int runLsp(const Arguments& Args, console::Drives& Disk) {
+int runLsp(const Arguments& Args, host::Drives& Disk) {
   if (!Args.Positional.empty()) throw UsageError{"takes no FILE: the editor sends its documents"};
   // A client that has gone is an end of output, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   Server S(Args);
   S.Disk = Disk;
-  S.Disk.Encoding = console::EncodingChoice::Utf8;  // the protocol carries UTF-8
+  S.Disk.Encoding = text::EncodingChoice::Utf8;  // the protocol carries UTF-8
   lsp::MessageReader Reader;
   Reader.Fd = 0;
   for (;;) {

@@ -3,7 +3,7 @@
 // document of a hundred megabytes is not copied on its way to the parser.
 #include "cli/lspMessages.h"
 
-#include "console/hostCalls.h"
+#include "host/hostCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,7 +49,7 @@ static bool readMore(MessageReader& Reader, std::size_t Wanted = 64 * 1024) {
   const std::size_t Old = Reader.Buffer.size();
   Reader.Buffer.resize(Old + std::max<std::size_t>(Wanted, 64 * 1024));
   for (;;) {
-    const ssize_t N = console::host::read(Reader.Fd, Reader.Buffer.data() + Old, Reader.Buffer.size() - Old);
+    const ssize_t N = host::read(Reader.Fd, Reader.Buffer.data() + Old, Reader.Buffer.size() - Old);
     if (N < 0 && errno == EINTR) continue;
     Reader.Buffer.resize(Old + static_cast<std::size_t>(std::max<ssize_t>(N, 0)));
     return N > 0;
@@ -193,7 +193,7 @@ bool inputWaiting(MessageReader& Reader) {
 
 bool writeMessage(std::string_view Body) {
   std::string Header = "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n";
-  return console::host::writeAll(STDOUT_FILENO, Header) && console::host::writeAll(STDOUT_FILENO, Body);
+  return host::writeAll(STDOUT_FILENO, Header) && host::writeAll(STDOUT_FILENO, Body);
 }
 
 } // namespace cli::lsp

@@ -3,7 +3,7 @@
 // long document costs a pass at memory speed, not one character at a time.
 #include "cli/lspText.h"
 
-#include "console/files.h"
+#include "host/files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -130,7 +130,7 @@ bool PlaceFinder::atLineEnd(std::size_t& Step) const {
 
 bool PlaceFinder::startsNextLine() const {
   return Numbering == NumberingKind::Reader && Text[Pos] != 0 &&
-         LineBytes + formBytes(Text, Pos) > console::MaxLineBytes;
+         LineBytes + formBytes(Text, Pos) > host::MaxLineBytes;
 }
 
 void PlaceFinder::passLineEnd(std::size_t Step) {
@@ -152,7 +152,7 @@ void PlaceFinder::passCharacter() {
       return;
     }
     const std::size_t Bytes = formBytes(Text, Pos);
-    if (LineBytes + Bytes > console::MaxLineBytes) {  // the line is full: this character starts the next
+    if (LineBytes + Bytes > host::MaxLineBytes) {  // the line is full: this character starts the next
       ++Line;
       Column = 1;
       LineBytes = 0;

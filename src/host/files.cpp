@@ -279,8 +279,8 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
 InputFile openMemoryText(const Drives& Disk, std::string_view Bytes, std::string_view Name) {
   return namingErrors(Name, [&] {
     std::unique_ptr<ByteSource> Source = std::make_unique<MemorySource>(Bytes);
-    const TextForm Form = decideForm(Disk, *Source, Name);
-    if (!isNativeForm(Form))
+    const text::TextForm Form = decideForm(Disk, *Source, Name);
+    if (!text::isNativeForm(Form))
       Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);
     InputFile File = openInput(std::move(Source));
     File.Form = Form;
