@@ -253,9 +253,11 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
     if (Fd < 0)
       raiseOpenError(Path, errno);
     struct stat Info;
-    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    const bool Known = ::fstat(Fd, &Info) == 0;
+    if (!Known || !S_ISREG(Info.st_mode)) {
       ::close(Fd);
-      text::raiseError(53);  // a directory or a device is no file to read
+      // Only a regular file is a text; a device is as if there were none.
+      text::raiseError(Known && S_ISDIR(Info.st_mode) ? text::DirectoryNamed : 53);
     }
     std::unique_ptr<ByteSource> Source;
     text::TextForm Form;
