@@ -253,11 +253,9 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
     if (Fd < 0)
       raiseOpenError(Path, errno);
     struct stat Info;
-    const bool Known = ::fstat(Fd, &Info) == 0;
-    if (!Known || !S_ISREG(Info.st_mode)) {
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
       ::close(Fd);
-      // Only a regular file is a text; a device is as if there were none.
-      text::raiseError(Known && S_ISDIR(Info.st_mode) ? text::DirectoryNamed : 53);
+      text::raiseError(53);  // a directory or a device is no file to read
     }
     std::unique_ptr<ByteSource> Source;
     text::TextForm Form;

@@ -25,11 +25,6 @@ struct RunTimeError {
 /// run-time error.
 inline constexpr int OutOfMemory = 7;
 
-/// A directory named where a file is to be read: the family of the DOS
-/// errors of names (53 to 76), 75 being BASIC's path/file access error, which
-/// DOS gave for a directory opened as a file.
-inline constexpr int DirectoryNamed = 75;
-
 /// A text read as UTF-8, or as UTF-16, that is not valid in it.
 inline constexpr int MalformedUtf8 = 200;
 inline constexpr int MalformedUtf16 = 201;

@@ -112,7 +112,7 @@ TEST(OpenInput, HostErrorsBecomeNumbers) {
   const Case Cases[] = {
       {"b:\\MISSING.TXT", 53},
       {"b:\\NODIR\\ESSAY.TXT", 76},
-      {"b:\\DOC", 75},        // a directory is no file to read, and says so
+      {"b:\\DOC", 53},        // a directory is no file to read
       {"z:\\ESSAY.TXT", 76},  // no directory for the letter: no such drive
       {"d:\\ESSAY.TXT", 71},  // the letter's directory is missing: not ready
       {"b:\\\x81", 64},       // no host form for a lone lead byte

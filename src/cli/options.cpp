@@ -1,0 +1,163 @@
+// cli/options.cpp: the options of each command, the values they take, checked.
+#include "cli/options.h"
+
+#include "cli/naming.h"
+#include "keyword/counting.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+// The options that only some commands take, with the commands that take them.
+struct OptionUse {
+  std::string_view Option;
+  std::string_view Commands;  // names between blanks
+};
+static constexpr OptionUse LimitedOptions[] = {
+    {"--format", " paragraphs endings lengths kanji count summary check words "},
+    {"--dictionary", " words count "},
+    {"--word", " count "},
+    {"-j", " summary words count "},
+    {"--pos", " words "},
+    {"--min", " words "},
+    {"--per-file", " words "},
+    {"--keyword", " summary report "},
+    {"--long", " summary report "},
+    {"--max-length", " check "},
+    {"--style", " check "},
+    {"--max-grade", " check "},
+    {"--rules", " check "},
+    {"--max-commas", " check "},
+    {"--max-kanji-run", " check "},
+    {"--kanji-run-allow", " check "},
+    {"--max-same-ending", " check "},
+    {"--columns", " check "},
+    {"--stdio", " lsp "},
+};
+
+static void checkLimitedOption(std::string_view Name, std::string_view Option) {
+  for (const OptionUse& Use : LimitedOptions)
+    if (Use.Option == Option && Use.Commands.find(" " + std::string(Name) + " ") == std::string_view::npos)
+      throw UsageError{"takes no " + std::string(Option)};
+}
+
+// The options that take one value, each kept in a field of its own; the
+// first name is the one that messages give.
+struct ValuedOption {
+  const char* Name;
+  const char* OtherName;
+  std::optional<std::string> Arguments::*Field;
+};
+static constexpr ValuedOption ValuedOptions[] = {
+    {"-o", "--output", &Arguments::Output},
+    {"--grade", nullptr, &Arguments::Grade},
+    {"--keywords", nullptr, &Arguments::KeywordFile},
+    {"--grade-table", nullptr, &Arguments::GradeTable},
+    {"--encoding", nullptr, &Arguments::Encoding},
+    {"--format", nullptr, &Arguments::Format},
+    {"--long", nullptr, &Arguments::Long},
+    {"--max-length", nullptr, &Arguments::MaxLength},
+    {"--style", nullptr, &Arguments::Style},
+    {"--max-grade", nullptr, &Arguments::MaxGrade},
+    {"-j", "--jobs", &Arguments::Jobs},
+    {"--dictionary", nullptr, &Arguments::Dictionary},
+    {"--pos", nullptr, &Arguments::Pos},
+    {"--min", nullptr, &Arguments::Min},
+    {"--rules", nullptr, &Arguments::Rules},
+    {"--max-commas", nullptr, &Arguments::MaxCommas},
+    {"--max-kanji-run", nullptr, &Arguments::MaxKanjiRun},
+    {"--max-same-ending", nullptr, &Arguments::MaxSameEnding},
+    {"--config", nullptr, &Arguments::Config},
+    {"--word", nullptr, &Arguments::Word},
+    {"--columns", nullptr, &Arguments::Columns},
+};
+
+static const ValuedOption* valuedOption(std::string_view Word) {
+  for (const ValuedOption& Option : ValuedOptions)
+    if (Word == Option.Name || (Option.OtherName && Word == Option.OtherName))
+      return &Option;
+  return nullptr;
+}
+
+Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
+  Arguments Args;
+  Args.Command = Name;
+  bool OptionsEnded = false;
+  for (int I = 2; I < Argc; ++I) {
+    std::string_view Word = Argv[I];
+    auto value = [&](const char* Option) {
+      if (I + 1 >= Argc)
+        throw UsageError{std::string(Option) + " needs a value"};
+      return std::string(Argv[++I]);
+    };
+    if (OptionsEnded || Word.empty() || Word[0] != '-' || Word == "-") {
+      Args.Positional.emplace_back(Word);
+      continue;
+    }
+    checkLimitedOption(Name, Word == "--jobs" || (Word.starts_with("-j") && Word.size() > 2) ? "-j" : Word);
+    if (Word == "--")
+      OptionsEnded = true;
+    else if (Word == "--sjis")
+      Args.Sjis = true;
+    else if (Word == "--half-width")
+      Args.HalfWidth = true;
+    else if (Word == "--per-file")
+      Args.PerFile = true;
+    else if (Word == "--no-config")
+      Args.NoConfig = true;
+    else if (Word == "--stdio")
+      Args.Stdio = true;
+    else if (Word == "--keyword")
+      Args.Keywords.push_back(value("--keyword"));
+    else if (Word == "--kanji-run-allow")
+      Args.KanjiRunAllow.push_back(value("--kanji-run-allow"));
+    else if (const ValuedOption* Option = valuedOption(Word))
+      Args.*(Option->Field) = value(Option->Name);
+    else if (Word.size() > 2 && Word.starts_with("-j") && Word.find_first_not_of("0123456789", 2) == std::string_view::npos)
+      Args.Jobs = std::string(Word.substr(2));
+    else
+      throw UsageError{"unknown option " + std::string(Word)};
+  }
+  if (Args.Config && Args.NoConfig)
+    throw UsageError{"--config and --no-config do not go together"};
+  return Args;
+}
+
+std::optional<std::string> firstTextWord(const Arguments& Args) {
+  std::size_t First = 0;
+  if ((Args.Command == "count" || Args.Command == "examples") && !Args.KeywordFile) First = 1;
+  if (Args.Positional.size() <= First) return std::nullopt;
+  return Args.Positional[First];
+}
+
+long long wholeNumber(const std::string& Text, const char* Option, long long Lowest, long long Highest) {
+  long long Value = 0;
+  auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value < Lowest ||
+      Value > Highest)
+    throw UsageError{std::string(Option) + " takes a whole number from " + std::to_string(Lowest) +
+                     " to " + std::to_string(Highest) + ": " + Text};
+  return Value;
+}
+
+std::string keywordItem(const std::string& Utf8) {
+  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Utf8, "keyword"));
+  if (Items.size() != 1)
+    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
+  return std::move(Items.front());
+}
+
+bool reportAsJson(const Arguments& Args) {
+  if (!Args.Format || *Args.Format == "report") return false;
+  if (*Args.Format != "json")
+    throw UsageError{"--format takes report or json: " + *Args.Format};
+  if (Args.Sjis)
+    throw UsageError{"--sjis is for the report's own form, not json"};
+  return true;
+}
+
+} // namespace cli

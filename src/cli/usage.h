@@ -1,0 +1,31 @@
+// cli/usage.h: the commands of the command line, their usage text, and the
+// nearest command to a word mistyped.
+#pragma once
+#include "cli/options.h"
+#include "host/drives.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+/// The text of --help.
+extern const char UsageText[];
+
+/// The usage lines of one command, with "usage:" before the first.
+std::string commandUsage(std::string_view Name);
+
+struct Command {
+  std::string_view Name;
+  int (*Run)(const Arguments&, host::Drives&);
+};
+
+/// The command of that name; nullptr for none.
+const Command* findCommand(std::string_view Name);
+
+/// The nearest command to a word, by the edits that turn one into the other
+/// (a letter added, dropped, changed, or two swapped); none beyond two edits.
+std::optional<std::string_view> nearestCommand(std::string_view Word);
+
+} // namespace cli
