@@ -6,6 +6,7 @@
 #include "text/encoding.h"
 #include "text/textForm.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,10 +39,10 @@ void printRunTimeError(const host::Drives& Disk, std::string_view Command,
   if (!Name.empty())
     Message += userText(Disk, Name, false) + ": ";
   Message += userText(Disk, host::errorMessage(Error), false);
-  // The words of error 70 speak only of writing: the host's own reason
-  // follows them, for a text that cannot be read as for a file that cannot
-  // be written.
-  if (Error.Number == 70 && Error.HostError != 0)
+  // The words of error 70 speak only of writing, those of 53 only of a
+  // missing file: the host's own reason follows them, for a text that cannot
+  // be read as for a file that cannot be written, and for a directory.
+  if ((Error.Number == 70 && Error.HostError != 0) || (Error.Number == 53 && Error.HostError == EISDIR))
     Message += std::string(": ") + std::strerror(Error.HostError);
   if (isTerminal(STDERR_FILENO))
     Message = harmless(Message);

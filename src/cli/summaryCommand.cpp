@@ -32,6 +32,7 @@ struct FileRow {
   std::string Name;  // as given, UTF-8
   std::optional<figures::TextFigures> Figures;
   std::string Error;  // UTF-8, when Figures is empty
+  std::optional<text::RunTimeError> Failure;  // what Error says
 };
 
 struct SummaryRequest {
@@ -92,6 +93,7 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     } catch (const text::RunTimeError& Error) {
       if (Error.Number == text::OutOfMemory) return false;
       Row.Error = text::sjisToUtf8(host::errorMessage(Error));
+      Row.Failure = Error;
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -129,8 +131,18 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
   host::Drives Disk = RunDisk;
   Disk.Foreign = std::make_shared<text::ForeignCharacters>();
   for (std::size_t I = 0; I < Names.size(); ++I)
-    if (ShortOfMemory[I] && !readRow(Disk, I))
+    if (ShortOfMemory[I] && !readRow(Disk, I)) {
       Rows[I].Error = text::sjisToUtf8(host::errorText(text::OutOfMemory));
+      Rows[I].Failure = text::RunTimeError{text::OutOfMemory};
+    }
+  // Each error on standard error too, in the order of the files, named as
+  // given (a thread's own name for it may hold codes of its own table).
+  for (std::size_t I = 0; I < Names.size(); ++I)
+    if (Rows[I].Failure) {
+      text::RunTimeError Shown = *Rows[I].Failure;
+      Shown.File.clear();
+      printRunTimeError(RunDisk, "summary", Shown, Targets[I]);
+    }
   return Rows;
 }
 

@@ -253,9 +253,12 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
     if (Fd < 0)
       raiseOpenError(Path, errno);
     struct stat Info;
-    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    const bool Known = ::fstat(Fd, &Info) == 0;
+    if (!Known || !S_ISREG(Info.st_mode)) {
       ::close(Fd);
-      text::raiseError(53);  // a directory or a device is no file to read
+      // Only a regular file is a text: anything else is as if there were
+      // none, and a directory says what it is through the host's reason.
+      throw text::RunTimeError{53, {}, 0, Known && S_ISDIR(Info.st_mode) ? EISDIR : 0};
     }
     std::unique_ptr<ByteSource> Source;
     text::TextForm Form;

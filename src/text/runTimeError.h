@@ -13,7 +13,8 @@ namespace text {
 /// The file services add the name of the file it concerns, as it was opened,
 /// a text that cannot be read in its encoding the line where it fails, and an
 /// error of the host the host's own number (errno), whose reason the command
-/// line shows where the error's words say less (70 for a file not readable).
+/// line shows where the error's words say less (70 for a file not readable,
+/// 53 for a directory named as a text).
 struct RunTimeError {
   int Number;
   std::string File = {};

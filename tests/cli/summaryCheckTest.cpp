@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -34,7 +35,7 @@ TEST(Summary, EveryFormatHoldsTheFiguresAndTheMissingFileItsError) {
     SCOPED_TRACE(Format);
     Outcome R = runInDir(Set.Dir, std::string("$V summary --grade 3 --keyword 晴れ --format ") + Format + " " + Files);
     EXPECT_EQ(R.Status, 1);
-    EXPECT_EQ(R.Err, "");
+    EXPECT_EQ(R.Err, "verdax summary: missing.txt: ファイルが見つかりません(ERR=53)\n");
     testutil::writeFile(Set.Dir.Path / Format, R.Out);
   }
   // Python reads the CSV, the TSV and the JSON and prints, for every record,
@@ -83,6 +84,26 @@ for row, record in zip(rows, records):
   const std::string Table = testutil::readFile(Set.Dir.Path / "table");
   EXPECT_EQ(Table.substr(0, Table.find(" 段落")), "ファイル     文字コード  改行  ");
   EXPECT_NE(Table.find("\nmissing.txt  ファイルが見つかりません(ERR=53)\n合計 "), std::string::npos) << Table;
+}
+
+// A directory named as a text says so, on standard error, whatever reads it.
+TEST(Summary, ADirectoryGivenAsATextSaysItIsOne) {
+  ClassSet Set;
+  std::filesystem::create_directory(Set.Dir.Path / "essays");
+  const std::string Said = ": essays: ファイルが見つかりません(ERR=53): Is a directory\n";
+  struct Case {
+    const char* Line;
+    int Status;
+  };
+  for (const Case& C : {Case{"endings essays", 1}, Case{"summary a.txt essays", 1},
+                        Case{"check essays", 2}, Case{"report essays", 1},
+                        Case{"count --keywords essays a.txt", 1}}) {
+    SCOPED_TRACE(C.Line);
+    Outcome R = runInDir(Set.Dir, std::string("$V ") + C.Line);
+    EXPECT_EQ(R.Status, C.Status);
+    const std::string Command = std::string(C.Line).substr(0, std::string(C.Line).find(' '));
+    EXPECT_EQ(R.Err, "verdax " + Command + Said);
+  }
 }
 
 TEST(Summary, OneThreadAndEightGiveTheSameBytes) {
