@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "text/encoding.h"
 #include "host/files.h"
+#include "host/signalExit.h"
 #include "screen/mainProgram.h"
 #include "screen/prompts.h"
 #include "screen/session.h"
@@ -18,6 +19,7 @@
 
 int main(int Argc, char** Argv) {
   host::failWritesPastSizeLimit();
+  host::cleanUpOnSignals();
   if (auto Status = cli::runCommandLine(Argc, Argv))
     return *Status;
 

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "text/encoding.h"
 #include "host/runTimeError.h"
+#include "host/signalExit.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -84,6 +85,7 @@ static void cancelJob(Printer& P) {
     ::close(P.Fd);
   ::kill(-P.Pid, SIGKILL);
   reapSpooler(P.Pid);
+  host::noteSpooler(0);
   P = Printer{};
 }
 
@@ -138,6 +140,7 @@ static void startSpooler(Printer& P) {
   ::fcntl(Pipe[1], F_SETFL, O_NONBLOCK);
   P.Fd = Pipe[1];
   P.Pid = Pid;
+  host::noteSpooler(Pid);  // its group, named by it
 }
 
 namespace {
@@ -219,6 +222,7 @@ void endPrintJob(Console& C) {
     throw;
   }
   bool Accepted = reapSpooler(P.Pid);
+  host::noteSpooler(0);
   P = Printer{};
   if (!Accepted)
     text::raiseError(NoResponse);

@@ -10,6 +10,7 @@
 
 #include "console/render.h"
 #include "host/runTimeError.h"
+#include "host/signalExit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,29 +94,12 @@ static void restoreTerminalNow() {
   RawModeOn = 0;
 }
 
-// A fatal signal: restore the terminal, then die of the same signal (the
-// handler was reset to the default on entry).
+// A fatal signal: restore the terminal and clean up, then die of the same
+// signal (the handler was reset to the default on entry).
 static void restoreAndDie(int Sig) {
   restoreTerminalNow();
+  host::cleanUpNow();
   std::raise(Sig);
-}
-
-// Whether Sig, left to its default, would end the process: every signal but
-// those that are ignored or stop it by default, SIGKILL and SIGSTOP (which
-// cannot be caught), and SIGXFSZ, which the program ignores so that a write
-// past the file-size limit fails as a full disk. The numbers between the
-// classic signals and SIGRTMIN belong to the C library.
-static bool endsProgram(int Sig) {
-  if (Sig > SIGSYS && Sig < SIGRTMIN)
-    return false;
-  switch (Sig) {
-  case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:   // ignored by default
-  case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGSTOP:   // stop the process
-  case SIGKILL: case SIGXFSZ:
-    return false;
-  default:
-    return true;
-  }
 }
 
 // Installs Handler for Sig and keeps the old action for closeTerminal.
@@ -138,7 +122,7 @@ static void takeOverSignals() {
   for (int Sig : NotedSignals)
     takeOver(Sig, noteSignal, SA_RESTART, false);  // file reads and writes elsewhere are not cut short
   for (int Sig = 1; Sig <= SIGRTMAX; ++Sig) {
-    if (!endsProgram(Sig) || std::find(std::begin(NotedSignals), std::end(NotedSignals), Sig) !=
+    if (!host::endsProcess(Sig) || std::find(std::begin(NotedSignals), std::end(NotedSignals), Sig) !=
                                  std::end(NotedSignals))
       continue;
     struct sigaction Old {};

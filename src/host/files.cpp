@@ -7,6 +7,7 @@
 #include "host/drives.h"
 #include "host/hostCalls.h"
 #include "host/runTimeError.h"
+#include "host/signalExit.h"
 #include "host/textSegments.h"
 #include "text/sjis.h"
 
@@ -428,8 +429,10 @@ static void abandon(OutputFile& File) {
       host::writeAll(File.Fd, File.Pending);
     ::close(File.Fd);
   }
-  if (!File.Temporary.empty())
+  if (!File.Temporary.empty()) {
     ::unlink(File.Temporary.c_str());
+    forgetTemporary(File.Temporary);
+  }
   File.Fd = -1;
   File.Pending.clear();
   File.Temporary.clear();
@@ -516,9 +519,17 @@ static int createTemporary(const std::string& Target, std::string& Temporary) {
   static unsigned Serial = 0;
   for (int Tries = 0; Tries < 100; ++Tries) {
     Temporary = Directory + "/.verdax-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) + ".tmp";
+    // Noted before it exists, so that no signal can leave it behind.
+    noteTemporary(Temporary);
     int Fd = host::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd >= 0 || errno != EEXIST)
+    if (Fd >= 0)
       return Fd;
+    const int Errno = errno;
+    forgetTemporary(Temporary);
+    if (Errno != EEXIST) {
+      errno = Errno;
+      return -1;
+    }
   }
   return -1;
 }
@@ -638,8 +649,11 @@ void closeFile(OutputFile& File) {
   int Fd = std::exchange(File.Fd, -1);
   if (host::close(Fd) != 0 && errno != EINTR)
     failOutput(File, errno);
-  if (!File.Temporary.empty() && host::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
-    failOutput(File, errno);
+  if (!File.Temporary.empty()) {
+    if (host::rename(File.Temporary.c_str(), File.Target.c_str()) != 0)
+      failOutput(File, errno);
+    forgetTemporary(File.Temporary);
+  }
   File.Temporary.clear();
   File.Target.clear();
 }

@@ -16,6 +16,81 @@ for Signal in USR1 USR2 PIPE ALRM XCPU VTALRM PROF STKFLT PWR IO RTMIN RTMIN+7 R
   [ "$(tmux -L "$E2E_SOCKET" display -p -t e2e '#{cursor_x}')" = 0 ] || fail "SIG$Signal left the cursor inside a line"
 done
 
+# A signal that ends the program while it writes a file leaves no temporary
+# file, on the command line and in the full screen alike, and the spooler of
+# a print job does not outlive it.
+cp "$SOURCE_DIR/samples/essay.txt" "$E2E_TMP/long.txt"
+for ((i = 0; i < 14; i++)); do cat "$E2E_TMP/long.txt" "$E2E_TMP/long.txt" >"$E2E_TMP/twice.txt"; mv "$E2E_TMP/twice.txt" "$E2E_TMP/long.txt"; done  # 14 MB
+no_temporary() { [ -z "$(find "$E2E_TMP" -name '.verdax-*')" ] || fail "$1 left $(find "$E2E_TMP" -name '.verdax-*')"; }
+# await_temporary PID: until the program of PID has made its temporary file.
+await_temporary() {
+  local i
+  for ((i = 0; i < 500; i++)); do
+    compgen -G "$E2E_TMP/.verdax-$1-*.tmp" >/dev/null && return 0
+    sleep 0.01
+  done
+  fail "no temporary file of $1 was seen"
+}
+set -m  # a job of its own, whose SIGINT and SIGQUIT are not ignored
+ulimit -c 0  # SIGQUIT leaves no core
+{
+  for Signal in INT TERM HUP QUIT USR1 PIPE ALRM RTMIN; do
+    "$VERDAX" report "$E2E_TMP/long.txt" -o "$E2E_TMP/page.html" </dev/null 2>/dev/null &
+    Pid=$!
+    await_temporary $Pid
+    kill -"$Signal" $Pid
+    wait $Pid
+    Status=$?
+    [ $Status -eq $((128 + $(kill -l "$Signal"))) ] || fail "report killed by SIG$Signal ended with $Status"
+    no_temporary "report killed by SIG$Signal"
+  done
+} 2>/dev/null  # the shell's word on each job's death
+set +m
+for Signal in USR1 PIPE; do
+  start_verdax "$E2E_TMP" long.txt
+  wait_for "漢字の使い方を調べる"
+  keys 5
+  wait_for "各学年の漢字使用率を数える"
+  keys 3
+  wait_for "何学年以上の漢字について調べますか．"
+  keys 1 Enter
+  wait_for "ファイル入力"
+  keys "b:marked.txt" Enter
+  await_temporary "$(verdax_pid)"
+  kill -"$Signal" "$(verdax_pid)"
+  wait_exit $((128 + $(kill -l "$Signal")))
+  no_temporary "the full text killed by SIG$Signal"
+done
+# alive PID: the process runs (a zombie that nobody reaps does not).
+alive() {
+  local State
+  State=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${State#Z}" = "$State" ]
+}
+printf '#!/bin/sh\nsleep 60 &\nexec sleep 60\n' >"$E2E_TMP/slow-printer.sh"  # and a process it started
+chmod +x "$E2E_TMP/slow-printer.sh"
+for Signal in USR1 RTMIN; do
+  E2E_ENV="VERDAX_PRINTER=$E2E_TMP/slow-printer.sh" start_verdax "$E2E_TMP" "$SOURCE_DIR/samples/essay.txt"
+  wait_for "メ　ニ　ュ　ー"
+  keys 3
+  wait_for "結果の出力方法をえらんでください" 20
+  keys F2
+  wait_for "プリンターの準備ができたら"
+  keys Enter
+  for ((i = 0; i < 100; i++)); do
+    Spooler=$(pgrep -P "$(verdax_pid)")
+    [ -n "$Spooler" ] && [ "$(pgrep -g "$Spooler" | wc -l)" -eq 2 ] && break
+    sleep 0.1
+  done
+  [ -n "$Spooler" ] || fail "the spooler did not start"
+  Group=$(pgrep -g "$Spooler")
+  kill -"$Signal" "$(verdax_pid)"
+  wait_exit $((128 + $(kill -l "$Signal")))
+  for Process in $Group; do
+    for ((i = 0; i < 50; i++)); do alive "$Process" || break; sleep 0.1; done
+    ! alive "$Process" || fail "SIG$Signal left the spooler's process $Process running"
+  done
+done
+
 # A text whose marked copy is far larger than the limit.
 for ((i = 0; i < 40; i++)); do cat "$SOURCE_DIR/samples/essay.txt"; done >"$E2E_TMP/novel.txt"
 Limit=-f\ 8  # 8 KiB
