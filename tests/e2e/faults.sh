@@ -22,44 +22,62 @@ done
 cp "$SOURCE_DIR/samples/essay.txt" "$E2E_TMP/long.txt"
 for ((i = 0; i < 14; i++)); do cat "$E2E_TMP/long.txt" "$E2E_TMP/long.txt" >"$E2E_TMP/twice.txt"; mv "$E2E_TMP/twice.txt" "$E2E_TMP/long.txt"; done  # 14 MB
 no_temporary() { [ -z "$(find "$E2E_TMP" -name '.verdax-*')" ] || fail "$1 left $(find "$E2E_TMP" -name '.verdax-*')"; }
-# await_temporary PID: until the program of PID has made its temporary file.
-await_temporary() {
+# stopped_while_writing PID TARGET: once the program of PID has made its
+# temporary file, stops it; false (and the program goes on) when it had
+# already finished TARGET by then, so the caller tries again.
+stopped_while_writing() {
   local i
-  for ((i = 0; i < 500; i++)); do
-    compgen -G "$E2E_TMP/.verdax-$1-*.tmp" >/dev/null && return 0
-    sleep 0.01
+  for ((i = 0; i < 1000; i++)); do
+    compgen -G "$E2E_TMP/.verdax-$1-*.tmp" >/dev/null && break
+    sleep 0.005
   done
-  fail "no temporary file of $1 was seen"
+  kill -STOP "$1"
+  [ ! -e "$2" ] && return 0
+  kill -CONT "$1"
+  return 1
 }
-set -m  # a job of its own, whose SIGINT and SIGQUIT are not ignored
+# kill_stopped PID SIGNAL: sends SIGNAL to the stopped program and lets it go on to take it.
+kill_stopped() { kill -"$2" "$1" && kill -CONT "$1"; }
 ulimit -c 0  # SIGQUIT leaves no core
 {
   for Signal in INT TERM HUP QUIT USR1 PIPE ALRM RTMIN; do
-    "$VERDAX" report "$E2E_TMP/long.txt" -o "$E2E_TMP/page.html" </dev/null 2>/dev/null &
-    Pid=$!
-    await_temporary $Pid
-    kill -"$Signal" $Pid
+    for ((Try = 0; ; Try++)); do
+      [ $Try -lt 5 ] || fail "report always finished before SIG$Signal could reach it"
+      rm -f "$E2E_TMP/page.html"
+      # SIGINT and SIGQUIT as in a job of their own, not ignored.
+      env --default-signal=INT,QUIT "$VERDAX" report "$E2E_TMP/long.txt" -o "$E2E_TMP/page.html" </dev/null 2>/dev/null &
+      Pid=$!
+      stopped_while_writing $Pid "$E2E_TMP/page.html" && break
+      wait $Pid
+    done
+    kill_stopped $Pid "$Signal"
     wait $Pid
     Status=$?
     [ $Status -eq $((128 + $(kill -l "$Signal"))) ] || fail "report killed by SIG$Signal ended with $Status"
     no_temporary "report killed by SIG$Signal"
+    [ ! -e "$E2E_TMP/page.html" ] || fail "report killed by SIG$Signal left a page"
   done
 } 2>/dev/null  # the shell's word on each job's death
-set +m
 for Signal in USR1 PIPE; do
-  start_verdax "$E2E_TMP" long.txt
-  wait_for "漢字の使い方を調べる"
-  keys 5
-  wait_for "各学年の漢字使用率を数える"
-  keys 3
-  wait_for "何学年以上の漢字について調べますか．"
-  keys 1 Enter
-  wait_for "ファイル入力"
-  keys "b:marked.txt" Enter
-  await_temporary "$(verdax_pid)"
-  kill -"$Signal" "$(verdax_pid)"
+  for ((Try = 0; ; Try++)); do
+    [ $Try -lt 5 ] || fail "the full text was always written before SIG$Signal could reach it"
+    rm -f "$E2E_TMP/full.txt"
+    start_verdax "$E2E_TMP" long.txt
+    wait_for "漢字の使い方を調べる"
+    keys 5
+    wait_for "各学年の漢字使用率を数える"
+    keys 3
+    wait_for "何学年以上の漢字について調べますか．"
+    keys 1 Enter
+    wait_for "ファイル入力"
+    Pid=$(verdax_pid)
+    keys "b:full.txt" Enter
+    stopped_while_writing "$Pid" "$E2E_TMP/full.txt" && break
+  done
+  kill_stopped "$Pid" "$Signal"
   wait_exit $((128 + $(kill -l "$Signal")))
   no_temporary "the full text killed by SIG$Signal"
+  [ ! -e "$E2E_TMP/full.txt" ] || fail "the full text killed by SIG$Signal was left"
 done
 # alive PID: the process runs (a zombie that nobody reaps does not).
 alive() {
