@@ -18,8 +18,10 @@ TextBlocks openBlocks(host::InputFile& File, unsigned Wanted, std::size_t LookBa
   Blocks.LookBack = wholeBlocks(std::max<std::size_t>(LookBack, text::ScanBlockBytes));
   Blocks.LookAhead = wholeBlocks(LookAhead);
   Blocks.Capacity = Blocks.LookBack + Blocks.LookAhead + ChunkBytes;
-  Blocks.Bytes = std::make_unique<unsigned char[]>(Blocks.Capacity);
-  Blocks.Masks = std::make_unique<text::BlockMasks[]>(Blocks.Capacity / text::ScanBlockBytes);
+  // The buffers come from the texts read before on this thread, as they left
+  // them: only what the scan reads before the file's bytes fill it is cleared.
+  Blocks.Bytes = text::ReusedArray<unsigned char>(Blocks.Capacity);
+  Blocks.Masks = text::ReusedArray<text::BlockMasks>(Blocks.Capacity / text::ScanBlockBytes);
   // Before the text: no byte, no character.
   std::memset(Blocks.Bytes.get(), 0, Blocks.LookBack);
   std::memset(Blocks.Masks.get(), 0,
@@ -75,6 +77,11 @@ bool nextChunk(TextBlocks& Blocks) {
   std::memset(Blocks.Bytes.get() + Blocks.End, 0, Scanned - Blocks.End);
   text::scanBlocks(Blocks.Kind, Fresh, (Scanned - Kept) / text::ScanBlockBytes, Blocks.Wanted,
                    Blocks.Carry, Blocks.Masks.get() + Kept / text::ScanBlockBytes);
+  if (Blocks.Ended && Scanned < Blocks.Capacity) {
+    // The block after the text: no byte, no character, whatever the buffer held.
+    std::memset(Blocks.Bytes.get() + Scanned, 0, text::ScanBlockBytes);
+    Blocks.Masks[Scanned / text::ScanBlockBytes] = {};
+  }
   Blocks.To = Blocks.Ended ? Blocks.End : Blocks.End - Blocks.LookAhead;
   return Blocks.From < Blocks.To || !Blocks.Ended;
 }

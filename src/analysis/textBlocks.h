@@ -8,10 +8,10 @@
 #pragma once
 #include "host/files.h"
 #include "text/blockScan.h"
+#include "text/reusedBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace analysis {
 
@@ -26,8 +26,8 @@ struct TextBlocks {
   std::size_t LookBack = 0;   // bytes kept before From, whole blocks
   std::size_t LookAhead = 0;  // bytes held back after To until the text ends, whole blocks
   std::size_t Capacity = 0;   // bytes of Bytes
-  std::unique_ptr<unsigned char[]> Bytes;     // the kept bytes, then the chunk
-  std::unique_ptr<text::BlockMasks[]> Masks;  // one per block of Bytes
+  text::ReusedArray<unsigned char> Bytes;     // the kept bytes, then the chunk
+  text::ReusedArray<text::BlockMasks> Masks;  // one per block of Bytes
   std::size_t From = 0;                       // the first byte of Bytes not yet given to the scan
   std::size_t To = 0;                         // the end of the bytes given this time
   std::size_t End = 0;                        // the end of the text's bytes in Bytes

@@ -60,21 +60,32 @@ void initDrives(Drives& Disk) {
   Disk.Found.clear();
   Disk.NextFound = 0;
   Disk.GivenNames.clear();
+  Disk.GivenPlaces.clear();
+  Disk.FolderPlaces.clear();
+  Disk.WorkingDirectory.clear();
 }
 
 void nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
   std::string Host(Path);
   if (Host.empty() || Host[0] != '/') {
-    char* Cwd = ::getcwd(nullptr, 0);
-    std::string Base = Cwd ? Cwd : ".";
-    std::free(Cwd);
+    if (Disk.WorkingDirectory.empty()) {
+      char* Cwd = ::getcwd(nullptr, 0);
+      Disk.WorkingDirectory = Cwd ? Cwd : ".";
+      std::free(Cwd);
+    }
+    const std::string& Base = Disk.WorkingDirectory;
     Host = Base + (Base == "/" ? "" : "/") + Host;
   }
-  for (GivenName& Given : Disk.GivenNames)
-    if (Given.Name == Name) {
-      Given.HostPath = std::move(Host);
-      return;
-    }
+  if (auto Known = Disk.GivenPlaces.find(Name); Known != Disk.GivenPlaces.end()) {
+    Disk.GivenNames[Known->second].HostPath = std::move(Host);
+    return;
+  }
+  const std::size_t Place = Disk.GivenNames.size();
+  std::string_view Folder = Name;
+  while (!Folder.empty() && isSeparator(Folder.back()))
+    Folder.remove_suffix(1);
+  if (!Folder.empty()) Disk.FolderPlaces.try_emplace(std::string(Folder), Place);
+  Disk.GivenPlaces.emplace(Name, Place);
   Disk.GivenNames.push_back({std::move(Name), std::move(Host)});
 }
 
@@ -198,30 +209,40 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
 // The host path of a name given on the command line, or of a name inside a
 // given folder ("site/" + "index.html"); none for any other name.
 static std::optional<std::string> givenPath(const Drives& Disk, std::string_view DosName) {
-  for (const GivenName& Given : Disk.GivenNames) {
-    if (Given.Name == DosName)
-      return Given.HostPath;
-    std::string_view Folder = Given.Name;
-    while (!Folder.empty() && isSeparator(Folder.back()))
-      Folder.remove_suffix(1);
-    if (Folder.empty() || DosName.size() <= Folder.size() + 1 || !DosName.starts_with(Folder) ||
-        !isSeparator(DosName[Folder.size()]))
-      continue;
-    std::string Path = Given.HostPath;
-    while (Path.size() > 1 && Path.back() == '/')
-      Path.pop_back();
-    // The rest in the host's form: "\\" separates as "/" does (the trail
-    // byte of a two-byte character is no separator), and names are UTF-8.
-    std::string Rest;
-    for (std::size_t I = Folder.size(); I < DosName.size(); ++I) {
-      char B = DosName[I];
-      Rest += B == '\\' ? '/' : B;
-      if (text::isLeadByte(static_cast<unsigned char>(B)) && I + 1 < DosName.size())
-        Rest += DosName[++I];
+  if (Disk.GivenNames.empty())
+    return std::nullopt;
+  // The first given name that is the name itself or a folder that holds it:
+  // a folder's name and a separator begin the name, and something follows.
+  constexpr std::size_t None = static_cast<std::size_t>(-1);
+  std::size_t First = None, FolderSize = 0;
+  if (auto Exact = Disk.GivenPlaces.find(std::string(DosName)); Exact != Disk.GivenPlaces.end())
+    First = Exact->second;
+  for (std::size_t Size = 1; Size + 1 < DosName.size(); ++Size) {
+    if (!isSeparator(DosName[Size])) continue;
+    auto Folder = Disk.FolderPlaces.find(std::string(DosName.substr(0, Size)));
+    if (Folder != Disk.FolderPlaces.end() && Folder->second < First) {
+      First = Folder->second;
+      FolderSize = Size;
     }
-    return Path + text::sjisToUtf8(Rest);
   }
-  return std::nullopt;
+  if (First == None)
+    return std::nullopt;
+  const GivenName& Given = Disk.GivenNames[First];
+  if (FolderSize == 0)
+    return Given.HostPath;
+  std::string Path = Given.HostPath;
+  while (Path.size() > 1 && Path.back() == '/')
+    Path.pop_back();
+  // The rest in the host's form: "\\" separates as "/" does (the trail
+  // byte of a two-byte character is no separator), and names are UTF-8.
+  std::string Rest;
+  for (std::size_t I = FolderSize; I < DosName.size(); ++I) {
+    char B = DosName[I];
+    Rest += B == '\\' ? '/' : B;
+    if (text::isLeadByte(static_cast<unsigned char>(B)) && I + 1 < DosName.size())
+      Rest += DosName[++I];
+  }
+  return Path + text::sjisToUtf8(Rest);
 }
 
 std::string hostPath(const Drives& Disk, std::string_view DosName) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -38,6 +39,11 @@ struct Drives {
   std::vector<DirectoryEntry> Found;      // the entries of the search under way
   std::size_t NextFound = 0;              // the next one to give
   std::vector<GivenName> GivenNames;      // taken before any DOS rule
+  // The place of each given name in GivenNames, and of the first whose name
+  // without its trailing separators is that of a folder: a class of a
+  // thousand essays looks each one up by name.
+  std::unordered_map<std::string, std::size_t> GivenPlaces, FolderPlaces;
+  std::string WorkingDirectory;  // what relative host paths are taken from, once asked
   text::EncodingChoice Encoding = text::EncodingChoice::Auto;  // how texts are read
   // shared by every text of the run
   std::shared_ptr<text::ForeignCharacters> Foreign = std::make_shared<text::ForeignCharacters>();

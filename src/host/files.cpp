@@ -123,7 +123,7 @@ public:
   DecodingSource(std::unique_ptr<ByteSource> File, const text::TextForm& Form,
                  std::shared_ptr<text::ForeignCharacters> Foreign)
       : File(std::move(File)), Foreign(std::move(Foreign)),
-        Raw(std::make_unique_for_overwrite<unsigned char[]>(RawSize)) {
+        Raw(RawSize) {
     Decoder.Form = Form;
     Decoder.Foreign = this->Foreign.get();
   }
@@ -153,7 +153,7 @@ private:
   static constexpr std::size_t RawSize = (BufferSize - 8) / 2;
   std::unique_ptr<ByteSource> File;
   std::shared_ptr<text::ForeignCharacters> Foreign;
-  std::unique_ptr<unsigned char[]> Raw;
+  text::ReusedArray<unsigned char> Raw;
   text::TextDecoder Decoder;
 };
 static_assert(text::decodedCapacity((BufferSize - 8) / 2) <= BufferSize);
@@ -173,7 +173,7 @@ static auto namingErrors(std::string_view Name, Operation operation) {
 
 // The first pass over a file: its form. The source is back at its start after it.
 static text::TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
-  auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  const text::ReusedArray<unsigned char> Block(BufferSize);
   auto scanFile = [&](bool Quick) {
     text::FormScan Scan;
     Scan.Choice = Disk.Encoding;
@@ -296,7 +296,7 @@ InputFile openMemoryText(const Drives& Disk, std::string_view Bytes, std::string
 InputFile openInput(std::unique_ptr<ByteSource> Source) {
   InputFile File;
   File.Source = std::move(Source);
-  File.Buffer = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  File.Buffer = text::ReusedArray<unsigned char>(BufferSize);
   return File;
 }
 

@@ -9,6 +9,7 @@
 // ready or I/O error.
 #pragma once
 #include "text/textForm.h"
+#include "text/reusedBuffer.h"
 
 #include <cstddef>
 #include <memory>
@@ -45,7 +46,7 @@ struct ByteSource {
 /// fillBuffer when none are left (a Ctrl-Z among them is for it to find).
 struct InputFile {
   std::unique_ptr<ByteSource> Source;       // none once closed
-  std::unique_ptr<unsigned char[]> Buffer;  // BufferSize bytes
+  text::ReusedArray<unsigned char> Buffer;  // BufferSize bytes
   std::size_t Pos = 0;                      // next byte in Buffer
   std::size_t Length = 0;                   // bytes in Buffer
   bool Ended = false;                       // physical end or Ctrl-Z met

@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace kanji {
 
@@ -199,6 +201,23 @@ void buildPairGrades(PairGrades& Pairs, const GradeTable& Table) {
       if (text::isTrailByte(static_cast<unsigned char>(Trail)))
         Row[Trail] = static_cast<signed char>(pairGrade(Table, Lead, Trail));
   }
+}
+
+const PairGrades& sharedPairGrades(const GradeTable& Table) {
+  struct Built {
+    std::array<unsigned char, GradeTableSize> Grades;
+    std::unique_ptr<PairGrades> Pairs;
+  };
+  static std::mutex Guard;
+  static std::vector<Built> Tables;  // a run meets one or two
+  const std::lock_guard<std::mutex> Lock(Guard);
+  for (const Built& B : Tables)
+    if (B.Grades == Table.Grades)
+      return *B.Pairs;
+  auto Pairs = std::make_unique<PairGrades>();
+  buildPairGrades(*Pairs, Table);
+  Tables.push_back({Table.Grades, std::move(Pairs)});
+  return *Tables.back().Pairs;
 }
 
 bool lowLeadsHoldNoKanji(const PairGrades& Pairs) {

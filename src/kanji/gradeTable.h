@@ -68,6 +68,11 @@ struct PairGrades {
 
 /// Fills the lookup from a built grade table.
 void buildPairGrades(PairGrades& Pairs, const GradeTable& Table);
+/// The lookup of a built grade table as the scans share it: made the first
+/// time a table of these grades is asked for and kept until the program
+/// ends, since every kanji scan of every file of a class needs it. Safe to
+/// call from several threads.
+const PairGrades& sharedPairGrades(const GradeTable& Table);
 
 /// True when every pair of a lead byte below 0x88 is NotKanji, or
 /// InvalidTrail when its trail byte is no trail byte: then a scan need look

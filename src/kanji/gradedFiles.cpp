@@ -276,9 +276,8 @@ void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& O
   host::writeText(Out, lineHeading(1));
   Echo.clear();
 
-  auto Pairs = std::make_unique<PairGrades>();
-  buildPairGrades(*Pairs, Table);
-  GradedWriter Writer{Echo, Out, Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs),
+  const PairGrades& Pairs = sharedPairGrades(Table);
+  GradedWriter Writer{Echo, Out, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
                       kanjiListPieces(MinimumGrade), {}};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
@@ -305,9 +304,8 @@ void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Ou
   host::writeLine(Out, "\r");
   Echo.clear();
 
-  auto Pairs = std::make_unique<PairGrades>();
-  buildPairGrades(*Pairs, Table);
-  GradedWriter Writer{Echo, Out, Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs),
+  const PairGrades& Pairs = sharedPairGrades(Table);
+  GradedWriter Writer{Echo, Out, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
                       fullTextPieces(MinimumGrade), {}};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer, and so are the 32

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace kanji {
 
@@ -91,14 +93,21 @@ void showScanHeading(output::Echo& Echo) {
 }
 
 namespace {
+// The lookups of a grade table that the count takes, made once per table.
+struct UsageLookups {
+  const PairGrades* Pairs;
+  bool LowKanjiFree;  // see lowLeadsHoldNoKanji
+  // For every pair, where its class (InvalidTrail, NotKanji, grade code 0
+  // ... 7) is counted among the six-bit lanes of a word: 6 x (grade + 2).
+  std::array<unsigned char, 65536> Lanes;
+};
+
 // What a scan of the usage counts works with.
 struct UsageScan {
   const signed char* Grades;  // PairGrades
-  bool LowKanjiFree;          // see lowLeadsHoldNoKanji
+  bool LowKanjiFree;
   KanjiSet* Seen;
-  // For every pair, where its class (InvalidTrail, NotKanji, grade code 0
-  // ... 7) is counted among the six-bit lanes of a word: 6 x (grade + 2).
-  std::unique_ptr<unsigned char[]> Lanes;
+  const unsigned char* Lanes;
   UsageCounts Counts;
   std::uint64_t Line = 1;
   std::uint64_t Page = 1;
@@ -118,7 +127,7 @@ static_assert(BlocksPerCount * text::ScanBlockBytes / 2 <= WideLane);
 template <bool Hardware>
 [[gnu::always_inline]] static inline void countChunkWith(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
   const unsigned char* const Bytes = Blocks.Bytes.get();
-  const unsigned char* const Lanes = Scan.Lanes.get();
+  const unsigned char* const Lanes = Scan.Lanes;
   const std::size_t First = Blocks.From / text::ScanBlockBytes;
   const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
   std::uint64_t Counted = 0, Uncounted = 0;
@@ -237,15 +246,30 @@ static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, outpu
   }
 }
 
+// The lookups of a table, made the first time it is counted by and kept
+// until the program ends: a class of essays counts every file by it.
+static const UsageLookups& usageLookups(const GradeTable& Table) {
+  static std::mutex Guard;
+  static std::vector<std::unique_ptr<UsageLookups>> Made;
+  const PairGrades& Pairs = sharedPairGrades(Table);
+  const std::lock_guard<std::mutex> Lock(Guard);
+  for (const auto& L : Made)
+    if (L->Pairs == &Pairs)
+      return *L;
+  auto L = std::make_unique<UsageLookups>();
+  L->Pairs = &Pairs;
+  L->LowKanjiFree = lowLeadsHoldNoKanji(Pairs);
+  for (std::size_t Code = 0; Code < Pairs.Grades.size(); ++Code)
+    L->Lanes[Code] = static_cast<unsigned char>(6 * (Pairs.Grades[Code] + 2));
+  Made.push_back(std::move(L));
+  return *Made.back();
+}
+
 UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const GradeTable& Table,
                             KanjiSet* Seen) {
   const ScanTexts Texts;
-  auto Pairs = std::make_unique<PairGrades>();
-  buildPairGrades(*Pairs, Table);
-  UsageScan Scan{Pairs->Grades.data(), lowLeadsHoldNoKanji(*Pairs), Seen,
-                 std::make_unique_for_overwrite<unsigned char[]>(Pairs->Grades.size()), {}};
-  for (std::size_t Code = 0; Code < Pairs->Grades.size(); ++Code)
-    Scan.Lanes[Code] = static_cast<unsigned char>(6 * (Pairs->Grades[Code] + 2));
+  const UsageLookups& Lookups = usageLookups(Table);
+  UsageScan Scan{Lookups.Pairs->Grades.data(), Lookups.LowKanjiFree, Seen, Lookups.Lanes.data(), {}};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
   analysis::TextBlocks Blocks = analysis::openBlocks(

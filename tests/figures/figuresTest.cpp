@@ -5,8 +5,14 @@
 #include "analysis/paragraphs.h"
 #include "kanji/gradeTable.h"
 #include "kanji/usageReport.h"
+<<<<<<< HEAD
 #include "output/echo.h"
 #include "host/files.h"
+=======
+#include "console/echo.h"
+#include "console/files.h"
+#include "console/runTimeError.h"
+>>>>>>> a5b2a0d (A class of essays without per-file cost: read and scan buffers reused per thread without a zero-fill, the grade lookups built once per process, given names found by their place)
 #include "output/report.h"
 #include "text/blockScan.h"
 #include "text/sjis.h"
@@ -19,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -100,6 +107,43 @@ TEST(TextFigures, SentencesGradesAndKeywords) {
   EXPECT_EQ(F.GradeOccurrences, 6u);
   EXPECT_EQ(F.KeywordCounts, (std::vector<long long>{3, 1, 0}));
   EXPECT_EQ(figures::verdictOf(F).Kind, analysis::VerdictKind::Mixed);  // です against た
+}
+
+// A text's buffers go to the next text read on the same thread, holding
+// what it left: the figures of short texts read after a long one are those
+// each gives read alone, on a thread of its own.
+TEST(TextFigures, AShortTextAfterALongOneIsReadAsIfAlone) {
+  std::string Long;
+  while (Long.size() < 200 * 1024)
+    Long += sjis("　亜です。「弌」と桜。\r\n");
+  const std::vector<std::string> Shorts = {sjis("はい"), sjis("桜です"), sjis("。ですか。\r\n　亜"), sjis("か。"),
+                                           "\x82", sjis("です") + "\x88", sjis("亜") + "\x88\x20"};
+  figures::SummaryOptions Options;
+  Options.Grade = 1;
+  Options.Keywords = {sjis("です"), sjis("。")};
+  auto figuresOf = [&](const std::string& Bytes) {
+    console::InputFile Text = testutil::reader(Bytes);
+    std::string Said;
+    try {
+      const figures::TextFigures F = figures::textFigures(Text, Options, table1989());
+      Said = std::to_string(F.Paragraphs) + " " + std::to_string(F.Unindented) + " " +
+             std::to_string(F.Sentences) + " " + std::to_string(F.Characters) + " " +
+             std::to_string(F.Longest.Characters) + " " + std::to_string(F.Kanji.Characters) + " " +
+             std::to_string(F.GradeKanji.count()) + " " + std::to_string(F.GradeOccurrences);
+      for (std::uint64_t N : F.Endings) Said += " " + std::to_string(N);
+      for (std::uint64_t N : F.Kanji.GradeTally) Said += " " + std::to_string(N);
+      for (long long N : F.KeywordCounts) Said += " " + std::to_string(N);
+    } catch (const console::RunTimeError& Error) {
+      Said = "error " + std::to_string(Error.Number);
+    }
+    return Said;
+  };
+  for (const std::string& Short : Shorts) {
+    std::string Alone;
+    std::thread([&] { Alone = figuresOf(Short); }).join();
+    figuresOf(Long);
+    EXPECT_EQ(figuresOf(Short), Alone) << testutil::utf8(Short);
+  }
 }
 
 TEST(TextFigures, MalformedTextIsItsError) {
