@@ -1109,6 +1109,9 @@ std::size_t decodeBlock(TextDecoder& Decoder, const unsigned char* In, std::size
 }
 
 std::string utf8ToProgramText(ForeignCharacters& Foreign, std::string_view Utf8) {
+  // ASCII is its own program text (a file name, mostly): no table is made for it.
+  if (std::all_of(Utf8.begin(), Utf8.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; }))
+    return std::string(Utf8);
   TextDecoder Decoder;
   Decoder.Form.Encoding = TextEncoding::Utf8;
   Decoder.Foreign = &Foreign;
