@@ -441,7 +441,7 @@ static void abandon(OutputFile& File) {
 
 OutputFile::OutputFile(OutputFile&& Other) noexcept
     : Fd(std::exchange(Other.Fd, -1)), Pending(std::move(Other.Pending)),
-      Encoder(Other.Encoder), Name(std::move(Other.Name)),
+      Written(std::exchange(Other.Written, 0)), Encoder(Other.Encoder), Name(std::move(Other.Name)),
       Temporary(std::move(Other.Temporary)), Target(std::move(Other.Target)) {
   Other.Pending.clear();
   Other.Temporary.clear();
@@ -454,6 +454,7 @@ OutputFile& OutputFile::operator=(OutputFile&& Other) noexcept {
     Fd = std::exchange(Other.Fd, -1);
     Pending = std::move(Other.Pending);
     Other.Pending.clear();
+    Written = std::exchange(Other.Written, 0);
     Encoder = Other.Encoder;
     Name = std::move(Other.Name);
     Temporary = std::move(Other.Temporary);
@@ -598,36 +599,62 @@ OutputFile openCopyOutput(const Drives& Disk, std::string_view DosName, const In
   throw text::RunTimeError{errnoNumber(Errno), std::move(Name), 0, Errno};
 }
 
-// Writes out what is pending; on an error the file is given up and the error raised.
-static void writePending(OutputFile& File) {
-  if (File.Fd < 0) {
-    File.Pending.clear();
+// Writes Bytes to the host; on an error the file is given up and the error raised.
+static void writeOut(OutputFile& File, std::string_view Bytes) {
+  if (File.Fd < 0 || Bytes.empty())
     return;
-  }
-  bool Written = host::writeAll(File.Fd, File.Pending);
-  int Errno = errno;
-  File.Pending.clear();
-  if (!Written)
+  if (!host::writeAll(File.Fd, Bytes)) {
+    const int Errno = errno;
+    File.Pending.clear();  // not to be written again as the file is given up
     failOutput(File, Errno);
+  }
+  File.Written += Bytes.size();
+}
+
+// Writes out what is pending.
+static void writePending(OutputFile& File) {
+  writeOut(File, File.Pending);
+  File.Pending.clear();
+}
+
+std::size_t pieceRoom(const OutputFile& File) {
+  return WritePiece - (File.Written + File.Pending.size()) % WritePiece;
+}
+
+// Writes out the pending bytes up to the end of the last whole piece among
+// them, once they reach past a piece: the rest waits for more.
+static void writeWholePieces(OutputFile& File) {
+  if (File.Pending.size() < WritePiece)
+    return;
+  const std::size_t Whole = File.Pending.size() - (File.Written + File.Pending.size()) % WritePiece;
+  writeOut(File, std::string_view(File.Pending).substr(0, Whole));
+  File.Pending.erase(0, Whole);
 }
 
 void writeText(OutputFile& File, std::string_view Text) {
   text::encodeText(File.Encoder, Text, File.Pending);
-  if (File.Pending.size() >= BufferSize)
-    writePending(File);
+  writeWholePieces(File);
 }
 
 void writeLine(OutputFile& File, std::string_view Line) {
   text::encodeText(File.Encoder, Line, File.Pending);
   text::encodeText(File.Encoder, "\r\n", File.Pending);
-  if (File.Pending.size() >= BufferSize)
-    writePending(File);
+  writeWholePieces(File);
 }
 
 void writeBytes(OutputFile& File, std::string_view Bytes) {
   File.Pending.append(Bytes);
-  if (File.Pending.size() >= BufferSize)
-    writePending(File);
+  writeWholePieces(File);
+}
+
+bool writesAsIs(const OutputFile& File) {
+  const text::TextEncoder& E = File.Encoder;
+  return text::isNativeForm(E.Form) && E.PendingLead < 0 && (!E.Foreign || E.Foreign->Codes.empty());
+}
+
+void writeThrough(OutputFile& File, std::string_view Bytes) {
+  writePending(File);
+  writeOut(File, Bytes);
 }
 
 OutputFile standardOutput(const Drives& Disk) {

@@ -12,6 +12,7 @@
 #include "text/reusedBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,7 @@ struct InputFile {
 struct OutputFile {
   int Fd = -1;
   std::string Pending;    // bytes not yet written, in the file's form
+  std::uint64_t Written = 0;  // bytes given to the host
   text::TextEncoder Encoder;    // the form the file is written in
   std::string Name;       // as opened, for the errors it raises
   std::string Temporary;  // the temporary file, "" when writing in place
@@ -148,6 +150,21 @@ void writeLine(OutputFile& File, std::string_view Line);
 /// Writes bytes that are in the file's own form already (a page in UTF-8),
 /// as they are.
 void writeBytes(OutputFile& File, std::string_view Bytes);
+/// The host takes large output best in whole pieces of this size at offsets
+/// that are multiples of it: the file system then allocates whole extents
+/// and no page is written twice.
+inline constexpr std::size_t WritePiece = 256 * 1024;
+/// True when text written to the file goes out as it is (the file is
+/// Shift-JIS with CR LF and no character needs another form), so that a
+/// writer of large output may make it in a buffer of its own and hand it
+/// over with writeThrough.
+bool writesAsIs(const OutputFile& File);
+/// The bytes that, after those pending, bring the file to the end of its
+/// current piece (1 to WritePiece).
+std::size_t pieceRoom(const OutputFile& File);
+/// Writes what is pending and then Bytes (in the file's own form), straight
+/// from the caller's buffer; errors as for writeText.
+void writeThrough(OutputFile& File, std::string_view Bytes);
 /// Standard output as an output file, written in place; closing it closes
 /// only a duplicate of it, so later output still reaches it.
 OutputFile standardOutput(const Drives& Disk);

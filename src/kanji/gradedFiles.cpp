@@ -43,18 +43,16 @@ struct PairPieces {
   std::array<unsigned char, 10> Length{};
 };
 
-// The bytes written for the pairs of a chunk, in front of the output file.
+// The bytes made for the output file, handed over a piece at a time.
 struct OutputBytes {
-  static constexpr std::size_t Capacity = 4 * analysis::ChunkBytes;
+  // A piece, and what may be put between two looks at whether one is full:
+  // a block's pairs (9 bytes for each of its 32 pairs at most, 40 for a form
+  // feed in the kanji list) with a run of up to a chunk copied before them,
+  // and then the rest of the chunk.
+  static constexpr std::size_t Capacity =
+      host::WritePiece + 2 * analysis::ChunkBytes + 64 * text::ScanBlockBytes;
   std::unique_ptr<char[]> Bytes = std::make_unique_for_overwrite<char[]>(Capacity);
   std::size_t Used = 0;
-  // True when one more block, and a run of text of up to a chunk before it,
-  // may not fit: a byte of the block becomes at most 9 bytes (a marked
-  // pair) or 40 (a form feed in the kanji list), and the copy of a short
-  // run writes 32 bytes whatever its length.
-  bool nearlyFull() const {
-    return Used > Capacity - analysis::ChunkBytes - 64 * text::ScanBlockBytes - 64;
-  }
 };
 } // namespace
 
@@ -116,18 +114,47 @@ struct GradedWriter {
   const signed char* Grades;  // PairGrades
   bool LowKanjiFree;          // see lowLeadsHoldNoKanji
   PairPieces Pieces;
-  OutputBytes Written;
+  bool Shows;  // the full text shows what it writes
   std::size_t Copied = 0;  // the full text: the first byte of the text not yet copied
   std::uint64_t Line = 1;  // the kanji list: the line and page of the text
   std::uint64_t Page = 1;
+  std::size_t Shown = 0;  // the bytes put that have been shown
+  // A file that takes the bytes as they are gets them from Written in whole
+  // pieces that end where the file reaches a multiple of the piece size; any
+  // other converts them on their way.
+  bool AsIs = host::writesAsIs(Out);
+  std::size_t Room = host::pieceRoom(Out);  // the bytes that make the next piece
+  OutputBytes Written{};
 
-  // Writes out the bytes put so far; the full text shows them too.
-  void send(bool Shown) {
-    const std::string_view Bytes(Written.Bytes.get(), Written.Used);
-    host::writeText(Out, Bytes);
-    if (Shown)
-      Echo.text(Bytes);
-    Written.Used = 0;
+  // Shows the bytes put since the last time.
+  void show() {
+    if (Shows)
+      Echo.text(std::string_view(Written.Bytes.get() + Shown, Written.Used - Shown));
+    Shown = Written.Used;
+  }
+  // Writes out the first Cut bytes put (shown before); the rest moves to the front.
+  void writeFirst(std::size_t Cut) {
+    const std::string_view Bytes(Written.Bytes.get(), Cut);
+    if (AsIs)
+      host::writeThrough(Out, Bytes);
+    else
+      host::writeText(Out, Bytes);
+    std::memmove(Written.Bytes.get(), Written.Bytes.get() + Cut, Written.Used - Cut);
+    Written.Used -= Cut;
+    Shown -= Cut;
+    Room = AsIs ? host::pieceRoom(Out) : host::WritePiece;
+  }
+  // Writes out a piece once one is full.
+  void sendPiece() {
+    if (Written.Used >= Room) {
+      show();
+      writeFirst(Room);
+    }
+  }
+  // Shows and writes out every byte put.
+  void sendAll() {
+    show();
+    writeFirst(Written.Used);
   }
   void put(std::string_view Bytes) {
     std::memcpy(Written.Bytes.get() + Written.Used, Bytes.data(), Bytes.size());
@@ -149,8 +176,7 @@ struct GradedWriter {
   const std::size_t First = Blocks.From / text::ScanBlockBytes;
   const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
   for (std::size_t B = First; B < Last; ++B) {
-    if (Written.nearlyFull())
-      send(false);
+    sendPiece();
     const text::BlockMasks& Masks = Blocks.Masks[B];
     const std::uint64_t Given = analysis::givenBits(Blocks, B);
     const std::uint64_t Leads = textLeads(Blocks, B, Given);
@@ -179,14 +205,14 @@ struct GradedWriter {
       const int Grade = GradeOf[Bytes[Pos] << 8 | Bytes[Pos + 1]];
       if (Grade == InvalidTrail) [[unlikely]] {
         Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
-        send(false);  // a device or a FIFO written in place keeps what came before
+        sendAll();  // a device or a FIFO written in place keeps what came before
         text::raiseError(5);
       }
       To += putPair(To, Pieces, Grade, Bytes + Pos);
     }
     Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
   }
-  send(false);
+  sendPiece();
 }
 
 // The full text of the given bytes of a chunk: every pair looked up ends the
@@ -205,8 +231,7 @@ struct GradedWriter {
     Copied = End;
   };
   for (std::size_t B = First; B < Last; ++B) {
-    if (Written.nearlyFull())
-      send(true);
+    sendPiece();
     const std::uint64_t Leads = textLeads(Blocks, B, analysis::givenBits(Blocks, B));
     // The place to write and the first byte not copied are kept in locals:
     // stored in the writer, they would be read back after every byte
@@ -222,7 +247,7 @@ struct GradedWriter {
         Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
         Copied = From;
         copyTo(Pos);
-        send(true);
+        sendAll();
         text::raiseError(5);
       }
       // Most runs between two kanji are short: 32 bytes are copied whatever
@@ -248,7 +273,8 @@ struct GradedWriter {
     End += 1;  // its trail byte, held back
   if (End > Copied)
     copyTo(End);
-  send(true);
+  show();
+  sendPiece();
 }
 
 VERDAX_BIT_INSTRUCTIONS static void listChunkFast(GradedWriter& Writer,
@@ -278,7 +304,7 @@ void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& O
 
   const PairGrades& Pairs = sharedPairGrades(Table);
   GradedWriter Writer{Echo, Out, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
-                      kanjiListPieces(MinimumGrade), {}};
+                      kanjiListPieces(MinimumGrade), false};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
   analysis::TextBlocks Blocks = analysis::openBlocks(
@@ -290,6 +316,7 @@ void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& O
       listChunkPortable(Writer, Blocks);
     Echo.pollBreak();
   }
+  Writer.sendAll();
   if (analysis::endsInLead(Blocks))
     text::raiseError(62);
 }
@@ -306,7 +333,7 @@ void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Ou
 
   const PairGrades& Pairs = sharedPairGrades(Table);
   GradedWriter Writer{Echo, Out, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
-                      fullTextPieces(MinimumGrade), {}};
+                      fullTextPieces(MinimumGrade), true};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer, and so are the 32
   // bytes after any byte given: a block is held back.
@@ -323,6 +350,7 @@ void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Ou
     Before = Blocks.To;
     Echo.pollBreak();
   }
+  Writer.sendAll();
   if (analysis::endsInLead(Blocks))
     text::raiseError(62);
 }

@@ -5,14 +5,9 @@
 #include "analysis/paragraphs.h"
 #include "kanji/gradeTable.h"
 #include "kanji/usageReport.h"
-<<<<<<< HEAD
 #include "output/echo.h"
 #include "host/files.h"
-=======
-#include "console/echo.h"
-#include "console/files.h"
-#include "console/runTimeError.h"
->>>>>>> a5b2a0d (A class of essays without per-file cost: read and scan buffers reused per thread without a zero-fill, the grade lookups built once per process, given names found by their place)
+#include "text/runTimeError.h"
 #include "output/report.h"
 #include "text/blockScan.h"
 #include "text/sjis.h"
@@ -122,7 +117,7 @@ TEST(TextFigures, AShortTextAfterALongOneIsReadAsIfAlone) {
   Options.Grade = 1;
   Options.Keywords = {sjis("です"), sjis("。")};
   auto figuresOf = [&](const std::string& Bytes) {
-    console::InputFile Text = testutil::reader(Bytes);
+    host::InputFile Text = testutil::reader(Bytes);
     std::string Said;
     try {
       const figures::TextFigures F = figures::textFigures(Text, Options, table1989());
@@ -133,7 +128,7 @@ TEST(TextFigures, AShortTextAfterALongOneIsReadAsIfAlone) {
       for (std::uint64_t N : F.Endings) Said += " " + std::to_string(N);
       for (std::uint64_t N : F.Kanji.GradeTally) Said += " " + std::to_string(N);
       for (long long N : F.KeywordCounts) Said += " " + std::to_string(N);
-    } catch (const console::RunTimeError& Error) {
+    } catch (const text::RunTimeError& Error) {
       Said = "error " + std::to_string(Error.Number);
     }
     return Said;

@@ -244,7 +244,7 @@ std::vector<std::string> entries(const fs::path& Directory) {
 }
 
 TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
-  const std::string Long(3 * host::BufferSize, 'x');
+  const std::string Long(3 * host::WritePiece, 'x');
   struct Case {
     const char* Name;
     bool Existed;
@@ -256,7 +256,7 @@ TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
       {"full on a write", false, [&](host::OutputFile& F) { host::writeText(F, Long); }, 61},
       {"full at the close", true,
        [&](host::OutputFile& F) {
-         host::writeText(F, std::string(2 * host::BufferSize - 1, 'x'));
+         host::writeText(F, std::string(2 * host::WritePiece - 1, 'x'));
          host::writeText(F, "yy");  // one past the limit, written by the close
          host::closeFile(F);
        },
@@ -275,7 +275,7 @@ TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
        71},
       {"given up (a malformed text, the break key)", true,
        [&](host::OutputFile& F) {
-         host::writeText(F, std::string(host::BufferSize + 1, 'x'));  // on the disk
+         host::writeText(F, std::string(host::WritePiece + 1, 'x'));  // on the disk
          text::raiseError(5);
        },
        5},
@@ -285,7 +285,7 @@ TEST(OutputFile, AFileNotCompletedLeavesTheNameAsItWas) {
     DriveB B;
     if (C.Existed)
       testutil::writeFile(B.Dir.Path / "OUT.TXT", "the earlier file");
-    FileSizeLimit Limit(2 * host::BufferSize);
+    FileSizeLimit Limit(2 * host::WritePiece);
     EXPECT_EQ(errorOf([&] {
                 host::OutputFile File = host::openOutput(B.C->Disk, "b:\\OUT.TXT");
                 C.Fail(File);
@@ -395,6 +395,34 @@ TEST(OutputFile, WritesBytesAsTheyAre) {
   host::writeBytes(Out, "\xEF\xBC\x88\r\n");
   host::closeFile(Out);
   EXPECT_EQ(testutil::readFile(B.Dir.Path / "PAGE.HTM"), "\xEF\xBC\x88\r\n");
+}
+
+// Large output goes to the host in whole pieces that end at multiples of
+// the piece size, whether it comes a line at a time or through a writer's
+// own buffer; the file holds every byte in order.
+TEST(OutputFile, WritesWholePiecesAtTheirOffsets) {
+  DriveB B;
+  host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\OUT.TXT");
+  ASSERT_TRUE(host::writesAsIs(Out));
+  std::string Expected;
+  for (int I = 0; Out.Written == 0; ++I) {
+    const std::string Line = "line " + std::to_string(I);
+    host::writeLine(Out, Line);
+    Expected += Line + "\r\n";
+  }
+  EXPECT_EQ(Out.Written, host::WritePiece);
+  EXPECT_EQ(Out.Pending.size(), Expected.size() - host::WritePiece);
+  // A writer's bytes that fill the piece, and two more pieces.
+  const std::size_t Room = host::pieceRoom(Out);
+  EXPECT_EQ(Room, host::WritePiece - Out.Pending.size());
+  const std::string Made(Room + 2 * host::WritePiece, 'k');
+  host::writeThrough(Out, Made);
+  Expected += Made;
+  EXPECT_EQ(Out.Written, 4 * host::WritePiece);
+  EXPECT_EQ(host::pieceRoom(Out), host::WritePiece);
+  host::writeText(Out, "end");
+  host::closeFile(Out);
+  EXPECT_EQ(testutil::readFile(B.Dir.Path / "OUT.TXT"), Expected + "end");
 }
 
 TEST(MakeDirectory, MakesOneOrFindsItThere) {
