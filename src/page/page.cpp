@@ -20,6 +20,8 @@
 #include "text/sjis.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -48,9 +50,8 @@ constexpr const char* StyleNames[3] = {"常体", "敬体", "どちらでもな�
 
 // What the text's lines need while they are turned into markup.
 struct LineStyle {
-  kanji::PairGrades Pairs;
-  std::optional<int> Bold;             // kanji at or above this grade are bold
-  std::string Titles[8];               // GradeTitles in Shift-JIS
+  const kanji::PairGrades* Pairs;
+  std::optional<int> Bold;  // kanji at or above this grade are bold
 };
 
 // The kanji element open in a line: its grade code, -1 for none.
@@ -82,7 +83,43 @@ static void appendTextUtf8(std::string& Out, const text::ForeignCharacters* Fore
   text::finishEncoding(Encoder, Out);
 }
 
-static void closeRun(std::string& Markup, Run& Open) {
+namespace {
+// A line of the page made in UTF-8 as its markup is made: the markup is
+// ASCII and goes as it is, each character of the text as its UTF-8 form
+// from the table of CP932's forms, and a code without a Shift-JIS form
+// through the encoder, which knows the run's characters without one. So
+// the page's markup is never converted, only the text's own characters.
+struct Utf8Markup {
+  std::string& Out;
+  const text::ForeignCharacters* Foreign;
+  const std::uint32_t* Forms = text::utf8Forms();
+
+  void operator+=(std::string_view Ascii) { Out += Ascii; }
+  void operator+=(const char* Ascii) { Out += Ascii; }
+  // A byte of the markup, or a one-byte character of the text.
+  void operator+=(char Byte) {
+    if (static_cast<unsigned char>(Byte) < 0x80)
+      Out += Byte;
+    else
+      character(static_cast<unsigned char>(Byte));
+  }
+  // A character of the text: a byte, or a lead byte x 256 + its trail byte.
+  void character(unsigned Code) {
+    if (Code >= 0x100 && text::isForeignCode(Code >> 8, Code & 0xFF)) [[unlikely]] {
+      const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
+      appendTextUtf8(Out, Foreign, std::string_view(Pair, 2));
+      return;
+    }
+    const std::uint32_t Form = Forms[Code];
+    char Bytes[4];
+    std::memcpy(Bytes, &Form, 4);
+    Out.append(Bytes, Form >> 24);
+  }
+};
+} // namespace
+
+template <typename Output>
+static void closeRun(Output& Markup, Run& Open) {
   if (Open.Code < 0)
     return;
   Markup += Open.Bold ? "</b>" : "</i>";
@@ -94,7 +131,8 @@ static void closeRun(std::string& Markup, Run& Open) {
 // (a lone lead byte among them) as U+FFFD, the rest as it is. So the
 // conversion to UTF-8 never sees a byte that could take the markup's next
 // byte with it.
-static void appendByte(std::string& Markup, unsigned char Byte) {
+template <typename Output>
+static void appendByte(Output& Markup, unsigned char Byte) {
   static constexpr char Hex[] = "0123456789ABCDEF";
   switch (Byte) {
   case '&': Markup += "&amp;"; return;
@@ -143,7 +181,7 @@ static void appendText(std::string& Markup, std::string_view Sjis) {
 // kanji in an element titled with its grade, runs of one grade together,
 // the marks opened and closed around their characters.
 static void lineMarkup(const LineStyle& Style, std::string_view Line, std::vector<Mark>& Marks,
-                       std::string& Markup) {
+                       Utf8Markup& Markup) {
   Run Open;
   std::size_t NextMark = 0;
   bool InLong = false;              // a long sentence is open
@@ -166,23 +204,23 @@ static void lineMarkup(const LineStyle& Style, std::string_view Line, std::vecto
     const auto Lead = static_cast<unsigned char>(Line[Pos]);
     if (Length == 2) {
       const auto Trail = static_cast<unsigned char>(Line[Pos + 1]);
-      const int Code = Style.Pairs.Grades[static_cast<std::size_t>(Lead << 8 | Trail)];
+      const int Code = Style.Pairs->Grades[static_cast<std::size_t>(Lead << 8 | Trail)];
       if (Code >= 0) {
         const bool Bold = Style.Bold && figures::isAtOrAbove(Code, *Style.Bold);
         if (Open.Code != Code || Open.Bold != Bold) {
           closeRun(Markup, Open);
           Markup += Bold ? "<b title=" : "<i title=";
-          Markup += Style.Titles[Code];
+          Markup += GradeTitles[Code];
           Markup += '>';
           Open = {Code, Bold};
         }
-        Markup.append(Line.substr(Pos, 2));
+        Markup.character(Lead << 8 | Trail);
       } else {
         closeRun(Markup, Open);
         if (Code == kanji::InvalidTrail)
           Markup += "&#xFFFD;";  // never a pair that could end the markup early
         else
-          Markup.append(Line.substr(Pos, 2));
+          Markup.character(Lead << 8 | Trail);
       }
       if (InLong && analysis::isTerminatorPair(Lead, Trail)) {
         closeRun(Markup, Open);
@@ -750,14 +788,10 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::stri
   Html += "<div class=text>\n";
   host::writeBytes(Out, Html);
 
-  auto Style = std::make_unique<LineStyle>();
-  kanji::buildPairGrades(Style->Pairs, Table);
-  Style->Bold = Options.Grade;
-  for (int Code = 0; Code < 8; ++Code)
-    Style->Titles[Code] = text::sjisText(GradeTitles[Code]);
-
+  const LineStyle Style{&kanji::sharedPairGrades(Table), Options.Grade};
   std::vector<Mark> Marks;
-  std::string Notes, Markup;
+  std::string Notes;
+  Utf8Markup Markup{Html, Out.Encoder.Foreign};
   std::size_t NextFinding = 0;
   host::rewind(Text);
   for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
@@ -765,9 +799,7 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::stri
     lineFindings(Findings, NextFinding, LineNumber, Marks, Notes);
     Html.assign(Notes.empty() ? "<p>" : "<p id=L" + numberText(LineNumber) + ">");
     Html += Notes;
-    Markup.clear();
-    lineMarkup(*Style, Line, Marks, Markup);
-    appendTextUtf8(Html, Out.Encoder.Foreign, Markup);
+    lineMarkup(Style, Line, Marks, Markup);
     Html += '\n';
     host::writeBytes(Out, Html);
   }
