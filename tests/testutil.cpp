@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <new>
 #include <random>
@@ -166,15 +167,55 @@ std::vector<std::string> reportLines(const output::ReportBuffer& Report) {
   return Out.Lines;
 }
 
-Outcome runInDir(const TempDir& Dir, const std::string& Line) {
-  const std::string Command = "cd " + Dir.Path.string() + " && V=" + BinaryPath + " && { " + Line +
-                              "; } < /dev/null > out 2> err";
+Outcome runInDir(const std::filesystem::path& Dir, const std::string& Line) {
+  const TempDir Kept;
+  const std::string Out = (Kept.Path / "out").string(), Err = (Kept.Path / "err").string();
+  const std::string Command = "cd '" + Dir.string() + "' && V=" + BinaryPath + " && { " + Line +
+                              "; } < /dev/null > '" + Out + "' 2> '" + Err + "'";
   const int Raw = std::system(Command.c_str());
   Outcome R;
   R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  R.Out = readFile(Dir.Path / "out");
-  R.Err = readFile(Dir.Path / "err");
+  R.Out = readFile(Out);
+  R.Err = readFile(Err);
   return R;
+}
+
+ScopedEnv::ScopedEnv(const char* N, const char* Value) : Name(N) {
+  if (const char* Old = std::getenv(N))
+    Saved = Old;
+  set(Value);
+}
+
+ScopedEnv::~ScopedEnv() { set(Saved ? Saved->c_str() : nullptr); }
+
+void ScopedEnv::set(const char* Value) {
+  if (Value)
+    ::setenv(Name.c_str(), Value, 1);
+  else
+    ::unsetenv(Name.c_str());
+  ::tzset();
+}
+
+MenuRun::MenuRun(const std::string& Name, std::string_view Bytes)
+    : Target((Dir.Path / Name).string()) {
+  writeFile(Target, Bytes);
+}
+
+void MenuRun::onDrives() {
+  C->Disk.Roots['B' - 'A'] = Dir.Path.string();
+  C->Disk.Roots['D' - 'A'] = Dir.Path.string();
+  Target = "B:\\" + std::filesystem::path(Target).filename().string();
+}
+
+std::string MenuRun::line(int I) const {
+  return utf8(Report.ReportLines[static_cast<std::size_t>(I)]);
+}
+
+std::vector<std::string> MenuRun::report() const {
+  std::vector<std::string> Lines;
+  for (const std::string& Line : reportLines(Report))
+    Lines.push_back(utf8(Line));
+  return Lines;
 }
 
 } // namespace testutil

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,52 @@ struct EveryScanKind {
 };
 
 /// Runs a shell command line (verdax is $V) in Dir, standard input closed
-/// off; what it writes goes through Dir/out and Dir/err.
-Outcome runInDir(const TempDir& Dir, const std::string& Line);
+/// off; what it writes to standard output and error is kept apart from Dir,
+/// which the line sees as it was. Every test that runs the program runs it
+/// through here.
+Outcome runInDir(const std::filesystem::path& Dir, const std::string& Line);
+inline Outcome runInDir(const TempDir& Dir, const std::string& Line) { return runInDir(Dir.Path, Line); }
+
+/// Sets an environment variable (unsets it for a null Value) for the life of
+/// the object, then puts back what was there; TZ is read again each time.
+struct ScopedEnv {
+  std::string Name;
+  std::optional<std::string> Saved;
+  ScopedEnv(const char* Name, const char* Value);
+  ScopedEnv(const char* Name, const std::string& Value) : ScopedEnv(Name, Value.c_str()) {}
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void set(const char* Value);
+};
+
+/// A menu of the full-screen program run on a headless console, with a text
+/// in a fresh directory as its target and the report it fills.
+struct MenuRun {
+  TempDir Dir;
+  std::unique_ptr<console::Console> C = makeConsole();
+  output::ReportBuffer Report;
+  std::string Target;
+
+  /// Writes Bytes to Dir/Name, the target.
+  MenuRun(const std::string& Name, std::string_view Bytes);
+  /// Makes Dir drive B: and drive D: as well and names the target on B:, so
+  /// that one file has names that differ in more than letter case.
+  void onDrives();
+  /// Runs Menu (taking the console, the report and the target) on the keys
+  /// scripted: true when it returned, false when it was still waiting for a
+  /// key after the last one.
+  template <typename Menu> bool run(Menu&& Item) {
+    try {
+      Item(*C, Report, Target);
+      return true;
+    } catch (const console::ScriptEnded&) {
+      return false;
+    }
+  }
+  /// Report line I, and every line of the report, in UTF-8.
+  std::string line(int I) const;
+  std::vector<std::string> report() const;
+};
 
 } // namespace testutil

@@ -8,32 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-
-#include <sys/wait.h>
 
 namespace {
 
+using testutil::Outcome;
+using testutil::runInDir;
 using testutil::sjis;
-
-struct Outcome {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-// Runs verdax with the words given (no quoting needed for them), standard
-// input closed off.
-Outcome verdax(const testutil::TempDir& Dir, const std::string& Words) {
-  std::string Command = std::string(testutil::BinaryPath) + " " + Words + " < /dev/null > " +
-                        (Dir.Path / "out").string() + " 2> " + (Dir.Path / "err").string();
-  int Raw = std::system(Command.c_str());
-  Outcome R;
-  R.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  R.Out = testutil::readFile(Dir.Path / "out");
-  R.Err = testutil::readFile(Dir.Path / "err");
-  return R;
-}
 
 TEST(CommandLine, PrintsTheReportLinesInUtf8OrAsTheReportFile) {
   testutil::TempDir Dir;
@@ -58,14 +39,14 @@ TEST(CommandLine, PrintsTheReportLinesInUtf8OrAsTheReportFile) {
   for (const Case& K :
        {Case{"lengths", Lengths}, Case{"paragraphs", Paragraphs}, Case{"endings", Endings}}) {
     SCOPED_TRACE(K.Command);
-    Outcome Sjis = verdax(Dir, std::string(K.Command) + " --sjis " + File);
+    Outcome Sjis = runInDir(Dir, std::string("$V ") + K.Command + " --sjis " + File);
     EXPECT_EQ(Sjis.Status, 0);
     EXPECT_EQ(Sjis.Out, output::reportFileText(K.Report));
     EXPECT_EQ(Sjis.Err, "");
     std::string Utf8;
     for (int I = 0; I < K.Report.ReportLineCount; ++I)
       Utf8 += testutil::utf8(K.Report.ReportLines[static_cast<std::size_t>(I)]) + "\n";
-    EXPECT_EQ(verdax(Dir, std::string(K.Command) + " " + File).Out, Utf8);
+    EXPECT_EQ(runInDir(Dir, std::string("$V ") + K.Command + " " + File).Out, Utf8);
   }
 }
 
@@ -77,7 +58,7 @@ TEST(CommandLine, ParagraphNoticeGoesToStandardErrorWithoutWaiting) {
   testutil::writeFile(Dir.Path / "long.txt", Text);
   for (const char* Command : {"paragraphs", "lengths"}) {
     SCOPED_TRACE(Command);
-    Outcome R = verdax(Dir, std::string(Command) + " " + (Dir.Path / "long.txt").string());
+    Outcome R = runInDir(Dir, std::string("$V ") + Command + " " + (Dir.Path / "long.txt").string());
     EXPECT_EQ(R.Status, 0);
     EXPECT_EQ(R.Err, "  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝\n"
                      "    段落が多すぎます。処理できる段落数は 300 までです。\n"
@@ -93,19 +74,19 @@ TEST(CommandLine, ErrorsAndUsage) {
   testutil::writeFile(Dir.Path / "cut.txt", sjis("はい。") + "\x82");
   const std::string Cut = (Dir.Path / "cut.txt").string();
 
-  Outcome Malformed = verdax(Dir, "endings " + Cut);
+  Outcome Malformed = runInDir(Dir, "$V endings " + Cut);
   EXPECT_EQ(Malformed.Status, 1);
   EXPECT_NE(Malformed.Err.find("ファイルの終わりに達しました(ERR=62)"), std::string::npos);
   EXPECT_EQ(Malformed.Out, "");
 
-  Outcome Missing = verdax(Dir, "paragraphs " + (Dir.Path / "none.txt").string());
+  Outcome Missing = runInDir(Dir, "$V paragraphs " + (Dir.Path / "none.txt").string());
   EXPECT_EQ(Missing.Status, 1);
   EXPECT_NE(Missing.Err.find("(ERR=53)"), std::string::npos);
 
   for (const std::string& Words :
        {"paragraphs -o out.txt " + Cut, "endings --encoding latin1 " + Cut}) {
     SCOPED_TRACE(Words);
-    Outcome Usage = verdax(Dir, Words);
+    Outcome Usage = runInDir(Dir, "$V " + Words);
     EXPECT_EQ(Usage.Status, 2);
     EXPECT_EQ(Usage.Out, "");
   }

@@ -6,35 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct Outcome {
-  int Status;
-  std::string Out;  // standard output, and standard error after it when asked
-};
-
-// Runs verdax with a shell-quoted argument text; Redirect says where its
-// standard error goes (and may send its standard output elsewhere).
-Outcome runVerdax(const std::string& Arguments, const std::string& Redirect = "2>/dev/null") {
-  std::string Command =
-      std::string(testutil::BinaryPath) + " " + Arguments + " " + Redirect + " </dev/null";
-  Outcome Result{-1, {}};
-  FILE* Pipe = ::popen(Command.c_str(), "r");
-  if (!Pipe)
-    return Result;
-  char Buffer[4096];
-  for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
-    Result.Out.append(Buffer, N);
-  int Raw = ::pclose(Pipe);
-  Result.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  return Result;
-}
+using testutil::Outcome;
+using testutil::runInDir;
 
 TEST(Dispatcher, HelpVersionAndUsageErrors) {
   struct Case {
@@ -53,7 +31,7 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Arguments);
-    Outcome R = runVerdax(C.Arguments, "2>&1");
+    Outcome R = runInDir(".", "$V " + C.Arguments + " 2>&1");
     EXPECT_EQ(R.Status, C.Status);
     EXPECT_NE(R.Out.find(C.Shows), std::string::npos) << R.Out;
   }
@@ -62,7 +40,7 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
 // The JSON of several files is a line per file, which a reader of one JSON
 // value refuses: the help, the man page and the README say what it is.
 TEST(Dispatcher, TheJsonOfSeveralFilesIsCalledJsonLines) {
-  EXPECT_NE(runVerdax("--help").Out.find("JSON Lines"), std::string::npos);
+  EXPECT_NE(runInDir(".", "$V --help").Out.find("JSON Lines"), std::string::npos);
   for (const char* Doc : {"docs/verdax.1", "README.md"})
     EXPECT_NE(testutil::readFile(std::string(testutil::SourceDir) + "/" + Doc).find("JSON Lines"),
               std::string::npos) << Doc;
@@ -71,19 +49,19 @@ TEST(Dispatcher, TheJsonOfSeveralFilesIsCalledJsonLines) {
 TEST(Dispatcher, HelpAndVersionThatCannotBeWrittenFail) {
   for (const char* Arguments : {"--help", "--version"}) {
     SCOPED_TRACE(Arguments);
-    Outcome R = runVerdax(Arguments, "2>&1 >/dev/full");
+    Outcome R = runInDir(".", std::string("$V ") + Arguments + " 2>&1 >/dev/full");
     EXPECT_EQ(R.Status, 1);
     EXPECT_NE(R.Out.find("standard output"), std::string::npos) << R.Out;
   }
 }
 
 TEST(Dispatcher, ARunTimeErrorGivesItsMessageAndStatusOne) {
-  Outcome R = runVerdax("endings /nonexistent-verdax-dir/essay.txt", "2>&1");
+  Outcome R = runInDir(".", "$V endings /nonexistent-verdax-dir/essay.txt 2>&1");
   EXPECT_EQ(R.Status, 1);
   EXPECT_NE(R.Out.find("パス名が見つかりません(ERR=76)"), std::string::npos) << R.Out;
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "empty.txt", "");
-  R = runVerdax("endings " + (Dir.Path / "empty.txt").string(), "2>&1 >/dev/full");
+  R = runInDir(".", "$V endings " + (Dir.Path / "empty.txt").string() + " 2>&1 >/dev/full");
   EXPECT_EQ(R.Status, 1);
   EXPECT_NE(R.Out.find("(ERR=61)"), std::string::npos) << R.Out;
 }
@@ -134,8 +112,8 @@ TEST(Dispatcher, ReportsInUtf8OrAsTheReportFileBytes) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", testutil::sjis("はい。\r\n"));
   const std::string File = (Dir.Path / "essay.txt").string();
-  Outcome Utf8 = runVerdax("endings " + File);
-  Outcome Sjis = runVerdax("endings --sjis " + File);
+  Outcome Utf8 = runInDir(".", "$V endings " + File);
+  Outcome Sjis = runInDir(".", "$V endings --sjis " + File);
   EXPECT_EQ(Utf8.Status, 0);
   EXPECT_EQ(Sjis.Status, 0);
   EXPECT_EQ(Utf8.Out.substr(0, Utf8.Out.find('\n') + 1), "文末表現の統計\n");

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 namespace {
 
@@ -18,20 +17,18 @@ struct CommandRun {
   testutil::TempDir Dir;
   std::string Target = (Dir.Path / "text.txt").string();
   std::string Output = (Dir.Path / "out.txt").string();
-  std::string Stdout;
+  std::string Stdout, Stderr;
 
   explicit CommandRun(std::string_view Text) { testutil::writeFile(Target, Text); }
   // The exit status of verdax with these words (no word needs quoting), with
   // VERDAX_GRADE_TABLE set to Setting, or unset when Setting is null.
   int run(const std::string& Words, const char* Setting = nullptr) {
-    std::string Out = (Dir.Path / "stdout").string();
-    std::string Env = Setting ? "env VERDAX_GRADE_TABLE=" + std::string(Setting) + " "
-                              : "env -u VERDAX_GRADE_TABLE ";
-    std::string Command = Env + std::string(testutil::BinaryPath) + " " + Words + " >" + Out +
-                          " 2>" + (Dir.Path / "stderr").string() + " </dev/null";
-    int Status = std::system(Command.c_str());
-    Stdout = testutil::readFile(Out);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    const std::string Env = Setting ? "VERDAX_GRADE_TABLE=" + std::string(Setting) + " "
+                                    : "env -u VERDAX_GRADE_TABLE ";
+    const testutil::Outcome R = testutil::runInDir(Dir, Env + "$V " + Words);
+    Stdout = R.Out;
+    Stderr = R.Err;
+    return R.Status;
   }
   kanji::GradeTable table(kanji::GradeTableKind Kind = kanji::GradeTableKind::Year1989) const {
     kanji::GradeTable Table;
@@ -155,8 +152,8 @@ TEST(KanjiCommands, GradeTableUsageErrors) {
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Words);
     EXPECT_EQ(Run.run(Each.Words, Each.Setting), 2);
-    EXPECT_NE(testutil::readFile(Run.Dir.Path / "stderr").find(Each.Message), std::string::npos)
-        << testutil::readFile(Run.Dir.Path / "stderr");
+    EXPECT_NE(Run.Stderr.find(Each.Message), std::string::npos)
+        << Run.Stderr;
     EXPECT_FALSE(std::filesystem::exists(Run.Output));
   }
   // The other commands leave the setting alone.
@@ -167,7 +164,7 @@ TEST(KanjiFileCommands, MalformedTextEndsWithStatusOne) {
   CommandRun Run(testutil::sjis("漢字") + "\x88");
   EXPECT_EQ(Run.run("kanji-text --grade 3 " + Run.Target + " -o " + Run.Output), 1);
   EXPECT_FALSE(std::filesystem::exists(Run.Output));  // no half-written file
-  EXPECT_NE(testutil::readFile(Run.Dir.Path / "stderr").find("ERR=62"), std::string::npos);
+  EXPECT_NE(Run.Stderr.find("ERR=62"), std::string::npos);
   EXPECT_EQ(Run.run("kanji " + Run.Target), 1);
 }
 

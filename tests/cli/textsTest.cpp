@@ -6,42 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::Outcome;
+using testutil::runInDir;
 using testutil::sjis;
-
-struct Outcome {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs verdax in Dir with a shell-quoted argument text; Input goes before the
-// program (a redirection, a pipe into it, a setting), /dev/null by default.
-Outcome verdax(const fs::path& Dir, const std::string& Arguments,
-               const std::string& Input = "</dev/null") {
-  const fs::path Err = Dir / ".stderr";
-  const std::string Command = "cd '" + Dir.string() + "' && " + Input + " " +
-                              testutil::BinaryPath + " " + Arguments + " 2>'" + Err.string() + "'";
-  Outcome Result{-1, {}, {}};
-  FILE* Pipe = ::popen(Command.c_str(), "r");
-  if (!Pipe)
-    return Result;
-  char Buffer[4096];
-  for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
-    Result.Out.append(Buffer, N);
-  int Raw = ::pclose(Pipe);
-  Result.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  Result.Err = testutil::readFile(Err);
-  fs::remove(Err);
-  return Result;
-}
 
 std::string utf16(std::string_view Utf8, bool Big) {
   std::string Out = Big ? "\xFE\xFF" : "\xFF\xFE";
@@ -99,12 +72,12 @@ TEST(Texts, EveryFormGivesTheReportsOfShiftJisCrLf) {
   };
   for (const char* Command : {"paragraphs", "endings", "lengths", "kanji", "count 図書館"}) {
     SCOPED_TRACE(Command);
-    Outcome Want = verdax(Dir.Path, std::string(Command) + " sjis-crlf.txt");
+    Outcome Want = runInDir(Dir.Path, std::string("$V ") + Command + " sjis-crlf.txt");
     ASSERT_EQ(Want.Status, 0) << Want.Err;
     for (const auto& Form : Forms) {
       SCOPED_TRACE(Form.Name);
       testutil::writeFile(Dir.Path / Form.Name, Form.Bytes);
-      Outcome Got = verdax(Dir.Path, std::string(Command) + " " + Form.Name);
+      Outcome Got = runInDir(Dir.Path, std::string("$V ") + Command + " " + Form.Name);
       EXPECT_EQ(Got.Status, 0) << Got.Err;
       EXPECT_EQ(Got.Out, Want.Out);
     }
@@ -115,14 +88,14 @@ TEST(Texts, CharactersWithoutAShiftJisFormAreOneCharacterAndKeptInCopies) {
   testutil::TempDir Dir;
   const std::string Text = "𠮷野家で😀を食べた。\n";
   testutil::writeFile(Dir.Path / "yoshi.txt", Text);
-  Outcome Paragraphs = verdax(Dir.Path, "paragraphs yoshi.txt");
+  Outcome Paragraphs = runInDir(Dir.Path, "$V paragraphs yoshi.txt");
   EXPECT_NE(Paragraphs.Out.find(" 1段落  1文     10文字\n"), std::string::npos) << Paragraphs.Out;
   // 𠮷 is a kanji of grade code 7, the emoji no kanji.
-  Outcome Kanji = verdax(Dir.Path, "kanji yoshi.txt");
+  Outcome Kanji = runInDir(Dir.Path, "$V kanji yoshi.txt");
   EXPECT_NE(Kanji.Out.find("その中でとても難しい漢字は 1個でした。"), std::string::npos) << Kanji.Out;
   EXPECT_NE(Kanji.Out.find("文字数は全部で 10個で，使われている漢字の数が 4個．"), std::string::npos);
 
-  ASSERT_EQ(verdax(Dir.Path, "kanji-text --grade 1 yoshi.txt -o out.txt").Status, 0);
+  ASSERT_EQ(runInDir(Dir.Path, "$V kanji-text --grade 1 yoshi.txt -o out.txt").Status, 0);
   const std::string Copy = testutil::readFile(Dir.Path / "out.txt");
   EXPECT_NE(Copy.find("\n【𠮷7】【野 2 】【家 2 】で😀を【食 2 】べた。\n"), std::string::npos) << Copy;
   EXPECT_EQ(Copy.find('\r'), std::string::npos) << "an LF text gets an LF copy";
@@ -131,45 +104,45 @@ TEST(Texts, CharactersWithoutAShiftJisFormAreOneCharacterAndKeptInCopies) {
   // A keyword with such a character finds it, and the report shows it as
   // itself in UTF-8 and as 〓 in Shift-JIS.
   testutil::writeFile(Dir.Path / "keys.txt", "𠮷野\n");
-  Outcome Count = verdax(Dir.Path, "count --keywords keys.txt yoshi.txt");
+  Outcome Count = runInDir(Dir.Path, "$V count --keywords keys.txt yoshi.txt");
   EXPECT_NE(Count.Out.find("「𠮷野」は，\n"), std::string::npos) << Count.Out;
   EXPECT_NE(Count.Out.find("全部で 1個ありました．"), std::string::npos);
-  Outcome Sjis = verdax(Dir.Path, "count --sjis --keywords keys.txt yoshi.txt");
+  Outcome Sjis = runInDir(Dir.Path, "$V count --sjis --keywords keys.txt yoshi.txt");
   EXPECT_NE(Sjis.Out.find(sjis("「〓野」は，\r\n")), std::string::npos);
-  Outcome Typed = verdax(Dir.Path, "count 𠮷 yoshi.txt");
+  Outcome Typed = runInDir(Dir.Path, "$V count 𠮷 yoshi.txt");
   EXPECT_EQ(Typed.Out, "「𠮷」は，\n     1番目の文に 1個ありました．\n    全部で 1個ありました．\n");
 }
 
 TEST(Texts, MalformedUtf8AndForcedEncodings) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "bad.txt", "\xEF\xBB\xBF" "一行目\n二行目\n\xE4\xBB\n");
-  Outcome Bad = verdax(Dir.Path, "kanji-text --grade 1 bad.txt -o out.txt");
+  Outcome Bad = runInDir(Dir.Path, "$V kanji-text --grade 1 bad.txt -o out.txt");
   EXPECT_EQ(Bad.Status, 1);
   EXPECT_EQ(Bad.Err, "verdax kanji-text: bad.txt: 3行目: UTF-8として読めないバイトがあります\n");
   EXPECT_FALSE(fs::exists(Dir.Path / "out.txt"));
 
   // Forced to Shift-JIS, the same bytes follow its rules and errors.
   testutil::writeFile(Dir.Path / "cut.txt", "\x82\xA0\x82");  // あ and a lone lead byte
-  Outcome Sjis = verdax(Dir.Path, "endings --encoding sjis cut.txt");
+  Outcome Sjis = runInDir(Dir.Path, "$V endings --encoding sjis cut.txt");
   EXPECT_EQ(Sjis.Status, 1);
   EXPECT_NE(Sjis.Err.find("cut.txt: ファイルの終わりに達しました(ERR=62)"), std::string::npos) << Sjis.Err;
-  Outcome Forced = verdax(Dir.Path, "endings cut.txt", "VERDAX_ENCODING=utf-8");
+  Outcome Forced = runInDir(Dir.Path, "VERDAX_ENCODING=utf-8 $V endings cut.txt");
   EXPECT_NE(Forced.Err.find("cut.txt: 1行目: UTF-8として読めないバイトがあります"), std::string::npos);
 
   // A UTF-8 text read as Shift-JIS, and ASCII read as UTF-8.
   testutil::writeFile(Dir.Path / "u8.txt", "はい。\n");
-  EXPECT_NE(verdax(Dir.Path, "paragraphs --encoding sjis u8.txt").Out,
-            verdax(Dir.Path, "paragraphs u8.txt").Out);
+  EXPECT_NE(runInDir(Dir.Path, "$V paragraphs --encoding sjis u8.txt").Out,
+            runInDir(Dir.Path, "$V paragraphs u8.txt").Out);
   testutil::writeFile(Dir.Path / "ascii.txt", "Yes.\nNo.\n");
-  EXPECT_NE(verdax(Dir.Path, "paragraphs --encoding utf-8 ascii.txt").Out.find("段落は 2個"),
+  EXPECT_NE(runInDir(Dir.Path, "$V paragraphs --encoding utf-8 ascii.txt").Out.find("段落は 2個"),
             std::string::npos);
-  EXPECT_EQ(verdax(Dir.Path, "paragraphs --encoding latin1 ascii.txt").Status, 2);
+  EXPECT_EQ(runInDir(Dir.Path, "$V paragraphs --encoding latin1 ascii.txt").Status, 2);
 }
 
 TEST(Texts, OneCrAmongLfsKeepsTheByteRules) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "mixed.txt", sjis("はい。\nはい。\r\nはい。\n"));
-  Outcome Got = verdax(Dir.Path, "paragraphs mixed.txt");
+  Outcome Got = runInDir(Dir.Path, "$V paragraphs mixed.txt");
   EXPECT_NE(Got.Out.find("段落は 2個"), std::string::npos) << Got.Out;
   EXPECT_NE(Got.Out.find(" 1段落  2文     7文字\n"), std::string::npos) << Got.Out;
 }
@@ -179,37 +152,37 @@ TEST(Names, PathsSeveralFilesAndStandardInput) {
   fs::create_directory(Dir.Path / "sub");
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
   const fs::path Sub = Dir.Path / "sub";
-  Outcome One = verdax(Dir.Path, "endings essay.txt");
+  Outcome One = runInDir(Dir.Path, "$V endings essay.txt");
 
-  Outcome Up = verdax(Sub, "endings ../essay.txt");
+  Outcome Up = runInDir(Sub, "$V endings ../essay.txt");
   EXPECT_EQ(Up.Status, 0) << Up.Err;
   EXPECT_EQ(Up.Out, One.Out);
-  ASSERT_EQ(verdax(Sub, "kanji-list --grade 1 ../essay.txt -o ../list.txt").Status, 0);
+  ASSERT_EQ(runInDir(Sub, "$V kanji-list --grade 1 ../essay.txt -o ../list.txt").Status, 0);
   EXPECT_NE(testutil::readFile(Dir.Path / "list.txt").find(sjis("対象FILE ../essay.txt\r\n")),
             std::string::npos);
 
-  Outcome Several = verdax(Sub, "endings ../essay.txt missing.txt ../essay.txt");
+  Outcome Several = runInDir(Sub, "$V endings ../essay.txt missing.txt ../essay.txt");
   EXPECT_EQ(Several.Status, 1);
   EXPECT_EQ(Several.Out, "==> ../essay.txt <==\n" + One.Out + "\n==> ../essay.txt <==\n" + One.Out);
   EXPECT_EQ(Several.Err, "verdax endings: missing.txt: ファイルが見つかりません(ERR=53)\n");
 
-  EXPECT_EQ(verdax(Dir.Path, "endings -", "<essay.txt").Out, One.Out);
-  EXPECT_EQ(verdax(Dir.Path, "endings", "cat essay.txt | ").Out, One.Out);
-  Outcome Piped = verdax(Dir.Path, "count --keywords - essay.txt", "echo 図書館 | ");
+  EXPECT_EQ(runInDir(Dir.Path, "<essay.txt $V endings -").Out, One.Out);
+  EXPECT_EQ(runInDir(Dir.Path, "cat essay.txt | $V endings").Out, One.Out);
+  Outcome Piped = runInDir(Dir.Path, "echo 図書館 | $V count --keywords - essay.txt");
   EXPECT_NE(Piped.Out.find("「図書館」は，"), std::string::npos) << Piped.Err;
 }
 
 TEST(Names, MistypedCommandsAndUntouchedOutput) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
-  Outcome Typo = verdax(Dir.Path, "paragraph essay.txt");
+  Outcome Typo = runInDir(Dir.Path, "$V paragraph essay.txt");
   EXPECT_EQ(Typo.Status, 2);
   EXPECT_EQ(Typo.Out, "");
   EXPECT_NE(Typo.Err.find("unknown command paragraph (did you mean paragraphs?)"), std::string::npos);
 
   testutil::writeFile(Dir.Path / "keys.txt", sjis("図書館\r\n"));
   testutil::writeFile(Dir.Path / "precious.out", "precious");
-  Outcome Missing = verdax(Dir.Path, "examples --keywords keys.txt missing.txt -o precious.out");
+  Outcome Missing = runInDir(Dir.Path, "$V examples --keywords keys.txt missing.txt -o precious.out");
   EXPECT_EQ(Missing.Status, 1);
   EXPECT_EQ(Missing.Err, "verdax examples: missing.txt: ファイルが見つかりません(ERR=53)\n");
   EXPECT_EQ(testutil::readFile(Dir.Path / "precious.out"), "precious");
@@ -219,7 +192,7 @@ TEST(Names, ControlBytesFromAFileGoExactlyToAPipe) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
   testutil::writeFile(Dir.Path / "keys.txt", "\x1b]0;retitled\x07\r\n\x1b[2J\r\n");
-  Outcome Got = verdax(Dir.Path, "count --keywords keys.txt essay.txt");
+  Outcome Got = runInDir(Dir.Path, "$V count --keywords keys.txt essay.txt");
   EXPECT_NE(Got.Out.find("「\x1b]0;retitled\x07」は，"), std::string::npos);
   EXPECT_NE(Got.Out.find("「\x1b[2J」は，"), std::string::npos);
 }

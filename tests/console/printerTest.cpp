@@ -18,19 +18,8 @@
 namespace {
 
 // Points VERDAX_PRINTER at a command for the life of the object.
-struct PrinterSetting {
-  std::optional<std::string> Saved;
-  explicit PrinterSetting(const std::string& Command) {
-    if (const char* Old = std::getenv("VERDAX_PRINTER"))
-      Saved = Old;
-    ::setenv("VERDAX_PRINTER", Command.c_str(), 1);
-  }
-  ~PrinterSetting() {
-    if (Saved)
-      ::setenv("VERDAX_PRINTER", Saved->c_str(), 1);
-    else
-      ::unsetenv("VERDAX_PRINTER");
-  }
+struct PrinterSetting : testutil::ScopedEnv {
+  explicit PrinterSetting(const std::string& Command) : ScopedEnv("VERDAX_PRINTER", Command) {}
 };
 
 // A printer script that keeps what it is sent in the file named by its

@@ -8,12 +8,12 @@ set -u
 Verdax=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the runs happen elsewhere
 Source=$2
 Corpus=""
-for Dir in "${VERDAX_CORPUS:-}" "$Source/../shared/corpus" "$Source/../../shared/corpus"; do
+for Dir in "${VERDAX_CORPUS:-}" "$Source/../shared/corpus" "$Source/../../shared/corpus" /work/shared/corpus; do
   [ -n "$Dir" ] && [ -r "$Dir/neko.txt" ] && [ -r "$Dir/kokoro.txt" ] && Corpus=$Dir && break
 done
 if [ -z "$Corpus" ]; then
-  echo "the corpus is not beside the source (or in VERDAX_CORPUS): skipped"
-  exit 0
+  echo "the corpus is not beside the source, in /work/shared/corpus or in VERDAX_CORPUS: skipped"
+  exit 77
 fi
 Work=$(mktemp -d)
 trap 'rm -rf "$Work"' EXIT

@@ -6,7 +6,7 @@ VERDAX=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the pane starts elsewh
 SOURCE_DIR=$(cd "$2" && pwd)
 if ! command -v tmux >/dev/null; then
   echo "tmux is not installed: skipped"
-  exit 0
+  exit 77
 fi
 E2E_TMP=$(mktemp -d)
 E2E_SOCKET=verdax-e2e-$$

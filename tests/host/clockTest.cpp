@@ -1,5 +1,7 @@
 #include "host/clock.h"
 
+#include "testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,25 +12,7 @@
 
 namespace {
 
-// Sets an environment variable for the life of the object, then puts back
-// what was there.
-struct ScopedEnv {
-  std::string Name;
-  std::optional<std::string> Saved;
-  ScopedEnv(const char* N, const char* Value) : Name(N) {
-    if (const char* Old = std::getenv(N))
-      Saved = Old;
-    set(Value);
-  }
-  ~ScopedEnv() { set(Saved ? Saved->c_str() : nullptr); }
-  void set(const char* Value) {
-    if (Value)
-      ::setenv(Name.c_str(), Value, 1);
-    else
-      ::unsetenv(Name.c_str());
-    ::tzset();
-  }
-};
+using testutil::ScopedEnv;
 
 TEST(Clock, SourceDateEpochInLocalTime) {
   struct Case {

@@ -34,7 +34,7 @@ fi
 
 if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
   echo "package: built and checked; installing it needs root and apt-get: skipped"
-  exit 0
+  exit 77
 fi
 # One install at a time on this machine, and never one over a verdax that
 # someone installed for real.
@@ -42,7 +42,7 @@ exec 9>/var/lock/verdax-package-test.lock
 flock 9
 if dpkg -s verdax >/dev/null 2>&1; then
   echo "package: built and checked; a verdax package is installed already: installing skipped"
-  exit 0
+  exit 77
 fi
 cp "$Deb" /tmp/ && Deb=/tmp/$(basename "$Deb") && chmod 644 "$Deb"
 Socket=verdax-package-$$  # tmux's, for the Tab below

@@ -202,7 +202,7 @@ std::string listKeywordFile(const std::string& TextBytes, const std::string& Key
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "text.txt", TextBytes);
   testutil::writeFile(Dir.Path / "keys.txt", KeyBytes);
-  setenv("SOURCE_DATE_EPOCH", "797225130", 1);
+  const testutil::ScopedEnv Epoch("SOURCE_DATE_EPOCH", "797225130");
   auto C = testutil::makeConsole();
   host::InputFile Keys = host::openInput(C->Disk, (Dir.Path / "keys.txt").string());
   output::NoEcho Hidden;
@@ -212,7 +212,6 @@ std::string listKeywordFile(const std::string& TextBytes, const std::string& Key
                       keyword::listKeywordFile(OnePass ? static_cast<output::Echo&>(Hidden) : Shown,
                                                Target, Keys, Out, "TEXT", true);
                     });
-  unsetenv("SOURCE_DATE_EPOCH");
   return testutil::readFile(Dir.Path / "out.txt");
 }
 

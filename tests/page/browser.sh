@@ -13,11 +13,11 @@ CHECK="python3 $SOURCE_DIR/tests/page/pagecheck.py"
 browser=$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)
 if [ -z "$browser" ]; then
   echo "no browser: Chromium is not installed (scripts/setup installs it when run as root): skipped"
-  exit 0
+  exit 77
 fi
 if ! command -v pdftoppm >/dev/null; then
   echo "pdftoppm (poppler-utils) is not installed: skipped"
-  exit 0
+  exit 77
 fi
 
 tmp=$(mktemp -d)

@@ -17,20 +17,9 @@ using testutil::sjis;
 
 using Analysis = void (*)(console::Console&, output::ReportBuffer&, std::string&);
 
-struct MenuRun {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  output::ReportBuffer Report;
-  std::string Target;
-
-  explicit MenuRun(const std::string& Bytes) {
-    testutil::writeFile(Dir.Path / "text.txt", Bytes);
-    Target = (Dir.Path / "text.txt").string();
-  }
-  void run(Analysis Item) { Item(*C, Report, Target); }
-  std::string line(int I) const {
-    return testutil::utf8(Report.ReportLines[static_cast<std::size_t>(I)]);
-  }
+// A menu item on a text of these bytes.
+struct ItemRun : testutil::MenuRun {
+  explicit ItemRun(const std::string& Bytes) : MenuRun("text.txt", Bytes) {}
 };
 
 bool screenHolds(const console::Console& C, const std::string& Text) {
@@ -42,9 +31,9 @@ bool screenHolds(const console::Console& C, const std::string& Text) {
 TEST(MenuItems, ShowTheLinesWhileReadingAndFillTheReport) {
   const std::string Text = sjis("　今日は晴れ。明日も晴れ。\r\n\r\nはい。\r\n");
   for (Analysis Item : {screen::paragraphStatistics, screen::sentenceLengthStatistics}) {
-    MenuRun Run(Text);
+    ItemRun Run(Text);
     console::printLine(*Run.C, "left over from the menu");
-    Run.run(Item);
+    EXPECT_TRUE(Run.run(Item));
     EXPECT_EQ(row(*Run.C, 1), "　今日は晴れ。明日も晴れ。");
     EXPECT_EQ(row(*Run.C, 2), "");
     EXPECT_EQ(row(*Run.C, 3), "はい。");
@@ -53,8 +42,8 @@ TEST(MenuItems, ShowTheLinesWhileReadingAndFillTheReport) {
     EXPECT_TRUE(Run.C->ScriptedKeys.empty());
   }
 
-  MenuRun Endings(Text);
-  Endings.run(screen::sentenceEndingStatistics);
+  ItemRun Endings(Text);
+  EXPECT_TRUE(Endings.run(screen::sentenceEndingStatistics));
   // The last window holds the CR LF of the empty line and moves the echo
   // down a row.
   EXPECT_EQ(row(*Endings.C, 1), "日は晴れ   日も晴れ");
@@ -70,9 +59,9 @@ TEST(MenuItems, TooManyParagraphsShowsTheNoticeAndWaitsForAKey) {
     std::string Text;
     for (int I = 0; I < Lines; ++I)
       Text += sjis("はい。\r\n");
-    MenuRun Run(Text);
+    ItemRun Run(Text);
     testutil::pressKeys(*Run.C, {"x"});
-    Run.run(screen::paragraphStatistics);
+    EXPECT_TRUE(Run.run(screen::paragraphStatistics));
     EXPECT_TRUE(Run.C->ScriptedKeys.empty());
     EXPECT_TRUE(screenHolds(*Run.C, "    段落が多すぎます。処理できる段落数は 300 までです。"));
     EXPECT_TRUE(screenHolds(*Run.C, "  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝"));
@@ -89,9 +78,9 @@ TEST(MenuItems, TheKeyPromptLeavesTheNoticeWhole) {
   std::string Text;
   for (int I = 0; I < 300; ++I)
     Text += sjis("はい。\r\n");
-  MenuRun Run(Text);
+  ItemRun Run(Text);
   testutil::pressKeys(*Run.C, {"x"});
-  Run.run(screen::paragraphStatistics);
+  EXPECT_TRUE(Run.run(screen::paragraphStatistics));
   const char* const Notice[] = {"  ＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝＝",
                                 "    段落が多すぎます。処理できる段落数は 300 までです。",
                                 "    これ以上処理できません。", "    ここまでの結果を出力します。",
@@ -126,7 +115,7 @@ TEST(MenuItems, BreakKeyStopsALongReading) {
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
-    MenuRun Run(K.Bytes);
+    ItemRun Run(K.Bytes);
     testutil::pressKeys(*Run.C, {console::KeyBreak});
     EXPECT_THROW(Run.run(K.Item), host::BreakRequested);
     EXPECT_EQ(Run.Report.ReportLineCount, 0);
@@ -134,7 +123,7 @@ TEST(MenuItems, BreakKeyStopsALongReading) {
 }
 
 TEST(MenuItems, AnErrorLeavesThePreviousReport) {
-  MenuRun Run(sjis("はい。") + "\x82");
+  ItemRun Run(sjis("はい。") + "\x82");
   output::setLine(Run.Report, 0, "previous");
   Run.Report.ReportLineCount = 1;
   try {
@@ -146,7 +135,7 @@ TEST(MenuItems, AnErrorLeavesThePreviousReport) {
   EXPECT_EQ(Run.Report.ReportLineCount, 1);
   EXPECT_EQ(Run.line(0), "previous");
 
-  MenuRun Missing("");
+  ItemRun Missing("");
   Missing.Target += ".missing";
   try {
     Missing.run(screen::paragraphStatistics);

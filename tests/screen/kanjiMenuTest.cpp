@@ -8,14 +8,9 @@
 
 namespace {
 
-struct MenuRun {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  output::ReportBuffer Report;
-  std::string Target = (Dir.Path / "text.txt").string();
-
-  MenuRun() {
-    testutil::writeFile(Target, testutil::sjis("漢字です。"));
+// The menu on a short text, after a report of one line.
+struct KanjiRun : testutil::MenuRun {
+  KanjiRun() : MenuRun("text.txt", testutil::sjis("漢字です。")) {
     Report.ReportLines[0] = "earlier";
     Report.ReportLineCount = 1;
   }
@@ -23,17 +18,12 @@ struct MenuRun {
   // still waiting for a key after the last one.
   bool run(std::initializer_list<console::Key> Keys) {
     testutil::pressKeys(*C, Keys);
-    try {
-      screen::kanjiMenu(*C, Report, Target);
-      return true;
-    } catch (const console::ScriptEnded&) {
-      return false;
-    }
+    return MenuRun::run([](auto& C, auto& R, auto& T) { screen::kanjiMenu(C, R, T); });
   }
 };
 
 TEST(KanjiMenu, DrawsTheMenuAndIgnoresOtherKeys) {
-  MenuRun Run;
+  KanjiRun Run;
   EXPECT_FALSE(Run.run({"9", "x", console::KeyEnter, console::KeyF1}));
   EXPECT_EQ(testutil::row(*Run.C, 11), "                          検 索 メ　ニ　ュ　ー　");
   EXPECT_EQ(testutil::row(*Run.C, 13), "                   各学年の漢字使用率を数える ･･･････1");
@@ -48,7 +38,7 @@ TEST(KanjiMenu, DrawsTheMenuAndIgnoresOtherKeys) {
 }
 
 TEST(KanjiMenu, LeavingAtOnceKeepsTheReport) {
-  MenuRun Run;
+  KanjiRun Run;
   EXPECT_TRUE(Run.run({"0"}));
   EXPECT_EQ(Run.Report.ReportLineCount, 1);
   EXPECT_EQ(Run.Report.ReportLines[0], "earlier");
@@ -56,7 +46,7 @@ TEST(KanjiMenu, LeavingAtOnceKeepsTheReport) {
 }
 
 TEST(KanjiMenu, ItemOneMakesTheReportAndTheMenuComesBack) {
-  MenuRun Run;
+  KanjiRun Run;
   EXPECT_FALSE(Run.run({"1"}));
   EXPECT_EQ(Run.Report.ReportLineCount, 10);
   EXPECT_EQ(testutil::utf8(Run.Report.ReportLines[9]), "したがって漢字の使用率は 40％です．");
@@ -65,19 +55,10 @@ TEST(KanjiMenu, ItemOneMakesTheReportAndTheMenuComesBack) {
 
 // Items 2 and 3 with the target on drive B: and the same directory also on
 // drive D:, so that one file has names that differ in more than case.
-struct DriveMenuRun {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  output::ReportBuffer Report;
-  std::string Target = "B:\\TEXT.TXT";
-
-  DriveMenuRun() {
-    C->Disk.Roots[1] = Dir.Path.string();
-    C->Disk.Roots[3] = Dir.Path.string();
-    testutil::writeFile(Dir.Path / "TEXT.TXT", testutil::sjis("一漢亜弌"));
-  }
+struct DriveMenuRun : testutil::MenuRun {
+  DriveMenuRun() : MenuRun("TEXT.TXT", testutil::sjis("一漢亜弌")) { onDrives(); }
   void run() {
-    EXPECT_THROW(screen::kanjiMenu(*C, Report, Target), console::ScriptEnded);
+    EXPECT_FALSE(MenuRun::run([](auto& C, auto& R, auto& T) { screen::kanjiMenu(C, R, T); }));
   }
 };
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,17 +14,10 @@ namespace {
 using testutil::sjis;
 
 // The menu with the target B:\TEXT.TXT, its directory also being drive D:,
-// so that one file has names that differ in more than letter case.
-struct MenuRun {
-  testutil::TempDir Dir;
-  std::unique_ptr<console::Console> C = testutil::makeConsole();
-  output::ReportBuffer Report;
-  std::string Target = "B:\\TEXT.TXT";
-
-  MenuRun() {
-    C->Disk.Roots[1] = Dir.Path.string();
-    C->Disk.Roots[3] = Dir.Path.string();
-    testutil::writeFile(Dir.Path / "TEXT.TXT", sjis("今日は天気。a.天気\r\n"));
+// and a keyword file beside it.
+struct KeywordRun : testutil::MenuRun {
+  KeywordRun() : MenuRun("TEXT.TXT", sjis("今日は天気。a.天気\r\n")) {
+    onDrives();
     testutil::writeFile(Dir.Path / "KEYS.TXT", sjis("天気,雨\r\n"));
     Report.ReportLines[0] = "earlier";
     Report.ReportLineCount = 1;
@@ -39,27 +31,14 @@ struct MenuRun {
   void endOutputChoice() { testutil::pressKeys(*C, {"x", console::KeyF1}); }
   // Runs the menu on the keys scripted; true when it returned through its
   // item 0, false when it was still waiting for a key.
-  bool run() {
-    try {
-      screen::keywordMenu(*C, Report, Target);
-      return true;
-    } catch (const console::ScriptEnded&) {
-      return false;
-    }
-  }
-  std::vector<std::string> report() const {
-    std::vector<std::string> Lines;
-    for (const std::string& Line : testutil::reportLines(Report))
-      Lines.push_back(testutil::utf8(Line));
-    return Lines;
-  }
+  bool run() { return MenuRun::run(screen::keywordMenu); }
   std::string written(const char* Name) const {
     return testutil::utf8(testutil::readFile(Dir.Path / Name));
   }
 };
 
 TEST(KeywordMenu, DrawsTheMenuAndIgnoresOtherKeys) {
-  MenuRun Run;
+  KeywordRun Run;
   testutil::pressKeys(*Run.C, {"9", "x", console::KeyEnter, console::KeyF1});
   EXPECT_FALSE(Run.run());
   const std::string Indent(19, ' ');
@@ -77,7 +56,7 @@ TEST(KeywordMenu, DrawsTheMenuAndIgnoresOtherKeys) {
 }
 
 TEST(KeywordMenu, LeavingAtOnceKeepsTheReport) {
-  MenuRun Run;
+  KeywordRun Run;
   testutil::pressKeys(*Run.C, {"0"});
   EXPECT_TRUE(Run.run());
   EXPECT_EQ(Run.report(), std::vector<std::string>{"earlier"});
@@ -85,7 +64,7 @@ TEST(KeywordMenu, LeavingAtOnceKeepsTheReport) {
 }
 
 TEST(KeywordMenu, ItemOneCountsATypedKeywordWithoutItsBlanks) {
-  MenuRun Run;
+  KeywordRun Run;
   testutil::pressKeys(*Run.C, {"1"});
   testutil::typeLine(*Run.C, "　天気 ");
   Run.endOutputChoice();
@@ -97,7 +76,7 @@ TEST(KeywordMenu, ItemOneCountsATypedKeywordWithoutItsBlanks) {
 }
 
 TEST(KeywordMenu, ItemTwoRefusesTheTargetAsKeywordFile) {
-  MenuRun Run;
+  KeywordRun Run;
   testutil::pressKeys(*Run.C, {"2"});
   Run.pick("d:\\text.txt"); // the target by another name: asked again
   Run.pick("b:\\keys.txt");
@@ -119,7 +98,7 @@ TEST(KeywordMenu, ItemThreeAsksWhetherHalfWidthStopsEndSentences) {
                         {"yes", "   2"}, {"N", "   2"},   {"", "   2"}};
   for (const Case& Row : Cases) {
     SCOPED_TRACE(Row.Answer);
-    MenuRun Run;
+    KeywordRun Run;
     testutil::pressKeys(*Run.C, {"3"});
     testutil::typeLine(*Run.C, Row.Answer);
     testutil::typeLine(*Run.C, "天気");
@@ -158,7 +137,7 @@ TEST(KeywordMenu, EachQuestionStandsWhereItBelongs) {
   };
   for (const Case& Row : Cases) {
     SCOPED_TRACE(Row.Want);
-    MenuRun Run;
+    KeywordRun Run;
     testutil::pressKeys(*Run.C, {Row.Item});
     for (const char* Name : Row.Picked)
       Run.pick(Name);
@@ -170,8 +149,8 @@ TEST(KeywordMenu, EachQuestionStandsWhereItBelongs) {
 }
 
 TEST(KeywordMenu, ItemFourRefusesTheKeywordFileAndTheTargetAsOutput) {
-  MenuRun Run;
-  setenv("SOURCE_DATE_EPOCH", "0", 1);
+  KeywordRun Run;
+  const testutil::ScopedEnv Epoch("SOURCE_DATE_EPOCH", "0");
   testutil::pressKeys(*Run.C, {"4"});
   Run.pick("b:\\keys.txt");
   testutil::typeLine(*Run.C, "n");
@@ -179,7 +158,6 @@ TEST(KeywordMenu, ItemFourRefusesTheKeywordFileAndTheTargetAsOutput) {
   Run.pick("d:\\TEXT.TXT"); // the target by another name: asked again
   testutil::typeLine(*Run.C, "b:out.txt");
   EXPECT_FALSE(Run.run());
-  unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_EQ(Run.written("KEYS.TXT"), "天気,雨\r\n");
   EXPECT_EQ(Run.written("TEXT.TXT"), "今日は天気。a.天気\r\n");
   const std::string Written = Run.written("out.txt");

@@ -24,40 +24,13 @@ using reportFixtures::reportOf;
 using reportFixtures::shown;
 
 namespace fs = std::filesystem;
+using testutil::errorOf;
+using testutil::ScopedEnv;
 
 // The page prompt at column 30 of a blanked row: it splits the full-width
 // blank at columns 29-30, whose other half shows as a half-width blank.
 const std::string PromptText = "準備ができたら何かキーを押して下さい．";
 std::string promptRow() { return blanks(14) + " " + PromptText; }
-
-// Sets an environment variable for the life of the object.
-struct ScopedEnv {
-  std::string Name;
-  std::optional<std::string> Saved;
-  ScopedEnv(const char* N, const std::string& Value) : Name(N) {
-    if (const char* Old = std::getenv(N))
-      Saved = Old;
-    ::setenv(N, Value.c_str(), 1);
-    ::tzset();
-  }
-  ~ScopedEnv() {
-    if (Saved)
-      ::setenv(Name.c_str(), Saved->c_str(), 1);
-    else
-      ::unsetenv(Name.c_str());
-    ::tzset();
-  }
-};
-
-// The number of the run-time error that Run raises, 0 for none.
-template <typename F> int errorOf(F Run) {
-  try {
-    Run();
-  } catch (const text::RunTimeError& E) {
-    return E.Number;
-  }
-  return 0;
-}
 
 // Shows the report with Keys for the page prompts; true when the viewer was
 // still waiting at a prompt when they ran out.
