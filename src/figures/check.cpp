@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 
 namespace figures {
@@ -44,6 +45,8 @@ constexpr bool isQuotation(int Opening) {
   return Opening == 0x8167 || Opening == 0x8169 || Opening == 0x8175 || Opening == 0x8177;
 }
 constexpr bool isDigit(int Code) { return (Code >= '0' && Code <= '9') || (Code >= 0x824F && Code <= 0x8258); }
+// A byte that cannot follow a lead byte.
+constexpr bool isBadTrail(unsigned char Byte) { return Byte < 0x40 || Byte == 0x7F || Byte >= 0xFD; }
 constexpr bool isHalfwidthKana(int Code) { return Code >= 0xA1 && Code <= 0xDF; }
 // A kanji by its lead byte (the level 1 and 2 kanji and the extensions of
 // NEC and IBM), or 々.
@@ -109,7 +112,7 @@ struct Noted {
 // A character met in the line: where it starts, its column and code.
 struct Met {
   std::uint32_t Place = 0;
-  long long Column = 0;
+  std::uint32_t Column = 0;
   int Code = 0;
 };
 
@@ -120,16 +123,40 @@ struct Open {
   long long Column;
 };
 
-// The sentence under way at one depth of quotation.
+// The sentence under way at one depth of quotation. Its characters are the
+// line's counted characters since it began, a quotation's among them.
 struct Sentence {
   long long Column = 0;      // of its first counted character, 0 before it
-  long long Characters = 0;  // counted
+  long long Since = 0;       // the line's counted characters when it began
   long long Commas = 0;
   long long PastLimit = 0;   // the column of the first 読点 past the limit
 };
 
 constexpr std::size_t DeepestQuotation = 8;  // deeper ones share the last depth
 constexpr std::size_t Remembered = 16;       // characters kept for an ending (a power of two)
+
+// What the first byte of a character says of it, for the walk's fast paths;
+// Mark is every character that opens with 0x81 (marks, brackets, the
+// full-width space, 々), and Other the rest of the one-byte characters.
+enum class LeadKind : unsigned char { Text, Space, Tab, HalfKana, Voicing, Other, Kana, Kanji, Mark };  // two bytes from Kana on
+constexpr std::array<LeadKind, 256> LeadKinds = [] {
+  std::array<LeadKind, 256> Kinds{};
+  for (int B = 0; B < 256; ++B) {
+    LeadKind K = LeadKind::Other;
+    if (B >= 0x21 && B <= 0x7E) K = LeadKind::Text;
+    if (B == ' ') K = LeadKind::Space;
+    if (B == '\t') K = LeadKind::Tab;
+    if (B >= 0xA1 && B <= 0xDD) K = LeadKind::HalfKana;
+    if (B == 0xDE || B == 0xDF) K = LeadKind::Voicing;
+    if ((B >= 0x82 && B <= 0x87) || B == 0xEB || B == 0xEC || (B >= 0xEF && B <= 0xF9)) K = LeadKind::Kana;
+    if ((B >= 0x88 && B <= 0x9F) || (B >= 0xE0 && B <= 0xEA) || B == 0xED || B == 0xEE || B >= 0xFA)
+      K = LeadKind::Kanji;
+    if (B >= 0xFD) K = LeadKind::Other;
+    if (B == 0x81) K = LeadKind::Mark;
+    Kinds[static_cast<std::size_t>(B)] = K;
+  }
+  return Kinds;
+}();
 
 } // namespace
 
@@ -141,6 +168,16 @@ struct TextTally {
   bool BrokenPair = false;
 };
 
+static int codeAt(std::string_view Line, std::size_t Pos, std::size_t& Length) {
+  const auto Lead = static_cast<unsigned char>(Line[Pos]);
+  if (text::isLeadByte(Lead) && Pos + 1 < Line.size()) {
+    Length = 2;
+    return Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]);
+  }
+  Length = 1;
+  return Lead;
+}
+
 // The walk of a text's lines; Tally alone counts, without findings.
 struct Walker {
   const CheckOptions& Options;
@@ -150,6 +187,7 @@ struct Walker {
   const kanji::PairGrades* Pairs = nullptr;
   int MinorMaru = 0, MinorTen = 0;  // the mark of each pair to find, 0 for none
   int MajorMaru = 0, MajorTen = 0;
+  bool Runs = false;                // kanji-run or halfwidth-kana is on
 
   // Across lines: the run of same endings.
   int RunEnding = -1;
@@ -163,9 +201,11 @@ struct Walker {
   std::vector<Open> Brackets;
   std::size_t Quotations = 0;  // quotation brackets among them
   std::array<Sentence, DeepestQuotation + 1> Sentences{};
+  unsigned Waiting = 0;         // the depths whose sentence waits for its first counted character
+  long long Counted = 0;        // counted characters of the line so far
   std::vector<std::pair<long long, long long>> Spans;  // the line's sentences: column, characters
-  std::array<Met, Remembered> Last{};
-  std::size_t MetCount = 0;
+  std::array<std::uint32_t, Remembered> LastPlaces{};  // where the last characters start
+  std::size_t MetCount = 0;     // characters of the line so far, the column of the last
   Met KanjiStart, KanaStart;
   long long KanjiLength = 0, KanaLength = 0;
   std::uint32_t KanaEnd = 0, KanjiEnd = 0;
@@ -173,33 +213,80 @@ struct Walker {
   long long Terminated = 0;      // sentences ended outside quotations
   Met LastTerminator;            // the last of them
   bool HasText = false;
+  bool LoneLead = false;         // the line ends in a lead byte without its trail
 
-  Walker(const CheckOptions& Options, bool Tally) : Options(Options), Tally(Tally) {}
+  Walker(const CheckOptions& Options, bool Tally)
+      : Options(Options), Tally(Tally),
+        Runs(!Tally && (has(Options.Rules, RuleKind::KanjiRun) || has(Options.Rules, RuleKind::HalfwidthKana))) {}
 
   bool on(RuleKind Rule) const { return !Tally && has(Options.Rules, Rule); }
   std::size_t depth() const { return std::min(Quotations, DeepestQuotation); }
   void note(const Noted& N) { Notes.push_back(N); }
 
   void walkLine(std::string_view Text, long long Number);
-  void character(const Met& C, int Next);
+  void mark(const Met& C);
+  void beginSentence(std::size_t Depth) {
+    Sentences[Depth] = {0, Counted, 0, 0};
+    Waiting |= 1u << Depth;
+  }
+  // A counted character: the first of each sentence that waits for one.
+  void counted(std::uint32_t Column) {
+    ++Counted;
+    if (Waiting) [[unlikely]]
+      for (; Waiting; Waiting &= Waiting - 1)
+        Sentences[static_cast<std::size_t>(std::countr_zero(Waiting))].Column = Column;
+  }
+  void remember(std::uint32_t Place) { LastPlaces[MetCount++ % Remembered] = Place; }
+  // A two-byte character above the grade allowed (the table is there only
+  // when the grade rule runs, in the second walk).
+  void grade(const Met& C) {
+    const int Grade = Pairs->Grades[static_cast<std::size_t>(C.Code)];
+    if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1))
+      note({C.Column, RuleKind::Grade, 0, Options.MaxGrade, 0, C.Place, 2, Grade});
+  }
   void endInner(std::size_t Depth);
   void endSentence(const Met& Terminator);
   void endKanjiRun();
   void endKanaRun();
-  void endLine();
-  void mark(const Met& C, int Next, int Code);
-  const Met& back(std::size_t Steps) const { return Last[(MetCount - 1 - Steps) % Remembered]; }
-};
-
-static int codeAt(std::string_view Line, std::size_t Pos, std::size_t& Length) {
-  const auto Lead = static_cast<unsigned char>(Line[Pos]);
-  if (text::isLeadByte(Lead) && Pos + 1 < Line.size()) {
-    Length = 2;
-    return Lead << 8 | static_cast<unsigned char>(Line[Pos + 1]);
+  void endRuns() {
+    if (KanjiLength) endKanjiRun();
+    if (KanaLength) endKanaRun();
   }
-  Length = 1;
-  return Lead;
-}
+  void endLine();
+  // Takes the characters from Pos on that Wanted says are alike and need
+  // nothing but their count (each a lead byte and a good trail byte), and
+  // gives where they end.
+  template <typename Wanted>
+  std::size_t skipAlike(const unsigned char* Bytes, std::size_t Pos, std::size_t Size, Wanted Alike) {
+    std::size_t End = Pos;
+    while (End + 1 < Size && Alike(Bytes[End], Bytes[End + 1]) && !isBadTrail(Bytes[End + 1]))
+      End += 2;
+    const std::size_t Taken = (End - Pos) / 2;
+    Counted += static_cast<long long>(Taken);
+    for (std::size_t I = Taken > Remembered ? Taken - Remembered : 0; I < Taken; ++I)
+      LastPlaces[(MetCount + I) % Remembered] = static_cast<std::uint32_t>(Pos + 2 * I);
+    MetCount += Taken;
+    return End;
+  }
+  std::size_t skipKana(const unsigned char* Bytes, std::size_t Pos, std::size_t Size) {
+    return skipAlike(Bytes, Pos, Size, [](unsigned char Lead, unsigned char) { return Lead >= 0x82 && Lead <= 0x87; });
+  }
+  std::size_t skipKanji(const unsigned char* Bytes, std::size_t Pos, std::size_t Size) {
+    const std::size_t End = skipAlike(Bytes, Pos, Size, [](unsigned char Lead, unsigned char Trail) {
+      return (Lead >= 0x89 && Lead <= 0x9F) || (Lead == 0x88 && Trail >= 0x9F) || (Lead >= 0xE0 && Lead <= 0xEA);
+    });
+    KanjiLength += static_cast<long long>((End - Pos) / 2);
+    return End;
+  }
+
+  // The character so many steps before the last one met.
+  Met back(std::size_t Steps) const {
+    const std::size_t Index = MetCount - 1 - Steps;
+    const std::uint32_t Place = LastPlaces[Index % Remembered];
+    std::size_t Length = 0;
+    return {Place, static_cast<std::uint32_t>(Index + 1), codeAt(Line, Place, Length)};
+  }
+};
 
 void Walker::walkLine(std::string_view Text, long long Number) {
   Line = Text;
@@ -207,68 +294,116 @@ void Walker::walkLine(std::string_view Text, long long Number) {
   Notes.clear();
   Brackets.clear();
   Quotations = 0;
-  Sentences.fill({});
+  Counted = 0;
+  Waiting = 0;
+  beginSentence(0);
   Spans.clear();
   MetCount = 0;
   KanjiLength = KanaLength = 0;
-  OpenText = HasText = false;
+  OpenText = HasText = LoneLead = false;
   Terminated = 0;
-  long long Column = 0;
-  std::size_t Length = 0;
-  int Code = Text.empty() ? -1 : codeAt(Text, 0, Length);
-  for (std::size_t Pos = 0; Pos < Text.size();) {
-    const Met C{static_cast<std::uint32_t>(Pos), ++Column, Code};
-    const std::size_t Next = Pos + Length;
-    std::size_t NextLength = 0;
-    const int NextCode = Next < Text.size() ? codeAt(Text, Next, NextLength) : -1;
-    character(C, NextCode);
-    Pos = Next;
-    Code = NextCode;
-    Length = NextLength;
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  const std::size_t Size = Text.size();
+  for (std::size_t Pos = 0; Pos < Size;) {
+    const unsigned char Lead = Bytes[Pos];
+    LeadKind Kind = LeadKinds[Lead];
+    const auto Place = static_cast<std::uint32_t>(Pos);
+    const auto Column = static_cast<std::uint32_t>(MetCount + 1);
+    int Code = Lead;
+    if (Kind >= LeadKind::Kana) {
+      if (Pos + 1 < Size) [[likely]] {
+        Code = Lead << 8 | Bytes[Pos + 1];
+        if (Tally && isBadTrail(Bytes[Pos + 1])) Counts.BrokenPair = true;
+        Pos += 2;
+      } else {  // a lead byte that ends the line is a character of its own
+        Kind = LeadKind::Other;
+        LoneLead = true;
+        Pos += 1;
+      }
+    } else {
+      Pos += 1;
+    }
+    remember(Place);
+    switch (Kind) {
+    case LeadKind::Kana:  // the most of a text: kana, and symbols that no rule looks at
+      if (Pairs) grade({Place, Column, Code});
+      [[fallthrough]];
+    case LeadKind::Text:
+    case LeadKind::Other:
+      counted(Column);
+      if (Runs) endRuns();
+      HasText = true;
+      OpenText |= Quotations == 0;
+      // The kana after it, as many as there are, taken together: nothing
+      // but their count matters.
+      if (Kind == LeadKind::Kana && !Pairs) Pos = skipKana(Bytes, Pos, Size);
+      continue;
+    case LeadKind::Kanji:
+      counted(Column);
+      HasText = true;
+      OpenText |= Quotations == 0;
+      if (Pairs) grade({Place, Column, Code});
+      if (!Runs) continue;
+      if (KanaLength) endKanaRun();
+      if (Code < 0x889F) {  // no kanji below them
+        if (KanjiLength) endKanjiRun();
+      } else {
+        if (KanjiLength++ == 0) KanjiStart = {Place, Column, Code};
+        if (!Pairs) Pos = skipKanji(Bytes, Pos, Size);
+      }
+      KanjiEnd = static_cast<std::uint32_t>(Pos);
+      continue;
+    case LeadKind::HalfKana:
+    case LeadKind::Voicing:
+      if (Kind == LeadKind::HalfKana) counted(Column);
+      HasText = true;
+      OpenText |= Quotations == 0;
+      if (!Runs) continue;
+      if (KanjiLength) endKanjiRun();
+      if (KanaLength++ == 0) KanaStart = {Place, Column, Code};
+      KanaEnd = Place + 1;
+      continue;
+    case LeadKind::Space:
+    case LeadKind::Tab:
+      if (Kind == LeadKind::Tab) counted(Column);
+      if (Runs) endRuns();
+      continue;
+    case LeadKind::Mark: break;
+    }
+    mark({Place, Column, Code});
   }
   endLine();
 }
 
-void Walker::character(const Met& C, int Next) {
+// A character that opens with 0x81: a mark, a bracket, the full-width
+// space, 々 or a symbol.
+void Walker::mark(const Met& C) {
   const int Code = C.Code;
-  if (Code > 0xFF && !Tally && Pairs) {  // grade
-    const int Grade = Pairs->Grades[static_cast<std::size_t>(Code)];
-    if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1))
-      note({C.Column, RuleKind::Grade, 0, Options.MaxGrade, 0, C.Place, 2, Grade});
+  if (Pairs) grade(C);
+  if (Code != FullSpace) {
+    counted(C.Column);
+    HasText = true;
   }
-  if (isKanji(Code)) {
-    if (KanjiLength++ == 0) KanjiStart = C;
-    KanjiEnd = C.Place + 2;
-  } else if (KanjiLength) {
-    endKanjiRun();
-  }
-  if (isHalfwidthKana(Code)) {
-    if (KanaLength++ == 0) KanaStart = C;
-    KanaEnd = C.Place + 1;
-  } else if (KanaLength) {
-    endKanaRun();
-  }
-  if (!isBlank(Code)) HasText = true;
-
-  Sentence& Current = Sentences[depth()];
-  if (isCounted(Code)) {
-    if (Current.Column == 0) Current.Column = C.Column;
-    ++Current.Characters;
-    // A quotation's characters are characters of the sentence around it.
-    for (std::size_t D = 0; D < depth(); ++D) {
-      if (Sentences[D].Column == 0) Sentences[D].Column = C.Column;
-      ++Sentences[D].Characters;
+  if (Runs) {
+    if (KanaLength) endKanaRun();
+    if (Code == Repeat) {
+      if (KanjiLength++ == 0) KanjiStart = C;
+      KanjiEnd = C.Place + 2;
+    } else if (KanjiLength) {
+      endKanjiRun();
     }
   }
 
-  const int Previous = MetCount ? back(0).Code : -1;
+  const int Previous = MetCount > 1 ? back(1).Code : -1;
+  std::size_t NextLength = 0;
+  const int Next = C.Place + 2 < Line.size() ? codeAt(Line, C.Place + 2, NextLength) : -1;
   const bool Decimal = (Code == Period || Code == Comma) && isDigit(Previous) && isDigit(Next);
   if (isBracket(Code)) {
     if (isOpening(Code)) {
       Brackets.push_back({Code, C.Place, C.Column});
       if (isQuotation(Code)) {
         ++Quotations;
-        Sentences[depth()] = {};
+        beginSentence(depth());
       }
     } else {
       // The bracket it closes, however deep; those above it are left open.
@@ -289,47 +424,41 @@ void Walker::character(const Met& C, int Next) {
         Brackets.pop_back();
       }
     }
-  } else if (Quotations == 0 && !isBlank(Code) && !analysis::isTerminatorPair(Code >> 8, Code & 0xFF)) {
+  } else if (Quotations == 0 && Code != FullSpace && !analysis::isTerminatorPair(Code >> 8, Code & 0xFF)) {
     OpenText = true;
   }
 
+  const bool Terminator = (Code == Maru || Code == Question || Code == Bang || Code == Period) && !Decimal;
+  const bool Mark = (Code == Maru || Code == Period || Code == Ten || Code == Comma) && !Decimal;
   if ((Code == Ten || Code == Comma) && !Decimal) {
     Sentence& S = Sentences[depth()];
     if (++S.Commas == Options.MaxCommas + 1) S.PastLimit = C.Column;
   }
-  if ((Code == Maru || Code == Period || Code == Ten || Code == Comma) && !Decimal) mark(C, Next, Code);
-
-  const bool Terminator = (Code == Maru || Code == Question || Code == Bang || Code == Period) && !Decimal;
-  Last[MetCount++ % Remembered] = C;
-  if (Terminator) {
-    if (Quotations) {
-      endInner(depth());
-    } else {
-      endSentence(C);
-    }
-  }
-}
-
-// The 句点 and 読点 of each pair: counted by the first walk, and those of
-// the mark the text uses less found by the second.
-void Walker::mark(const Met& C, int Next, int Code) {
-  (void)Next;
-  if (Tally) {
+  // The 句点 and 読点 of each pair: counted by the first walk, and those of
+  // the mark the text uses less found by the second.
+  if (Mark && Tally) {
     TextTally& T = Counts;
     if (Code == Maru && ++T.Marus == 1 && T.Periods) T.PeriodFirst = true;
     if (Code == Period && ++T.Periods == 1 && !T.Marus) T.PeriodFirst = true;
     if (Code == Ten && ++T.Tens == 1 && T.Commas) T.CommaFirst = true;
     if (Code == Comma && ++T.Commas == 1 && !T.Tens) T.CommaFirst = true;
-    return;
+  } else if (Mark && on(RuleKind::MixedMarks) && (Code == MinorMaru || Code == MinorTen)) {
+    const bool IsMaru = Code == Maru || Code == Period;
+    const std::uint64_t Uses = Code == Maru ? Counts.Marus : Code == Period ? Counts.Periods
+                             : Code == Ten ? Counts.Tens : Counts.Commas;
+    const std::uint64_t Others = Code == Maru ? Counts.Periods : Code == Period ? Counts.Marus
+                               : Code == Ten ? Counts.Commas : Counts.Tens;
+    note({C.Column, RuleKind::MixedMarks, static_cast<long long>(Uses), static_cast<long long>(Others), 0,
+          C.Place, 2, IsMaru ? MajorMaru : MajorTen});
   }
-  if (!on(RuleKind::MixedMarks) || (Code != MinorMaru && Code != MinorTen)) return;
-  const bool IsMaru = Code == Maru || Code == Period;
-  const std::uint64_t Uses = Code == Maru ? Counts.Marus : Code == Period ? Counts.Periods
-                           : Code == Ten ? Counts.Tens : Counts.Commas;
-  const std::uint64_t Others = Code == Maru ? Counts.Periods : Code == Period ? Counts.Marus
-                             : Code == Ten ? Counts.Commas : Counts.Tens;
-  note({C.Column, RuleKind::MixedMarks, static_cast<long long>(Uses), static_cast<long long>(Others), 0,
-        C.Place, 2, IsMaru ? MajorMaru : MajorTen});
+  if (Terminator) {
+    if (Quotations) {
+      endInner(depth());
+      beginSentence(depth());
+    } else {
+      endSentence(C);
+    }
+  }
 }
 
 // The sentence inside a quotation at a depth ends: at a terminator, at its
@@ -338,7 +467,8 @@ void Walker::endInner(std::size_t Depth) {
   Sentence& S = Sentences[Depth];
   if (on(RuleKind::Commas) && S.Commas > Options.MaxCommas)
     note({S.PastLimit, RuleKind::Commas, S.Commas, Options.MaxCommas});
-  S = {};
+  S.Commas = 0;
+  Waiting &= ~(1u << Depth);
 }
 
 // A sentence of the text ends at a terminator outside every quotation.
@@ -346,25 +476,22 @@ void Walker::endSentence(const Met& Terminator) {
   Sentence& S = Sentences[0];
   ++Terminated;
   LastTerminator = Terminator;
-  Spans.emplace_back(S.Column, S.Characters);
+  Spans.emplace_back(S.Column, Counted - S.Since);
   if (on(RuleKind::Commas) && S.Commas > Options.MaxCommas)
     note({S.PastLimit, RuleKind::Commas, S.Commas, Options.MaxCommas});
-  S = {};
+  beginSentence(0);
 
   // The ending: the four characters before the terminator, those of the
   // final particles before them set aside.
   std::size_t Particles = 0;
   const std::size_t Before = MetCount - 1;  // characters of the line before the terminator
-  while (Particles < MostParticles && Particles < Before && Particles + 1 < Remembered &&
-         isFinalParticle(back(Particles + 1).Code))
+  while (Particles < MostParticles && Particles < Before && isFinalParticle(back(Particles + 1).Code))
     ++Particles;
   const std::size_t Window = std::min<std::size_t>({4, Before - Particles, Remembered - 2 - Particles});
   const std::uint32_t End = Particles ? back(Particles).Place : Terminator.Place;
   const std::uint32_t Start = Window ? back(Particles + Window).Place : End;
   const int Ending = analysis::classifyEnding(Line.substr(Start, End - Start));
   const analysis::Style Style = analysis::endingStyle(Ending);
-  const long long EndingColumn =
-      (Particles ? back(Particles).Column : Terminator.Column) - text::charCount(analysis::endingName(Ending));
 
   if (Tally) {
     if (Style == analysis::Style::Other) return;
@@ -372,6 +499,8 @@ void Walker::endSentence(const Met& Terminator) {
     (Style == analysis::Style::Plain ? Counts.Styles.Plain : Counts.Styles.Polite) += 1;
     return;
   }
+  const long long EndingColumn =
+      (Particles ? back(Particles).Column : Terminator.Column) - text::charCount(analysis::endingName(Ending));
   if (on(RuleKind::Style) && Style != analysis::Style::Other && Keep != analysis::Style::Other &&
       Style != Keep)
     note({EndingColumn, RuleKind::Style, 0, 0, Ending});
@@ -428,8 +557,7 @@ void Walker::endKanaRun() {
 }
 
 void Walker::endLine() {
-  if (KanjiLength) endKanjiRun();
-  if (KanaLength) endKanaRun();
+  endRuns();
   // A bracket left open ends with its line.
   while (!Brackets.empty()) {
     const Open& Left = Brackets.back();
@@ -441,13 +569,8 @@ void Walker::endLine() {
   // A line of quotations alone is one sentence, of no style.
   const bool QuotationLine = HasText && !OpenText;
   if (QuotationLine) {
-    long long Characters = 0, Column = 0;
-    for (const auto& [SpanColumn, SpanCharacters] : Spans) {
-      if (!Column) Column = SpanColumn;
-      Characters += SpanCharacters;
-    }
-    if (!Column) Column = Sentences[0].Column;
-    Spans.assign(1, {Column, Characters + Sentences[0].Characters});
+    const long long Column = Spans.empty() ? Sentences[0].Column : Spans.front().first;
+    Spans.assign(1, {Column, Counted});
   }
   // Text with no sentence of its own (a title, a quotation) breaks a run of
   // endings; an empty line does not.
@@ -477,30 +600,20 @@ void Walker::endLine() {
 }
 
 // Reads the text's lines into a walker; the errors that a line shows are
-// noted (5) or raised (62) as the checker has always found them.
+// noted (5), to be raised at the end of the first walk, or raised (62).
 template <typename PerLine>
 static void walkText(host::InputFile& File, Walker& W, PerLine After) {
+  std::string Spill;
   for (long long Number = 1; !host::atEnd(File); ++Number) {
-    const std::string Line = host::readTextLine(File);
-    if (!Line.empty()) {
-      // A lead byte followed by a byte that cannot be its trail, a line end
-      // among them, is error 5, as in the kanji scan; it waits for the end
-      // of the text, since a lead byte that ends the text is error 62 and
-      // comes first, as in the paragraph reader.
-      for (std::size_t I = 0; I < Line.size(); ++I) {
-        const auto B = static_cast<unsigned char>(Line[I]);
-        if (!text::isLeadByte(B)) continue;
-        if (I + 1 == Line.size()) {
-          if (File.Ended) text::raiseError(62);
-          W.Counts.BrokenPair = true;
-        } else {
-          const auto T = static_cast<unsigned char>(Line[I + 1]);
-          if (T < 0x40 || T == 0x7F || T >= 0xFD) W.Counts.BrokenPair = true;
-          ++I;
-        }
-      }
-    }
+    const std::string_view Line = host::readTextLine(File, Spill);
     W.walkLine(Line, Number);
+    // A lead byte that ends the line has lost its trail byte: to the end
+    // of the text, error 62, which comes first, as in the paragraph reader;
+    // to the line's end, error 5, as a trail byte that cannot be one.
+    if (W.LoneLead) {
+      if (File.Ended) text::raiseError(62);
+      W.Counts.BrokenPair = true;
+    }
     After(W);
   }
 }

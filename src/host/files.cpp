@@ -415,6 +415,27 @@ std::string readTextLine(InputFile& File, std::size_t MaxBytes) {
   }
 }
 
+std::string_view readTextLine(InputFile& File, std::string& Spill, std::size_t MaxBytes) {
+  if (!File.Ended && File.Pos < File.Length) {
+    const auto* Start = reinterpret_cast<const char*>(File.Buffer.get() + File.Pos);
+    const std::size_t Left = File.Length - File.Pos;
+    const auto* Return = static_cast<const char*>(std::memchr(Start, '\r', std::min(Left, MaxBytes)));
+    // A CR with its next byte in the buffer, and none of the other bytes
+    // that end or change a line before it.
+    if (Return && static_cast<std::size_t>(Return - Start) + 1 < Left) {
+      const std::size_t Length = static_cast<std::size_t>(Return - Start);
+      if (!std::memchr(Start, '\n', Length) && !std::memchr(Start, 0x00, Length) &&
+          !std::memchr(Start, 0x1A, Length)) {
+        File.Pos += Length + 1;
+        if (File.Buffer[File.Pos] == 0x0A) ++File.Pos;
+        return {Start, Length};
+      }
+    }
+  }
+  Spill = readTextLine(File, MaxBytes);
+  return Spill;
+}
+
 void closeFile(InputFile& File) {
   File.Source.reset();
   File.Pos = File.Length = 0;

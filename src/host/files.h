@@ -130,6 +130,10 @@ inline int readByte(InputFile& File) {
 /// line; NUL bytes are dropped; a Ctrl-Z ends the line and the text. A line
 /// is cut after MaxBytes (at a character boundary).
 std::string readTextLine(InputFile& File, std::size_t MaxBytes = MaxLineBytes);
+/// The same line as a view: of the buffer itself when the line and its CR
+/// lie whole in it (the common case, which copies nothing), else of Spill,
+/// which readTextLine fills. The view holds until the next read of File.
+std::string_view readTextLine(InputFile& File, std::string& Spill, std::size_t MaxBytes = MaxLineBytes);
 void closeFile(InputFile& File);
 
 /// Opens a text file for output, written in Shift-JIS with CR LF (a foreign
