@@ -26,6 +26,11 @@ TextBlocks openBlocks(host::InputFile& File, unsigned Wanted, std::size_t LookBa
   std::memset(Blocks.Bytes.get(), 0, Blocks.LookBack);
   std::memset(Blocks.Masks.get(), 0,
               Blocks.LookBack / text::ScanBlockBytes * sizeof(text::BlockMasks));
+  if (Wanted & text::ScanScripts) {
+    Blocks.Scripts = text::ReusedArray<text::ScriptMasks>(Blocks.Capacity / text::ScanBlockBytes);
+    std::memset(Blocks.Scripts.get(), 0,
+                Blocks.LookBack / text::ScanBlockBytes * sizeof(text::ScriptMasks));
+  }
   Blocks.From = Blocks.To = Blocks.End = Blocks.LookBack;
   Blocks.TextStart = static_cast<std::ptrdiff_t>(Blocks.LookBack);
   return Blocks;
@@ -61,6 +66,9 @@ bool nextChunk(TextBlocks& Blocks) {
   std::memmove(Blocks.Bytes.get(), Blocks.Bytes.get() + Keep, Kept);
   std::memmove(Blocks.Masks.get(), Blocks.Masks.get() + Keep / text::ScanBlockBytes,
                Kept / text::ScanBlockBytes * sizeof(text::BlockMasks));
+  if (Blocks.Scripts.get())
+    std::memmove(Blocks.Scripts.get(), Blocks.Scripts.get() + Keep / text::ScanBlockBytes,
+                 Kept / text::ScanBlockBytes * sizeof(text::ScriptMasks));
   Blocks.TextStart -= static_cast<std::ptrdiff_t>(Keep);
   Blocks.From = Blocks.LookBack;
 
@@ -76,11 +84,13 @@ bool nextChunk(TextBlocks& Blocks) {
   const std::size_t Scanned = wholeBlocks(Blocks.End);
   std::memset(Blocks.Bytes.get() + Blocks.End, 0, Scanned - Blocks.End);
   text::scanBlocks(Blocks.Kind, Fresh, (Scanned - Kept) / text::ScanBlockBytes, Blocks.Wanted,
-                   Blocks.Carry, Blocks.Masks.get() + Kept / text::ScanBlockBytes);
+                   Blocks.Carry, Blocks.Masks.get() + Kept / text::ScanBlockBytes,
+                   Blocks.Scripts.get() ? Blocks.Scripts.get() + Kept / text::ScanBlockBytes : nullptr);
   if (Blocks.Ended && Scanned < Blocks.Capacity) {
     // The block after the text: no byte, no character, whatever the buffer held.
     std::memset(Blocks.Bytes.get() + Scanned, 0, text::ScanBlockBytes);
     Blocks.Masks[Scanned / text::ScanBlockBytes] = {};
+    if (Blocks.Scripts.get()) Blocks.Scripts[Scanned / text::ScanBlockBytes] = {};
   }
   Blocks.To = Blocks.Ended ? Blocks.End : Blocks.End - Blocks.LookAhead;
   return Blocks.From < Blocks.To || !Blocks.Ended;

@@ -28,6 +28,7 @@ struct TextBlocks {
   std::size_t Capacity = 0;   // bytes of Bytes
   text::ReusedArray<unsigned char> Bytes;     // the kept bytes, then the chunk
   text::ReusedArray<text::BlockMasks> Masks;  // one per block of Bytes
+  text::ReusedArray<text::ScriptMasks> Scripts;  // the same, when the scan asks for text::ScanScripts
   std::size_t From = 0;                       // the first byte of Bytes not yet given to the scan
   std::size_t To = 0;                         // the end of the bytes given this time
   std::size_t End = 0;                        // the end of the text's bytes in Bytes

@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include <set>
+
 namespace cli {
 
 // The options as given, over the configuration file's [check].
@@ -32,7 +34,10 @@ static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& D
     if (!Given.Rules) throw UsageError{"--rules " + Error};
     Given.RulesList = *Args.Rules;
   }
+  if (Args.MaxGrade && Args.ReaderGrade)
+    throw UsageError{"takes --max-grade N (every kanji above N) or --reader-grade N (the first of each), not both"};
   if (Args.MaxGrade) Given.MaxGrade = static_cast<int>(wholeNumber(*Args.MaxGrade, "--max-grade", 0, 6));
+  else if (const std::optional<int> Reader = chosenReaderGrade(Args)) Given.MaxGrade = *Reader;
   if (Args.MaxLength)
     Given.MaxLength = *Args.MaxLength == "none" ? 0 : wholeNumber(*Args.MaxLength, "--max-length", 1, 1LL << 40);
   if (Args.Style) {
@@ -374,6 +379,22 @@ private:
   }
 };
 
+// For a reader's grade: each kanji above it flagged where it first occurs
+// in a file, the other findings as they are.
+class FirstKanjiOnly final : public figures::FindingSink {
+public:
+  explicit FirstKanjiOnly(figures::FindingSink& Out) : Out(Out) {}
+  void startFile() { Seen.clear(); }
+  void take(const figures::Finding& F) override {
+    if (F.Rule == figures::RuleKind::Grade && !Seen.insert(F.Text).second) return;
+    Out.take(F);
+  }
+
+private:
+  figures::FindingSink& Out;
+  std::set<std::string> Seen;
+};
+
 } // namespace
 
 int runCheck(const Arguments& Args, host::Drives& Disk) {
@@ -392,15 +413,18 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
   FindingWriter Out(Disk, Format == "json" ? FormatKind::Json : Format == "sarif" ? FormatKind::Sarif : FormatKind::Text,
                     Columns);
+  FirstKanjiOnly FirstOnly(Out);
+  const bool ForReader = !Args.MaxGrade && chosenReaderGrade(Args);
   bool Failed = false;
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     Out.Name = Args.Positional[I];
+    FirstOnly.startFile();
     try {
       host::InputFile Text = host::openInput(Disk, Targets[I]);
       Out.Counter.reset();
       if (Columns != ColumnKind::Characters)
         Out.Counter.emplace(host::openInput(Disk, Targets[I]), Columns, Disk.Foreign.get());
-      figures::checkText(Text, Options, Table, Out);
+      figures::checkText(Text, Options, Table, ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out);
       host::closeFile(Text);
     } catch (const text::RunTimeError& Error) {
       Out.flush();

@@ -27,6 +27,10 @@
 #include <string_view>
 #include <vector>
 
+namespace words {
+class Model;
+}
+
 namespace cli {
 
 /// Runs the command that Argv[1] names and returns the exit status; nullopt
@@ -93,10 +97,21 @@ int runSummary(const Arguments& Args, host::Drives& Disk);
 int runCheck(const Arguments& Args, host::Drives& Disk);
 int runReport(const Arguments& Args, host::Drives& Disk);
 int runWords(const Arguments& Args, host::Drives& Disk);
+int runRuby(const Arguments& Args, host::Drives& Disk);
 
 /// The word analyser's dictionary that --dictionary names, else
 /// VERDAX_MECAB_DICTIONARY, else "" (MeCab's own configuration).
 std::string chosenDictionary(const Arguments& Args);
 int runLsp(const Arguments& Args, host::Drives& Disk);
+
+/// The grade of the reader: --reader-grade N (0 to 6), else reader_grade
+/// of the configuration file; nullopt when neither gives one.
+std::optional<int> chosenReaderGrade(const Arguments& Args);
+
+/// The word analyser that gives the readings for a reader's grade: nullptr
+/// when the program has none or its dictionary cannot be read (a notice on
+/// standard error says so, and the dictionary's readings stand in). A
+/// dictionary named by --dictionary that cannot be read is a usage error.
+std::unique_ptr<words::Model> readerAnalyser(const Arguments& Args);
 
 } // namespace cli

@@ -19,12 +19,14 @@ struct OptionUse {
 };
 static constexpr OptionUse LimitedOptions[] = {
     {"--format", " paragraphs endings lengths kanji count summary check words "},
-    {"--dictionary", " words count "},
+    {"--dictionary", " words count summary report ruby "},
     {"--word", " count "},
     {"-j", " summary words count "},
     {"--pos", " words "},
     {"--min", " words "},
     {"--per-file", " words "},
+    {"--reader-grade", " summary check report ruby "},
+    {"--first-only", " ruby "},
     {"--keyword", " summary report "},
     {"--long", " summary report "},
     {"--max-length", " check "},
@@ -71,6 +73,7 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--max-commas", nullptr, &Arguments::MaxCommas},
     {"--max-kanji-run", nullptr, &Arguments::MaxKanjiRun},
     {"--max-same-ending", nullptr, &Arguments::MaxSameEnding},
+    {"--reader-grade", nullptr, &Arguments::ReaderGrade},
     {"--config", nullptr, &Arguments::Config},
     {"--word", nullptr, &Arguments::Word},
     {"--columns", nullptr, &Arguments::Columns},
@@ -107,6 +110,8 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.HalfWidth = true;
     else if (Word == "--per-file")
       Args.PerFile = true;
+    else if (Word == "--first-only")
+      Args.FirstOnly = true;
     else if (Word == "--no-config")
       Args.NoConfig = true;
     else if (Word == "--stdio")

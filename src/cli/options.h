@@ -38,6 +38,8 @@ struct Arguments {
   std::optional<std::string> MaxKanjiRun;  // --max-kanji-run N
   std::vector<std::string> KanjiRunAllow;  // --kanji-run-allow WORD, each time it is given
   std::optional<std::string> MaxSameEnding;  // --max-same-ending N
+  std::optional<std::string> ReaderGrade;  // --reader-grade N
+  bool FirstOnly = false;                  // --first-only (ruby)
   std::optional<std::string> Config;       // --config FILE
   bool NoConfig = false;                   // --no-config
   /// What the configuration file of the run sets: the file that --config

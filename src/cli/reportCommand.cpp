@@ -9,6 +9,7 @@
 #include "host/runTimeError.h"
 #include "page/html.h"
 #include "page/page.h"
+#include "words/words.h"
 
 #include <cctype>
 #include <cstdio>
@@ -175,7 +176,12 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
 }
 
 int runReport(const Arguments& Args, host::Drives& Disk) {
-  const page::PageOptions Options = pageOptions(Args, Disk);
+  page::PageOptions Options = pageOptions(Args, Disk);
+  Options.ReaderGrade = chosenReaderGrade(Args);
+  std::unique_ptr<words::Model> Words;
+  if (Options.ReaderGrade) Words = readerAnalyser(Args);
+  Options.Words = Words.get();
+  Options.Foreign = Disk.Foreign.get();
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
   const std::vector<std::string> Targets = givenFiles(Disk, Args.Positional);

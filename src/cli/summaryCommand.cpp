@@ -8,10 +8,13 @@
 #include "text/encoding.h"
 #include "host/files.h"
 #include "host/runTimeError.h"
+#include "figures/check.h"
 #include "figures/figures.h"
+#include "figures/readerKanji.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "output/table.h"
+#include "words/words.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +34,7 @@ enum class FormatKind { Table, Csv, Tsv, Json };
 struct FileRow {
   std::string Name;  // as given, UTF-8
   std::optional<figures::TextFigures> Figures;
+  std::vector<figures::ReaderKanji> Reader;  // with --reader-grade: the kanji above it
   std::string Error;  // UTF-8, when Figures is empty
   std::optional<text::RunTimeError> Failure;  // what Error says
 };
@@ -41,6 +45,8 @@ struct SummaryRequest {
   FormatKind Format = FormatKind::Table;
   unsigned Jobs = 1;
   kanji::GradeTableKind Table = kanji::GradeTableKind::Year1989;
+  std::optional<int> ReaderGrade;       // --reader-grade N
+  std::unique_ptr<words::Model> Words;  // the readings' analyser, when there is one
 };
 
 } // namespace
@@ -69,6 +75,8 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
   unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
   Request.Jobs = Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 1024)) : Cores;
   Request.Table = chosenGradeTable(Args);
+  Request.ReaderGrade = chosenReaderGrade(Args);
+  if (Request.ReaderGrade) Request.Words = readerAnalyser(Args);
   return Request;
 }
 
@@ -89,6 +97,11 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     try {
       host::InputFile Text = host::openInput(Disk, Targets[I]);
       Row.Figures = figures::textFigures(Text, Request.Options, Table);
+      if (Request.ReaderGrade) {
+        host::rewind(Text);
+        Row.Reader = figures::readerKanji(Text, *Request.ReaderGrade, Table, Request.Words.get(),
+                                          Disk.Foreign.get());
+      }
       host::closeFile(Text);
     } catch (const text::RunTimeError& Error) {
       if (Error.Number == text::OutOfMemory) return false;
@@ -96,6 +109,9 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
       Row.Failure = Error;
     } catch (const std::bad_alloc&) {
       return false;
+    } catch (const words::AnalyserError& Error) {
+      Row.Figures.reset();
+      Row.Error = Error.Message;
     }
     return true;
   };
@@ -207,6 +223,8 @@ static std::vector<Column> summaryColumns(const SummaryRequest& Request) {
   for (int Code = 0; Code <= 7; ++Code)
     Columns.push_back({"grade_" + std::to_string(Code),
                        Code == 0 ? "外" : Code == 7 ? "難" : std::to_string(Code) + "年"});
+  Columns.push_back({"readability", "読みやすさ"});
+  Columns.push_back({"kanji_grade_95", "必要学年"});
   if (Request.Options.Grade) {
     const std::string Grade = std::to_string(*Request.Options.Grade);
     Columns.push_back({"grade_kanji_distinct", Grade + "年以上(字)"});
@@ -214,6 +232,8 @@ static std::vector<Column> summaryColumns(const SummaryRequest& Request) {
   }
   for (const std::string& Keyword : Request.KeywordsUtf8)
     Columns.push_back({"keyword:" + Keyword, "「" + Keyword + "」"});
+  if (Request.ReaderGrade)
+    Columns.push_back({"reader_kanji", std::to_string(*Request.ReaderGrade) + "年までに習わない漢字", true});
   return Columns;
 }
 
@@ -244,6 +264,13 @@ static std::vector<std::string> summaryValues(const figures::TextFigures& F, boo
   };
   for (std::uint64_t Count : F.Kanji.GradeTally)
     Values.push_back(N(Count));
+  Values.push_back(hundredthsText(figures::readabilityHundredths(F)));
+  // The grade that the kanji need; past grade 6 the table says so, the
+  // other formats leave it empty (null in JSON), as for no kanji.
+  const std::optional<int> Needed = figures::kanjiGrade95(F.Kanji);
+  if (!Needed) Values.push_back("");
+  else if (*Needed == figures::BeyondGrades) Values.push_back(JapaneseVerdict ? "中学以上" : "");
+  else Values.push_back(JapaneseVerdict ? N(*Needed) + "年" : N(*Needed));
   return Values;
 }
 
@@ -256,6 +283,42 @@ static std::vector<std::string> optionalValues(const figures::TextFigures& F, co
   for (std::size_t I = 0; I < Request.Options.Keywords.size(); ++I)
     Values.push_back(std::to_string(I < F.KeywordCounts.size() ? F.KeywordCounts[I] : 0));
   return Values;
+}
+
+// The kanji above the reader's grade in one field: their number in the
+// table (the list follows it), else each with its count (散:2 好:1).
+static std::string readerKanjiText(const std::vector<figures::ReaderKanji>& Reader, bool ForPeople) {
+  if (ForPeople) return std::to_string(Reader.size()) + "字";
+  std::string Text;
+  for (const figures::ReaderKanji& K : Reader) {
+    if (!Text.empty()) Text += ' ';
+    Text += figures::findingText(K.Kanji) + ":" + std::to_string(K.Count);
+  }
+  return Text;
+}
+
+// A kanji's reading as the list shows it: the word's (散る ちる), or the
+// dictionary's, marked so (サン・ち(る)〔辞書〕).
+static std::string readingText(const figures::ReaderKanji& K) {
+  if (!K.FromDictionary) return K.Word + " " + K.Reading;
+  return K.Reading.empty() ? "" : K.Reading + "〔辞書〕";
+}
+
+// Under the table: each file's kanji above the reader's grade, once each,
+// with their grade, count and reading, in the order they first occur.
+static std::string readerTable(const std::vector<FileRow>& Rows, const SummaryRequest& Request) {
+  if (!Request.ReaderGrade) return "";
+  output::Table T;
+  T.Headings = {"ファイル", "漢字", "学年", "回", "初出", "読み"};
+  T.RightAligned = {false, false, false, true, false, false};
+  for (const FileRow& Row : Rows)
+    for (const figures::ReaderKanji& K : Row.Reader)
+      T.Rows.push_back({Row.Name, figures::findingText(K.Kanji), figures::gradeCodeName(K.GradeCode),
+                        std::to_string(K.Count), std::to_string(K.Line) + ":" + std::to_string(K.Column),
+                        readingText(K)});
+  const std::string Heading = "\n" + std::to_string(*Request.ReaderGrade) + "年までに習わない漢字" +
+                              (Request.Words ? "" : "（読みは辞書から）") + "\n";
+  return Heading + (T.Rows.empty() ? std::string("なし\n") : output::alignedTable(T));
 }
 
 static std::string tabular(const std::vector<FileRow>& Rows, const figures::TextFigures& Total,
@@ -276,13 +339,14 @@ static std::string tabular(const std::vector<FileRow>& Rows, const figures::Text
   const std::string TableName(kanji::gradeTableName(Request.Table));
   if (!ForPeople) T.Headings.push_back("error");
   auto addRow = [&](const std::string& Name, const figures::TextFigures* F, bool IsTotal,
-                    const std::string& Error) {
+                    const std::string& Error, const std::vector<figures::ReaderKanji>* Reader) {
     std::vector<std::string> Row = {Name};
     if (F) {
       for (std::string& Value : summaryValues(*F, IsTotal, ForPeople))
         Row.push_back(std::move(Value));
       for (std::string& Value : optionalValues(*F, Request))
         Row.push_back(std::move(Value));
+      if (Request.ReaderGrade) Row.push_back(Reader ? readerKanjiText(*Reader, ForPeople) : "");
       Row.push_back(TableName);
       if (!ForPeople) Row.push_back("");
     } else if (ForPeople) {
@@ -294,9 +358,9 @@ static std::string tabular(const std::vector<FileRow>& Rows, const figures::Text
     T.Rows.push_back(std::move(Row));
   };
   for (const FileRow& Row : Rows)
-    addRow(Row.Name, Row.Figures ? &*Row.Figures : nullptr, false, Row.Error);
-  addRow(ForPeople ? "合計" : "(total)", &Total, true, "");
-  if (ForPeople) return output::alignedTable(T);
+    addRow(Row.Name, Row.Figures ? &*Row.Figures : nullptr, false, Row.Error, &Row.Reader);
+  addRow(ForPeople ? "合計" : "(total)", &Total, true, "", nullptr);
+  if (ForPeople) return output::alignedTable(T) + readerTable(Rows, Request);
   return Request.Format == FormatKind::Csv ? output::csvTable(T) : output::tsvTable(T);
 }
 
@@ -312,6 +376,17 @@ static void jsonFigures(output::JsonWriter& W, const figures::TextFigures& F, bo
     if (Values[I].empty()) output::nullValue(W);
     else if (C.Text) output::value(W, Values[I]);
     else output::rawValue(W, Values[I]);
+  }
+  // The share of the kanji taught by the end of each grade, beside the
+  // grade they need.
+  output::key(W, "kanji_taught_by_grade");
+  if (figures::kanjiTotal(F.Kanji) == 0) {
+    output::nullValue(W);
+  } else {
+    output::beginArray(W);
+    for (int Grade = 1; Grade <= 6; ++Grade)
+      output::hundredthsValue(W, *figures::taughtByGradeHundredths(F.Kanji, Grade));
+    output::endArray(W);
   }
   if (Request.Options.Grade) {
     output::key(W, "grade_kanji_distinct");
@@ -332,6 +407,36 @@ static void jsonFigures(output::JsonWriter& W, const figures::TextFigures& F, bo
     }
     output::endArray(W);
   }
+}
+
+// The kanji above the reader's grade: kanji, grade (1-6, or null for grade
+// codes 0 and 7, with grade_code beside it), count, where it first stands,
+// the word and its reading or the dictionary's readings.
+static void jsonReaderKanji(output::JsonWriter& W, const std::vector<figures::ReaderKanji>& Reader) {
+  output::key(W, "reader_kanji");
+  output::beginArray(W);
+  for (const figures::ReaderKanji& K : Reader) {
+    output::beginObject(W);
+    output::key(W, "kanji");
+    output::value(W, figures::findingText(K.Kanji));
+    output::key(W, "grade_code");
+    output::value(W, K.GradeCode);
+    output::key(W, "count");
+    output::value(W, K.Count);
+    output::key(W, "line");
+    output::value(W, K.Line);
+    output::key(W, "column");
+    output::value(W, K.Column);
+    output::key(W, "word");
+    if (K.FromDictionary) output::nullValue(W);
+    else output::value(W, K.Word);
+    output::key(W, "reading");
+    output::value(W, K.Reading);
+    output::key(W, "reading_from");
+    output::value(W, K.FromDictionary ? "dictionary" : "analyser");
+    output::endObject(W);
+  }
+  output::endArray(W);
 }
 
 int runSummary(const Arguments& Args, host::Drives& Disk) {
@@ -357,6 +462,10 @@ int runSummary(const Arguments& Args, host::Drives& Disk) {
       output::key(W, "grade");
       output::value(W, *Request.Options.Grade);
     }
+    if (Request.ReaderGrade) {
+      output::key(W, "reader_grade");
+      output::value(W, *Request.ReaderGrade);
+    }
     output::key(W, "files");
     output::beginArray(W);
     for (const FileRow& Row : Rows) {
@@ -365,6 +474,7 @@ int runSummary(const Arguments& Args, host::Drives& Disk) {
       output::value(W, Row.Name);
       if (Row.Figures) jsonFigures(W, *Row.Figures, false, Request);
       else output::key(W, "error"), output::value(W, Row.Error);
+      if (Row.Figures && Request.ReaderGrade) jsonReaderKanji(W, Row.Reader);
       output::endObject(W);
     }
     output::endArray(W);

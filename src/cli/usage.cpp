@@ -25,18 +25,23 @@ const char UsageText[] =
     "       verdax examples KEYWORD FILE -o OUT [--half-width]\n"
     "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
     "       verdax summary FILE... [--grade N] [--keyword K]... [--long N]\n"
-    "                      [--format table|csv|tsv|json] [-j N]\n"
+    "                      [--reader-grade N] [--dictionary DIR] [--format table|csv|tsv|json]\n"
+    "                      [-j N]\n"
     "                                                      one row of figures per file\n"
     "       verdax check FILE... [--rules ID,...|all] [--max-length N|none]\n"
     "                      [--style auto|plain|polite|none] [--max-grade N] [--max-commas N]\n"
     "                      [--max-kanji-run N] [--kanji-run-allow WORD]... [--max-same-ending N]\n"
-    "                      [--format text|json|sarif] [--columns characters|bytes|utf16]\n"
+    "                      [--reader-grade N] [--format text|json|sarif]\n"
+    "                      [--columns characters|bytes|utf16]\n"
     "                                                      findings as FILE:LINE:COLUMN: message [RULE]\n"
-    "       verdax report FILE... [--grade N] [--long N] [--keyword K]... [-o OUT|DIR]\n"
+    "       verdax report FILE... [--grade N] [--long N] [--keyword K]... [--reader-grade N]\n"
+    "                      [--dictionary DIR] [-o OUT|DIR]\n"
     "                                                      a page to look at and print (HTML)\n"
     "       verdax words FILE... [--format table|csv|tsv|json] [--pos CLASS,...] [--min N]\n"
     "                      [--per-file] [--dictionary DIR] [-j N]\n"
     "                                                      the words, most frequent first\n"
+    "       verdax ruby --reader-grade N FILE -o OUT [--first-only] [--dictionary DIR]\n"
+    "                                                      the text with readings (furigana)\n"
     "       verdax lsp                                     the checker as a language server for editors\n"
     "\n"
     "Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
@@ -88,7 +93,14 @@ const char UsageText[] =
     "their base form, reading, part of speech and count, as the word analyser\n"
     "(MeCab) reads them; --pos 名詞,動詞 keeps those classes, --min N the words met\n"
     "N times or more. --dictionary DIR (or VERDAX_MECAB_DICTIONARY) names the\n"
-    "MeCab dictionary; else MeCab's own configuration (mecabrc) does.\n";
+    "MeCab dictionary; else MeCab's own configuration (mecabrc) does.\n"
+    "--reader-grade N (or reader_grade in .verdax.toml) is for a reader of grade N\n"
+    "(0 to 6): summary and report list the kanji above it once each with their\n"
+    "count and reading (the word's, from the word analyser, else the dictionary's),\n"
+    "check flags the first of each. ruby writes the text with the reading of every\n"
+    "word that holds such a kanji in Aozora Bunko's notation (｜漢字《かんじ》), in\n"
+    "the text's encoding and line ends; --first-only gives each word its reading\n"
+    "where it first occurs.\n";
 
 // The usage lines of one command, with "usage:" before the first.
 std::string commandUsage(std::string_view Name) {
@@ -115,6 +127,7 @@ static constexpr Command Commands[] = {
     {"kanji", runKanji},           {"kanji-list", runKanjiList},  {"kanji-text", runKanjiText},
     {"count", runCount},           {"examples", runExamples},     {"summary", runSummary},
     {"check", runCheck},           {"report", runReport},         {"words", runWords},
+    {"ruby", runRuby},
     {"lsp", runLsp},
 };
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -74,7 +75,7 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
 
   host::rewind(Text);
   kanji::KanjiSet Seen;
-  Figures.Kanji = kanji::countKanjiUsage(Text, Echo, Table, &Seen);
+  Figures.Kanji = kanji::countKanjiUsage(Text, Echo, Table, &Seen, &Figures.Scripts);
   if (Options.Grade) {
     for (int Code = 0; Code < 8; ++Code)
       if (isAtOrAbove(Code, *Options.Grade))
@@ -107,6 +108,11 @@ void addFigures(TextFigures& Total, const TextFigures& One) {
   for (std::size_t I = 0; I < Total.Kanji.GradeTally.size(); ++I)
     Total.Kanji.GradeTally[I] += One.Kanji.GradeTally[I];
   Total.Kanji.Characters += One.Kanji.Characters;
+  for (std::size_t S = 0; S < kanji::ScriptRuns::ScriptCount; ++S) {
+    Total.Scripts.Characters[S] += One.Scripts.Characters[S];
+    Total.Scripts.Runs[S] += One.Scripts.Runs[S];
+  }
+  Total.Scripts.Commas += One.Scripts.Commas;
   Total.GradeKanji |= One.GradeKanji;
   Total.GradeOccurrences += One.GradeOccurrences;
   Total.KeywordCounts.resize(std::max(Total.KeywordCounts.size(), One.KeywordCounts.size()));
@@ -133,6 +139,44 @@ std::optional<long long> kanjiRateHundredths(const kanji::UsageCounts& Counts) {
 
 analysis::StyleVerdict verdictOf(const TextFigures& Figures) {
   return analysis::styleVerdict(Figures.Plain, Figures.Polite, analysis::Style::Plain);
+}
+
+std::optional<long long> readabilityHundredths(const TextFigures& F) {
+  if (F.Sentences <= 0) return std::nullopt;
+  const kanji::ScriptRuns& R = F.Scripts;
+  auto meanRun = [&](kanji::ScriptRuns::Script S) {
+    return R.Runs[S] ? static_cast<double>(R.Characters[S]) / static_cast<double>(R.Runs[S]) : 0.0;
+  };
+  const double Sentences = static_cast<double>(F.Sentences);
+  const long long Counted = F.Characters - F.Sentences - static_cast<long long>(R.Commas);
+  const double Ls = static_cast<double>(std::max(0LL, Counted)) / Sentences;
+  const double Cp = static_cast<double>(R.Commas) / Sentences;
+  const double Score = -0.12 * Ls - 1.37 * meanRun(kanji::ScriptRuns::Letters) +
+                       7.4 * meanRun(kanji::ScriptRuns::Hiragana) -
+                       23.18 * meanRun(kanji::ScriptRuns::Kanji) -
+                       5.4 * meanRun(kanji::ScriptRuns::Katakana) - 4.67 * Cp + 115.79;
+  return std::llround(Score * 100);
+}
+
+std::optional<long long> taughtByGradeHundredths(const kanji::UsageCounts& Counts, int Grade) {
+  const std::uint64_t Total = kanjiTotal(Counts);
+  if (Total == 0) return std::nullopt;
+  std::uint64_t Taught = 0;
+  for (int G = 1; G <= Grade && G <= 6; ++G)
+    Taught += Counts.GradeTally[static_cast<std::size_t>(G)];
+  return static_cast<long long>(Taught * 10000 / Total);
+}
+
+std::optional<int> kanjiGrade95(const kanji::UsageCounts& Counts) {
+  const std::uint64_t Total = kanjiTotal(Counts);
+  if (Total == 0) return std::nullopt;
+  if ((Counts.GradeTally[0] + Counts.GradeTally[7]) * 100 > Total * 5) return BeyondGrades;
+  std::uint64_t Taught = 0;
+  for (int Grade = 1; Grade <= 6; ++Grade) {
+    Taught += Counts.GradeTally[static_cast<std::size_t>(Grade)];
+    if (Taught * 100 >= Total * 95) return Grade;
+  }
+  return BeyondGrades;  // not reached: at most 5 % are untaught
 }
 
 } // namespace figures

@@ -41,6 +41,7 @@ struct TextFigures {
   analysis::EndingCounts Endings{};
   std::uint64_t Plain = 0, Polite = 0;
   kanji::UsageCounts Kanji;
+  kanji::ScriptRuns Scripts;          // for the readability score
   kanji::KanjiSet GradeKanji;         // the kanji of SummaryOptions::Grade and above met
   std::uint64_t GradeOccurrences = 0;  // their occurrences
   std::vector<long long> KeywordCounts;  // in the order of SummaryOptions::Keywords
@@ -76,5 +77,26 @@ std::optional<long long> kanjiRateHundredths(const kanji::UsageCounts& Counts);
 std::uint64_t kanjiTotal(const kanji::UsageCounts& Counts);
 /// The verdict on the style of a text (a tie settles on plain).
 analysis::StyleVerdict verdictOf(const TextFigures& Figures);
+
+/// The readability score RS' of Tateisi, Ono and Yamada (1988), in its
+/// simplified form, in hundredths rounded to the nearest: higher is easier,
+/// 50 the mean of the authors' texts and 10 their deviation. From the mean
+/// sentence length in characters less its 句点 and 読点 (ls), the mean runs of
+/// letters, hiragana, kanji and katakana (la, lh, lc, lk; 0 for a script
+/// that does not occur) and the 読点 per 句点 (cp):
+/// RS' = -0.12 ls - 1.37 la + 7.4 lh - 23.18 lc - 5.4 lk - 4.67 cp + 115.79.
+/// The 句点 are the sentences' terminators (。．？！), the 読点 、 and ，.
+/// nullopt without a sentence.
+std::optional<long long> readabilityHundredths(const TextFigures& Figures);
+
+/// The share of the text's kanji that are taught by the end of grade 1 to
+/// 6, in hundredths of a percent, cut; nullopt without kanji.
+std::optional<long long> taughtByGradeHundredths(const kanji::UsageCounts& Counts, int Grade);
+/// What a text's kanji need: the lowest grade by whose end at least 95 % of
+/// its kanji (every occurrence counted) are taught, 1 to 6; BeyondGrades
+/// when more than 5 % are taught in no grade (grade codes 0 and 7); nullopt
+/// without kanji.
+inline constexpr int BeyondGrades = 7;
+std::optional<int> kanjiGrade95(const kanji::UsageCounts& Counts);
 
 } // namespace figures

@@ -102,17 +102,53 @@ struct UsageLookups {
   std::array<unsigned char, 65536> Lanes;
 };
 
+// The runs of the scripts as the scan goes: each script's characters are
+// marked at their last byte, and the marks of the block before tell whether
+// a run goes on into this one.
+struct RunScan {
+  ScriptRuns Runs;
+  std::array<std::uint64_t, ScriptRuns::ScriptCount> EndsBefore{};
+  std::uint64_t KanjiLeadsBefore = 0;
+};
+
 // What a scan of the usage counts works with.
 struct UsageScan {
   const signed char* Grades;  // PairGrades
   bool LowKanjiFree;
   KanjiSet* Seen;
+  RunScan* Scripts;
   const unsigned char* Lanes;
   UsageCounts Counts;
   std::uint64_t Line = 1;
   std::uint64_t Page = 1;
 };
 } // namespace
+
+// Adds a block's characters and the runs they begin, of every script, the
+// kanji given by their lead bytes. A character continues a run when the one
+// before it, which ends one byte before its first byte (two before its
+// last byte when it is a pair), is of its script.
+template <bool Hardware>
+[[gnu::always_inline]] static inline void tallyRuns(RunScan& Scan, const text::BlockMasks& Masks,
+                                                   const text::ScriptMasks& Scripts,
+                                                   std::uint64_t Given, std::uint64_t KanjiLeads) {
+  const std::uint64_t Ends[ScriptRuns::ScriptCount] = {
+      Scripts.Letters & Given, Scripts.Hiragana & Given,
+      ((KanjiLeads << 1 | Scan.KanjiLeadsBefore >> 63) | Scripts.KanjiMarks) & Given,
+      Scripts.Katakana & Given};
+  Scan.KanjiLeadsBefore = KanjiLeads;
+  const std::uint64_t Pairs = ~Masks.Starts;  // the trail bytes
+  for (std::size_t S = 0; S < ScriptRuns::ScriptCount; ++S) {
+    const std::uint64_t E = Ends[S], Before = Scan.EndsBefore[S];
+    const std::uint64_t Continuing =
+        E & ((Pairs & (E << 2 | Before >> 62)) | (~Pairs & (E << 1 | Before >> 63)));
+    const int Count = bitCount<Hardware>(E);
+    Scan.Runs.Characters[S] += static_cast<std::uint64_t>(Count);
+    Scan.Runs.Runs[S] += static_cast<std::uint64_t>(Count - bitCount<Hardware>(Continuing));
+    Scan.EndsBefore[S] = E;
+  }
+  Scan.Runs.Commas += static_cast<std::uint64_t>(bitCount<Hardware>(Scripts.Commas & Given));
+}
 
 // The lanes of the classes 0, 2, 4, 6, 8 in a word of six-bit lanes, and
 // those of a word of twelve-bit lanes, which hold the counts of 64 blocks.
@@ -124,7 +160,7 @@ static_assert(BlocksPerCount * text::ScanBlockBytes / 2 <= WideLane);
 // The given bytes of a chunk when nothing is shown: the characters are
 // counted from the masks, and each pair looked up adds one to its class's
 // lane. Inlined into a form for each kind of processor.
-template <bool Hardware>
+template <bool Hardware, bool Scripts>
 [[gnu::always_inline]] static inline void countChunkWith(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
   const unsigned char* const Bytes = Blocks.Bytes.get();
   const unsigned char* const Lanes = Scan.Lanes;
@@ -176,6 +212,18 @@ template <bool Hardware>
             Scan.Seen->set(static_cast<std::size_t>(Code));
         }
       }
+      if constexpr (Scripts) {
+        // The kanji are the pairs from lead byte 0x88 on, but for the rare
+        // ones that the lookup found to be no kanji (NotKanji, class 1).
+        std::uint64_t KanjiLeads = textLeads(Blocks, B, Given) & Masks.HighLeads;
+        if ((Classes >> 6) & 63) [[unlikely]]
+          for (std::uint64_t Leads = KanjiLeads; Leads; Leads &= Leads - 1) {
+            const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Leads));
+            if (Scan.Grades[Bytes[Pos] << 8 | Bytes[Pos + 1]] < 0)
+              KanjiLeads &= ~(Leads & -Leads);
+          }
+        tallyRuns<Hardware>(*Scan.Scripts, Masks, Blocks.Scripts[B], Given, KanjiLeads);
+      }
       Even += Classes & EvenLanes;
       Odd += (Classes >> 6) & EvenLanes;
     }
@@ -191,11 +239,17 @@ template <bool Hardware>
 
 VERDAX_BIT_INSTRUCTIONS static void countChunkFast(UsageScan& Scan,
                                                    const analysis::TextBlocks& Blocks) {
-  countChunkWith<true>(Scan, Blocks);
+  if (Scan.Scripts)
+    countChunkWith<true, true>(Scan, Blocks);
+  else
+    countChunkWith<true, false>(Scan, Blocks);
 }
 
 static void countChunkPortable(UsageScan& Scan, const analysis::TextBlocks& Blocks) {
-  countChunkWith<false>(Scan, Blocks);
+  if (Scan.Scripts)
+    countChunkWith<false, true>(Scan, Blocks);
+  else
+    countChunkWith<false, false>(Scan, Blocks);
 }
 
 // The same on the screen, where every heading and mark stands in the order
@@ -215,6 +269,7 @@ static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, outpu
     // counted; they are among the controls and spaces.
     const std::uint64_t Special = Singles & (Masks.Controls | Masks.Spaces);
     Scan.Counts.Characters += text::countBits(Singles & ~Special);
+    std::uint64_t KanjiLeads = 0;
     for (std::uint64_t Bits = Leads | Special; Bits; Bits &= Bits - 1) {
       const std::size_t Pos = Base + static_cast<std::size_t>(std::countr_zero(Bits));
       if (!(Leads & (Bits & -Bits))) {
@@ -237,12 +292,15 @@ static void showChunk(UsageScan& Scan, const analysis::TextBlocks& Blocks, outpu
         continue;
       ++Scan.Counts.Characters;
       if (Grade != NotKanji) {
+        KanjiLeads |= Bits & -Bits;
         ++Scan.Counts.GradeTally[static_cast<std::size_t>(Grade)];
         if (Scan.Seen)
           Scan.Seen->set(static_cast<std::size_t>(Code));
         showKanji(Echo, Texts, Code, Grade);
       }
     }
+    if (Scan.Scripts)
+      tallyRuns<false>(*Scan.Scripts, Masks, Blocks.Scripts[B], Given, KanjiLeads);
   }
 }
 
@@ -266,16 +324,18 @@ static const UsageLookups& usageLookups(const GradeTable& Table) {
 }
 
 UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const GradeTable& Table,
-                            KanjiSet* Seen) {
+                            KanjiSet* Seen, ScriptRuns* Runs) {
   const ScanTexts Texts;
   const UsageLookups& Lookups = usageLookups(Table);
-  UsageScan Scan{Lookups.Pairs->Grades.data(), Lookups.LowKanjiFree, Seen, Lookups.Lanes.data(), {}};
+  RunScan Scripts;
+  UsageScan Scan{Lookups.Pairs->Grades.data(), Lookups.LowKanjiFree, Seen, Runs ? &Scripts : nullptr,
+                 Lookups.Lanes.data(), {}};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
   analysis::TextBlocks Blocks = analysis::openBlocks(
       File,
       text::ScanControls | text::ScanLineEnds | text::ScanBlanks | text::ScanFullSpaces |
-          text::ScanKanji,
+          text::ScanKanji | (Runs ? text::ScanScripts : 0u),
       text::ScanBlockBytes, text::ScanBlockBytes);
   while (analysis::nextChunk(Blocks)) {
     if (Echo.shows())
@@ -288,6 +348,8 @@ UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const Gra
   }
   if (analysis::endsInLead(Blocks))
     text::raiseError(62);
+  if (Runs)
+    *Runs = Scripts.Runs;
   return Scan.Counts;
 }
 

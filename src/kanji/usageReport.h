@@ -38,12 +38,25 @@ using KanjiSet = std::bitset<65536>;
 /// The heading that the echo of the scan starts with, on a cleared screen.
 void showScanHeading(output::Echo& Echo);
 
+/// The characters of each script in a text and the runs they make, for its
+/// readability. A run is one or more characters of a script in a row: any
+/// other character ends it, a line end, a space and a punctuation mark among
+/// them. The kanji are those with a grade code and 々 〆 〇; the hiragana
+/// ぁ-ん ゝ ゞ; the katakana ァ-ヶ ヽ ヾ ー and the half-width ｦ-ﾟ; the
+/// letters A-Z a-z and their full-width forms. Commas are 、 and ，.
+struct ScriptRuns {
+  enum Script { Letters, Hiragana, Kanji, Katakana, ScriptCount };
+  std::array<std::uint64_t, ScriptCount> Characters{};
+  std::array<std::uint64_t, ScriptCount> Runs{};
+  std::uint64_t Commas = 0;
+};
+
 /// Reads the text to its end and counts its kanji and characters, echoing
 /// every kanji with its grade and the number of every line and page. Errors
 /// 5 and 62 for malformed text. Every kanji met is added to Seen when it is
-/// given.
+/// given, and the runs of the scripts to Runs in the same reading.
 UsageCounts countKanjiUsage(host::InputFile& Text, output::Echo& Echo, const GradeTable& Table,
-                            KanjiSet* Seen = nullptr);
+                            KanjiSet* Seen = nullptr, ScriptRuns* Runs = nullptr);
 
 /// Writes the ten report lines for the counts; a text with no counted
 /// character gets a line 9 that says the rate cannot be given.

@@ -13,6 +13,7 @@
 #include "text/encoding.h"
 #include "host/files.h"
 #include "text/textForm.h"
+#include "figures/furigana.h"
 #include "kanji/gradeTable.h"
 #include "keyword/exampleScan.h"
 #include "page/charts.h"
@@ -181,9 +182,10 @@ static void appendText(std::string& Markup, std::string_view Sjis) {
 // kanji in an element titled with its grade, runs of one grade together,
 // the marks opened and closed around their characters.
 static void lineMarkup(const LineStyle& Style, std::string_view Line, std::vector<Mark>& Marks,
-                       Utf8Markup& Markup) {
+                       Utf8Markup& Markup, const std::vector<figures::RubySpan>& Ruby = {}) {
   Run Open;
   std::size_t NextMark = 0;
+  std::size_t NextRuby = 0;
   bool InLong = false;              // a long sentence is open
   long long MarkEnd = 0;            // last column of the style mark open, 0 for none
   long long Column = 0;
@@ -200,6 +202,10 @@ static void lineMarkup(const LineStyle& Style, std::string_view Line, std::vecto
         Markup += "<mark>";
         MarkEnd = M.To;
       }
+    }
+    if (NextRuby < Ruby.size() && Ruby[NextRuby].From == Pos) {
+      closeRun(Markup, Open);
+      Markup += "<ruby>";
     }
     const auto Lead = static_cast<unsigned char>(Line[Pos]);
     if (Length == 2) {
@@ -234,6 +240,18 @@ static void lineMarkup(const LineStyle& Style, std::string_view Line, std::vecto
     } else {
       closeRun(Markup, Open);
       appendByte(Markup, Lead);
+    }
+    if (NextRuby < Ruby.size() && Ruby[NextRuby].To == Pos + Length) {
+      // The reading: kana in UTF-8, which the markup holds as they are, any
+      // ASCII escaped as the text's is.
+      closeRun(Markup, Open);
+      Markup += "<rt>";
+      for (char C : Ruby[NextRuby++].Reading)
+        if (static_cast<unsigned char>(C) < 0x80)
+          appendByte(Markup, static_cast<unsigned char>(C));
+        else
+          Markup.Out += C;
+      Markup += "</rt></ruby>";
     }
     if (MarkEnd && Column >= MarkEnd) {
       closeRun(Markup, Open);
@@ -341,6 +359,34 @@ static std::string figuresTable(const TextPage& Page, const PageOptions& Options
   return Out;
 }
 
+// A figure against the bands of the classic studies: at most Easy is easy,
+// at least Hard is hard, between them neither.
+static const char* bandText(long long Hundredths, long long Easy, long long Hard) {
+  return Hundredths <= Easy * 100 ? "やさしい" : Hundredths >= Hard * 100 ? "むずかしい" : "ふつう";
+}
+
+// The readability score and what the sentence length and the kanji share
+// say in plain words, by the bands of Morioka (1958) that Tateisi, Ono and
+// Yamada (1988) give beside their score.
+static std::string readabilitySection(const figures::TextFigures& F) {
+  std::string Out = "<section id=readability>\n<h2>読みやすさ</h2>\n<table class=figures>\n";
+  const std::optional<long long> Score = figures::readabilityHundredths(F);
+  figureRow(Out, "読みやすさ（RS′）", Score ? hundredthsText(*Score) : "—", "rs");
+  const std::optional<long long> Average = figures::averageHundredths(F.Characters, F.Sentences);
+  figureRow(Out, "1文の平均の長さ",
+            Average ? hundredthsText(*Average) + " 文字: " + bandText(*Average, 35, 60) : "—",
+            "length-band");
+  const std::optional<long long> Rate = figures::kanjiRateHundredths(F.Kanji);
+  figureRow(Out, "漢字の割合", Rate ? hundredthsText(*Rate) + "％: " + bandText(*Rate, 20, 35) : "—",
+            "kanji-band");
+  Out += "</table>\n<p class=meta>RS′ は建石・小野・山田「日本文の読みやすさの評価式」"
+         "（情報処理学会研究報告 1988-HI-18）の式の簡略形で、文の長さ、文字の種類ごとの連なりの長さ、"
+         "句点あたりの読点の数から求めます。高いほど読みやすく、50 がその調べた文章の平均、10 が標準偏差です。"
+         "1文の長さは35文字以下がやさしく60文字以上がむずかしい、漢字の割合は20％以下がやさしく"
+         "35％以上がむずかしいという目安は、同じ報告の引く森岡（1958）によります。</p>\n</section>\n";
+  return Out;
+}
+
 void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragraph) {
   std::vector<ParagraphBands::Band>& Bands = Shape.Bands;
   if (Bands.empty() || Bands.back().Paragraphs == Shape.PerBand)
@@ -398,7 +444,38 @@ TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
   Page.Findings = figures::checkText(Text, Check, Table);
   host::rewind(Text);
   readShape(Text, Page);
+  if (Options.ReaderGrade) {
+    host::rewind(Text);
+    Page.Reader = figures::readerKanji(Text, *Options.ReaderGrade, Table, Options.Words, Options.Foreign);
+  }
   return Page;
+}
+
+// The kanji above the reader's grade, once each, with their grade, count
+// and reading, each linked to the line where it first stands.
+static std::string readerSection(const TextPage& Page, const PageOptions& Options) {
+  std::string Out = "<section id=reader>\n<h2>" + numberText(*Options.ReaderGrade) +
+                    "年までに習わない漢字</h2>\n";
+  if (Page.Reader.empty()) return Out + "<p>ありません。</p>\n</section>\n";
+  Out += "<table class=figures>\n<tr><th>漢字<th>学年<th>回<th>読み\n";
+  bool Dictionary = false;
+  for (const figures::ReaderKanji& K : Page.Reader) {
+    Out += "<tr><th>";
+    appendEscaped(Out, figures::findingText(K.Kanji, Options.Foreign));
+    Out += "<td>";
+    Out += figures::gradeCodeName(K.GradeCode);
+    Out += "<td>" + numberText(static_cast<long long>(K.Count)) + "<td>";
+    if (K.FromDictionary) {
+      appendEscaped(Out, K.Reading.empty() ? "—" : K.Reading + "＊");
+      Dictionary |= !K.Reading.empty();
+    } else {
+      appendEscaped(Out, K.Word + " " + K.Reading);
+    }
+    Out += '\n';
+  }
+  Out += "</table>\n";
+  if (Dictionary) Out += "<p class=meta>＊ 辞書（KANJIDIC）の読み。文の中の読みではありません。</p>\n";
+  return Out + "</section>\n";
 }
 
 static std::string figure(std::string_view Caption, const std::string& Svg,
@@ -515,7 +592,21 @@ static std::string kanjiChart(const figures::TextFigures& F) {
                            "g" + numberText(Code),
                            std::string(GradeMeanings[Code]) + ": " + numberText(Count)});
   }
-  return figure("学年ごとの漢字", columnChartSvg(Figure), "chart-kanji");
+  // Under the chart: the grade that the text's kanji need, and the share
+  // taught by the end of each grade.
+  std::string After;
+  if (const std::optional<int> Needed = figures::kanjiGrade95(F.Kanji)) {
+    After = "<p id=kanji-grade>";
+    After += *Needed == figures::BeyondGrades
+                 ? "この文章の漢字は5%より多くが小学校で習わない漢字です（中学以上）"
+                 : "この文章の漢字の95%は" + numberText(*Needed) + "年生までに習います";
+    After += "</p>\n<p class=chart-legend>習う漢字の割合:";
+    for (int Grade = 1; Grade <= 6; ++Grade)
+      After += (Grade == 1 ? " " : "、") + numberText(Grade) + "年生まで " +
+               hundredthsText(*figures::taughtByGradeHundredths(F.Kanji, Grade)) + "％";
+    After += "</p>\n";
+  }
+  return figure("学年ごとの漢字", columnChartSvg(Figure), "chart-kanji", After);
 }
 
 // The fills of the charts: a colour and a pattern each, so that the bars
@@ -780,7 +871,9 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::stri
   appendEscaped(Html, Options.Date);
   Html += "、verdax " VERDAX_VERSION "</p>\n</header>\n";
   Html += "<section id=summary>\n<h2>まとめ</h2>\n" + figuresTable(Page, Options) +
-          "</section>\n<section id=charts>\n<h2>グラフ</h2>\n<div class=charts>\n";
+          "</section>\n" + readabilitySection(Figures) +
+          (Options.ReaderGrade ? readerSection(Page, Options) : std::string()) +
+          "<section id=charts>\n<h2>グラフ</h2>\n<div class=charts>\n";
   Html += endingsChart(Figures) + paragraphChart(Figures, Page) +
           lengthChart(Page, Options.LongSentence) + kanjiChart(Figures);
   Html += "</div>\n</section>\n<section id=text>\n<h2>本文</h2>\n";
@@ -789,6 +882,14 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::stri
   host::writeBytes(Out, Html);
 
   const LineStyle Style{&kanji::sharedPairGrades(Table), Options.Grade};
+
+  // For a reader's grade, the readings of the words that hold a kanji above
+  // it, where the word analyser is there to give them.
+  std::unique_ptr<figures::Furigana> Readings;
+  if (Options.ReaderGrade && Options.Words)
+    Readings = std::make_unique<figures::Furigana>(*Options.Words, Table, *Options.ReaderGrade, false,
+                                                   Options.Foreign);
+  static const std::vector<figures::RubySpan> NoReadings;
   std::vector<Mark> Marks;
   std::string Notes;
   Utf8Markup Markup{Html, Out.Encoder.Foreign};
@@ -799,7 +900,7 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::stri
     lineFindings(Findings, NextFinding, LineNumber, Marks, Notes);
     Html.assign(Notes.empty() ? "<p>" : "<p id=L" + numberText(LineNumber) + ">");
     Html += Notes;
-    lineMarkup(Style, Line, Marks, Markup);
+    lineMarkup(Style, Line, Marks, Markup, Readings ? Readings->line(Line) : NoReadings);
     Html += '\n';
     host::writeBytes(Out, Html);
   }

@@ -7,12 +7,19 @@
 #include "analysis/paragraphs.h"
 #include "figures/check.h"
 #include "figures/figures.h"
+#include "figures/readerKanji.h"
 #include "kanji/gradeTable.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace words {
+class Model;
+}
+namespace text {
+struct ForeignCharacters;
+}
 namespace host {
 struct InputFile;
 struct OutputFile;
@@ -27,6 +34,9 @@ struct PageOptions {
   std::string Date;                    // the date and time the header shows
   std::string IndexLink;               // "" or the index of the class, for a link back
   figures::CheckOptions Check;         // the checker's rules in force, whose findings are marked
+  std::optional<int> ReaderGrade;      // the kanji above this grade listed with their readings
+  const words::Model* Words = nullptr; // the readings' analyser, when there is one
+  const text::ForeignCharacters* Foreign = nullptr;  // the run's characters without a Shift-JIS form
 };
 
 /// Paragraphs in order, taken together in bands of a like number so that a
@@ -54,6 +64,7 @@ struct TextPage {
   std::vector<figures::Finding> Findings;
   ParagraphBands Paragraphs;
   std::vector<long long> Lengths;  // sentences by their characters
+  std::vector<figures::ReaderKanji> Reader;  // with a reader's grade: the kanji above it
 };
 
 /// Reads the text for its page, from its start each time, the kanji by the

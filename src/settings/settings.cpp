@@ -96,6 +96,7 @@ constexpr Key Keys[] = {
        if (!text::parseEncodingChoice(Name, Choice)) throw BadValue{"takes \"auto\", \"sjis\" or \"utf-8\", not " + Name};
        S.Encoding = Choice;
      }},
+    {"", "reader_grade", [](const toml::node& N, Settings& S) { S.ReaderGrade = static_cast<int>(integer(N, 0, 6)); }},
     {"check", "rules", readRules},
     {"check", "max_length", [](const toml::node& N, Settings& S) {
        if (N.is_string() && *N.value<std::string_view>() == "none") S.Check.MaxLength = 0;

@@ -57,6 +57,7 @@ struct Settings {
   std::string File;  // the file read, "" for none
   std::optional<kanji::GradeTableKind> GradeTable;
   std::optional<text::EncodingChoice> Encoding;
+  std::optional<int> ReaderGrade;  // reader_grade: the grade of the class that reads the texts
   CheckSettings Check;
   SummarySettings Summary;
 };

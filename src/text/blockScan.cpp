@@ -25,6 +25,18 @@ struct ByteClasses {
   std::uint64_t Returns = 0, Feeds = 0, Controls = 0, Spaces = 0, Voicing = 0, Nuls = 0;
   std::uint64_t HighLeadRange = 0;  // 0x88-0x9F, 0xE0-0xFC
   std::uint64_t BadTrails = 0;
+  // For the scripts: the bytes that lead them and the trail bytes that
+  // finish them after each lead byte, and the one-byte letters and kana.
+  std::uint64_t Is82 = 0, Is83 = 0;
+  std::uint64_t HiraganaTrail = 0;  // after 0x82: 0x9F-0xF1
+  std::uint64_t KatakanaTrail = 0;  // after 0x83: 0x40-0x96
+  std::uint64_t LetterTrail = 0;    // after 0x82: 0x60-0x79, 0x81-0x9A
+  std::uint64_t Hiragana81 = 0;     // after 0x81: 0x54, 0x55
+  std::uint64_t Katakana81 = 0;     // after 0x81: 0x52, 0x53, 0x5B
+  std::uint64_t Mark81 = 0;         // after 0x81: 0x58-0x5A
+  std::uint64_t Comma81 = 0;        // after 0x81: 0x41, 0x43
+  std::uint64_t AsciiLetter = 0;    // A-Z, a-z
+  std::uint64_t HalfKana = 0;       // 0xA6-0xDF
 };
 
 constexpr std::uint64_t EvenBits = 0x5555555555555555ULL;
@@ -48,7 +60,8 @@ constexpr std::uint64_t findTrails(std::uint64_t LeadRange, std::uint64_t FirstI
 }
 
 // Inlined into each form's loop, whose target it takes.
-[[gnu::always_inline]] inline BlockMasks finishBlock(const ByteClasses& Classes, ScanCarry& Carry) {
+[[gnu::always_inline]] inline BlockMasks finishBlock(const ByteClasses& Classes, ScanCarry& Carry,
+                                                     ScriptMasks* Scripts) {
   BlockMasks Masks;
   const std::uint64_t Trails = findTrails(Classes.LeadRange, Carry.Trail);
   Masks.Starts = ~Trails;
@@ -65,13 +78,26 @@ constexpr std::uint64_t findTrails(std::uint64_t LeadRange, std::uint64_t FirstI
   Masks.Nuls = Classes.Nuls;
   Masks.HighLeads = Classes.HighLeadRange & ~Trails;
   Masks.BadTrails = Classes.BadTrails;
+  const std::uint64_t Lead82 = Classes.Is82 & ~Trails, Lead83 = Classes.Is83 & ~Trails;
+  if (Scripts) {
+    const std::uint64_t After82 = Lead82 << 1 | Carry.Lead82, After83 = Lead83 << 1 | Carry.Lead83;
+    const std::uint64_t Singles = ~Trails & ~Classes.LeadRange;
+    Scripts->Hiragana = (Classes.HiraganaTrail & After82) | (Classes.Hiragana81 & After81);
+    Scripts->Katakana = (Classes.KatakanaTrail & After83) | (Classes.Katakana81 & After81) |
+                        (Classes.HalfKana & Singles);
+    Scripts->Letters = (Classes.LetterTrail & After82) | (Classes.AsciiLetter & Singles);
+    Scripts->KanjiMarks = Classes.Mark81 & After81;
+    Scripts->Commas = Classes.Comma81 & After81;
+  }
   Carry.Trail = Masks.Leads >> 63;
   Carry.Lead81 = Lead81 >> 63;
+  Carry.Lead82 = Lead82 >> 63;
+  Carry.Lead83 = Lead83 >> 63;
   return Masks;
 }
 
 // One byte at a time, through a table of each byte's classes.
-enum : std::uint16_t {
+enum : std::uint32_t {
   ClassLead = 1,
   Class81 = 2,
   ClassTerminator = 4,
@@ -84,11 +110,23 @@ enum : std::uint16_t {
   ClassNul = 512,
   ClassHighLead = 1024,
   ClassBadTrail = 2048,
+  Class82 = 1 << 12,
+  Class83 = 1 << 13,
+  ClassHiraganaTrail = 1 << 14,
+  ClassKatakanaTrail = 1 << 15,
+  ClassLetterTrail = 1 << 16,
+  ClassHiragana81 = 1 << 17,
+  ClassKatakana81 = 1 << 18,
+  ClassMark81 = 1 << 19,
+  ClassComma81 = 1 << 20,
+  ClassAsciiLetter = 1 << 21,
+  ClassHalfKana = 1 << 22,
+  ClassScripts = 0x7FF000,
 };
-constexpr std::array<std::uint16_t, 256> makeClassTable() {
-  std::array<std::uint16_t, 256> Table{};
+constexpr std::array<std::uint32_t, 256> makeClassTable() {
+  std::array<std::uint32_t, 256> Table{};
   for (int B = 0; B < 256; ++B) {
-    std::uint16_t C = 0;
+    std::uint32_t C = 0;
     if ((B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC))
       C |= ClassLead;
     if (B == 0x81)
@@ -113,16 +151,38 @@ constexpr std::array<std::uint16_t, 256> makeClassTable() {
       C |= ClassHighLead;
     if (B < 0x40 || B == 0x7F || B >= 0xFD)
       C |= ClassBadTrail;
+    if (B == 0x82)
+      C |= Class82;
+    if (B == 0x83)
+      C |= Class83;
+    if (B >= 0x9F && B <= 0xF1)
+      C |= ClassHiraganaTrail;
+    if (B >= 0x40 && B <= 0x96)
+      C |= ClassKatakanaTrail;
+    if ((B >= 0x60 && B <= 0x79) || (B >= 0x81 && B <= 0x9A))
+      C |= ClassLetterTrail;
+    if (B == 0x54 || B == 0x55)
+      C |= ClassHiragana81;
+    if (B == 0x52 || B == 0x53 || B == 0x5B)
+      C |= ClassKatakana81;
+    if (B >= 0x58 && B <= 0x5A)
+      C |= ClassMark81;
+    if (B == 0x41 || B == 0x43)
+      C |= ClassComma81;
+    if ((B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z'))
+      C |= ClassAsciiLetter;
+    if (B >= 0xA6 && B <= 0xDF)
+      C |= ClassHalfKana;
     Table[static_cast<std::size_t>(B)] = C;
   }
   return Table;
 }
-constexpr std::array<std::uint16_t, 256> ClassTable = makeClassTable();
+constexpr std::array<std::uint32_t, 256> ClassTable = makeClassTable();
 
 ByteClasses classifyScalar(const unsigned char* Block, unsigned Wanted) {
   // The classes that Wanted asks for.
-  std::uint16_t Asked = ClassLead;
-  if (Wanted & (ScanTerminators | ScanFullSpaces))
+  std::uint32_t Asked = ClassLead;
+  if (Wanted & (ScanTerminators | ScanFullSpaces | ScanScripts))
     Asked |= Class81;
   if (Wanted & ScanTerminators)
     Asked |= ClassTerminator;
@@ -138,6 +198,8 @@ ByteClasses classifyScalar(const unsigned char* Block, unsigned Wanted) {
     Asked |= ClassNul;
   if (Wanted & ScanKanji)
     Asked |= ClassHighLead | ClassBadTrail;
+  if (Wanted & ScanScripts)
+    Asked |= ClassScripts;
   ByteClasses Classes;
   for (unsigned I = 0; I < ScanBlockBytes; ++I) {
     const std::uint64_t C = ClassTable[Block[I]] & Asked;
@@ -156,6 +218,19 @@ ByteClasses classifyScalar(const unsigned char* Block, unsigned Wanted) {
     Classes.Nuls |= (C & ClassNul) ? Bit : 0;
     Classes.HighLeadRange |= (C & ClassHighLead) ? Bit : 0;
     Classes.BadTrails |= (C & ClassBadTrail) ? Bit : 0;
+    if (!(C & ClassScripts))
+      continue;
+    Classes.Is82 |= (C & Class82) ? Bit : 0;
+    Classes.Is83 |= (C & Class83) ? Bit : 0;
+    Classes.HiraganaTrail |= (C & ClassHiraganaTrail) ? Bit : 0;
+    Classes.KatakanaTrail |= (C & ClassKatakanaTrail) ? Bit : 0;
+    Classes.LetterTrail |= (C & ClassLetterTrail) ? Bit : 0;
+    Classes.Hiragana81 |= (C & ClassHiragana81) ? Bit : 0;
+    Classes.Katakana81 |= (C & ClassKatakana81) ? Bit : 0;
+    Classes.Mark81 |= (C & ClassMark81) ? Bit : 0;
+    Classes.Comma81 |= (C & ClassComma81) ? Bit : 0;
+    Classes.AsciiLetter |= (C & ClassAsciiLetter) ? Bit : 0;
+    Classes.HalfKana |= (C & ClassHalfKana) ? Bit : 0;
   }
   return Classes;
 }
@@ -197,7 +272,7 @@ void markTailsScalar(const unsigned char* Data, std::size_t Blocks, const ByteTa
 
 #ifdef VERDAX_X86
 
-using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, BlockMasks*);
+using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, BlockMasks*, ScriptMasks*);
 
 // The classes that Wanted asks for of the Width bytes at Piece, ORed into
 // Classes at bit Shift. One text for both widths: the macro's arguments name
@@ -205,6 +280,15 @@ using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, Blo
 // the function it stands in). Each class is a compare or two and one
 // movemask; a class not asked for costs nothing. A lead-range byte is one
 // that lies at most 0x1E above 0x81 or 0x1C above 0xE0, unsigned.
+// Inside VERDAX_CLASSIFY_PIECE, with its intrinsics: the bytes of Of that
+// lie in [Low, Low + Span] (at most Span above Low, unsigned), and a
+// vector's movemask at the piece's place.
+#define VERDAX_WITHIN(SUB, MIN, EQ, SET1, Of, Low, Span)                                          \
+  EQ(MIN(SUB(Of, SET1(static_cast<char>(Low))), SET1(static_cast<char>(Span))),                  \
+     SUB(Of, SET1(static_cast<char>(Low))))
+#define VERDAX_MASK(MOVEMASK, Vector, Shift)                                                       \
+  (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(Vector))) << (Shift))
+
 #define VERDAX_CLASSIFY_PIECE(LOAD, SET1, SUB, MIN, EQ, OR, MOVEMASK, Piece, Shift)                \
   do {                                                                                             \
     const auto Bytes = LOAD(Piece);                                                                \
@@ -214,7 +298,7 @@ using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, Blo
                               MOVEMASK(OR(EQ(MIN(Lead1, SET1(static_cast<char>(0x1E))), Lead1),    \
                                           EQ(MIN(Lead2, SET1(static_cast<char>(0x1C))), Lead2))))) \
                           << (Shift));                                                             \
-    if constexpr ((Wanted & (ScanTerminators | ScanFullSpaces)) != 0)                              \
+    if constexpr ((Wanted & (ScanTerminators | ScanFullSpaces | ScanScripts)) != 0)                \
       Classes.Is81 |= (static_cast<std::uint64_t>(static_cast<unsigned>(                           \
                            MOVEMASK(EQ(Bytes, SET1(static_cast<char>(0x81))))))                    \
                        << (Shift));                                                                \
@@ -257,6 +341,19 @@ using ScanFunction = void (*)(const unsigned char*, std::size_t, ScanCarry&, Blo
       const auto Top = SUB(Bytes, SET1(static_cast<char>(0xFD))); \
       Classes.BadTrails |= (static_cast<std::uint64_t>(static_cast<unsigned>(MOVEMASK(OR(OR(EQ(MIN(Bytes, SET1(static_cast<char>(0x3F))), Bytes), EQ(Bytes, SET1(0x7F))), EQ(MIN(Top, SET1(static_cast<char>(2))), Top))))) << (Shift)); \
     } \
+    if constexpr ((Wanted & ScanScripts) != 0) { \
+      Classes.Is82 |= VERDAX_MASK(MOVEMASK, EQ(Bytes, SET1(static_cast<char>(0x82))), Shift); \
+      Classes.Is83 |= VERDAX_MASK(MOVEMASK, EQ(Bytes, SET1(static_cast<char>(0x83))), Shift); \
+      Classes.HiraganaTrail |= VERDAX_MASK(MOVEMASK, VERDAX_WITHIN(SUB, MIN, EQ, SET1, Bytes, 0x9F, 0xF1 - 0x9F), Shift); \
+      Classes.KatakanaTrail |= VERDAX_MASK(MOVEMASK, VERDAX_WITHIN(SUB, MIN, EQ, SET1, Bytes, 0x40, 0x96 - 0x40), Shift); \
+      Classes.LetterTrail |= VERDAX_MASK(MOVEMASK, OR(VERDAX_WITHIN(SUB, MIN, EQ, SET1, Bytes, 0x60, 0x19), VERDAX_WITHIN(SUB, MIN, EQ, SET1, Bytes, 0x81, 0x19)), Shift); \
+      Classes.Hiragana81 |= VERDAX_MASK(MOVEMASK, EQ(OR(Bytes, SET1(1)), SET1(0x55)), Shift); \
+      Classes.Katakana81 |= VERDAX_MASK(MOVEMASK, OR(EQ(OR(Bytes, SET1(1)), SET1(0x53)), EQ(Bytes, SET1(0x5B))), Shift); \
+      Classes.Mark81 |= VERDAX_MASK(MOVEMASK, VERDAX_WITHIN(SUB, MIN, EQ, SET1, Bytes, 0x58, 2), Shift); \
+      Classes.Comma81 |= VERDAX_MASK(MOVEMASK, EQ(OR(Bytes, SET1(2)), SET1(0x43)), Shift); \
+      Classes.AsciiLetter |= VERDAX_MASK(MOVEMASK, VERDAX_WITHIN(SUB, MIN, EQ, SET1, OR(Bytes, SET1(0x20)), 0x61, 0x19), Shift); \
+      Classes.HalfKana |= VERDAX_MASK(MOVEMASK, VERDAX_WITHIN(SUB, MIN, EQ, SET1, Bytes, 0xA6, 0xDF - 0xA6), Shift); \
+    } \
   } while (0)
 
 static __m128i loadSse2(const unsigned char* At) {
@@ -264,13 +361,14 @@ static __m128i loadSse2(const unsigned char* At) {
 }
 
 template <unsigned Wanted>
-void scanSse2(const unsigned char* Data, std::size_t Blocks, ScanCarry& Carry, BlockMasks* Out) {
+void scanSse2(const unsigned char* Data, std::size_t Blocks, ScanCarry& Carry, BlockMasks* Out,
+              ScriptMasks* Scripts) {
   for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
     ByteClasses Classes;
     for (unsigned P = 0; P < 4; ++P)
       VERDAX_CLASSIFY_PIECE(loadSse2, _mm_set1_epi8, _mm_sub_epi8, _mm_min_epu8, _mm_cmpeq_epi8,
                             _mm_or_si128, _mm_movemask_epi8, Data + 16 * P, 16 * P);
-    Out[B] = finishBlock(Classes, Carry);
+    Out[B] = finishBlock(Classes, Carry, (Wanted & ScanScripts) && Scripts ? Scripts + B : nullptr);
   }
 }
 
@@ -280,14 +378,15 @@ __attribute__((target("avx2"))) static __m256i loadAvx2(const unsigned char* At)
 
 template <unsigned Wanted>
 __attribute__((target("avx2"))) void scanAvx2(const unsigned char* Data, std::size_t Blocks,
-                                              ScanCarry& Carry, BlockMasks* Out) {
+                                              ScanCarry& Carry, BlockMasks* Out,
+                                              ScriptMasks* Scripts) {
   for (std::size_t B = 0; B < Blocks; ++B, Data += ScanBlockBytes) {
     ByteClasses Classes;
     for (unsigned P = 0; P < 2; ++P)
       VERDAX_CLASSIFY_PIECE(loadAvx2, _mm256_set1_epi8, _mm256_sub_epi8, _mm256_min_epu8,
                             _mm256_cmpeq_epi8, _mm256_or_si256, _mm256_movemask_epi8, Data + 32 * P,
                             32 * P);
-    Out[B] = finishBlock(Classes, Carry);
+    Out[B] = finishBlock(Classes, Carry, (Wanted & ScanScripts) && Scripts ? Scripts + B : nullptr);
   }
 }
 
@@ -484,20 +583,21 @@ ScanKind activeScanKind() { return ActiveKind; }
 void useScanKind(ScanKind Kind) { ActiveKind = isAvailable(Kind) ? Kind : ScanKind::Scalar; }
 
 void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
-                ScanCarry& Carry, BlockMasks* Out) {
+                ScanCarry& Carry, BlockMasks* Out, ScriptMasks* Scripts) {
 #ifdef VERDAX_X86
   if (Kind == ScanKind::Avx2) {
-    Avx2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out);
+    Avx2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out, Scripts);
     return;
   }
   if (Kind == ScanKind::Sse2) {
-    Sse2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out);
+    Sse2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out, Scripts);
     return;
   }
 #endif
   (void)Kind;
   for (std::size_t B = 0; B < Blocks; ++B)
-    Out[B] = finishBlock(classifyScalar(Data + B * ScanBlockBytes, Wanted), Carry);
+    Out[B] = finishBlock(classifyScalar(Data + B * ScanBlockBytes, Wanted), Carry,
+                         (Wanted & ScanScripts) && Scripts ? Scripts + B : nullptr);
 }
 
 void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,

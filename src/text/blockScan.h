@@ -29,6 +29,17 @@ struct BlockMasks {
   std::uint64_t BadTrails;    // a byte that cannot follow a lead byte: below 0x40, 0x7F, 0xFD-0xFF
 };
 
+/// The scripts of the characters of a block, each marked at its last byte
+/// (the trail byte of a two-byte character); apart from BlockMasks, so that
+/// only the scan that asks for them holds them.
+struct ScriptMasks {
+  std::uint64_t Hiragana;     // ぁ-ん (0x829F-0x82F1), ゝ ゞ
+  std::uint64_t Katakana;     // ァ-ヶ (0x8340-0x8396), ヽ ヾ ー, half-width ｦ-ﾟ (0xA6-0xDF)
+  std::uint64_t Letters;      // A-Z a-z, full-width Ａ-Ｚ ａ-ｚ
+  std::uint64_t KanjiMarks;   // 々 〆 〇 (0x8158-0x815A)
+  std::uint64_t Commas;       // 、 ， (0x8141, 0x8143)
+};
+
 /// The masks a scan asks for besides Starts and Leads, which it always gets;
 /// the others stay zero.
 enum ScanWants : unsigned {
@@ -39,14 +50,17 @@ enum ScanWants : unsigned {
   ScanBlanks = 16,      // Spaces and Voicing
   ScanNuls = 32,        // Nuls
   ScanKanji = 64,       // HighLeads and BadTrails
-  ScanEverything = 127,
+  ScanScripts = 128,    // the ScriptMasks, given apart
+  ScanEverything = 255,
 };
 
 /// What one block tells the next: whether its first byte is a trail byte,
-/// and whether the last byte was 0x81 beginning a character.
+/// and whether the last byte was 0x81, 0x82 or 0x83 beginning a character.
 struct ScanCarry {
   std::uint64_t Trail = 0;   // 0 or 1
   std::uint64_t Lead81 = 0;  // 0 or 1
+  std::uint64_t Lead82 = 0;
+  std::uint64_t Lead83 = 0;
 };
 
 /// The number of bits set: inline, where std::popcount would call out of
@@ -73,9 +87,10 @@ bool isAvailable(ScanKind Kind);
 
 /// Classifies Blocks whole blocks from Data into Out[0 .. Blocks), the masks
 /// of Wanted (ScanWants) among them, the carry taken from the block before
-/// and left for the one after.
+/// and left for the one after; with ScanScripts, the scripts into
+/// Scripts[0 .. Blocks).
 void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
-                ScanCarry& Carry, BlockMasks* Out);
+                ScanCarry& Carry, BlockMasks* Out, ScriptMasks* Scripts = nullptr);
 
 /// Marks the bytes equal to Last whose byte before equals First (any byte
 /// when First is negative) into Out[0 .. Blocks). Carry is 1 when the byte

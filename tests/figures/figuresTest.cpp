@@ -372,4 +372,142 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
   }
 }
 
+// The readability score of small texts, worked out by hand from its formula
+// RS' = -0.12 ls - 1.37 la + 7.4 lh - 23.18 lc - 5.4 lk - 4.67 cp + 115.79.
+TEST(Readability, IsTheScoreOfItsFormula) {
+  const struct {
+    const char* Text;
+    std::optional<long long> Hundredths;
+  } Cases[] = {
+      // ls 10; lh 5/3 (の は れです), lc 5/3 (今日 天気 晴); cp 1.
+      {"今日の天気は、晴れです。", 8362},
+      {"あいうえお。", 15219},  // ls 5, lh 5
+      {"漢字。", 6919},         // ls 2, lc 2
+      // ls 10 (the 、 and 。 left out); lk 4, lh 1, la 3, lc 2; cp 1.
+      {"カタカナとABC、漢字。", 4525},
+      // 々 goes on a run of kanji, ー one of katakana: lc 3/2 (人々 飲), lh 1, lk 4; ls 10.
+      {"人々はコーヒーを飲む。", 6562},
+      // A line end ends a run: lc 4/2, lh 2, ls (8 - 2) / 2.
+      {"漢字\r\n漢字。です。", 8387},
+      // Full-width letters and half-width katakana; the space is not counted: ls 5, la 3, lk 2.
+      {"ＡＢｃ ｶﾀ。", 10028},
+      {"漢字", std::nullopt},  // no sentence
+      {"", std::nullopt},
+  };
+  testutil::EveryScanKind Forms;
+  for (text::ScanKind Kind : Forms.Kinds) {
+    text::useScanKind(Kind);
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Text) + ", form " + std::to_string(static_cast<int>(Kind)));
+      host::InputFile Text = testutil::reader(sjis(Case.Text));
+      EXPECT_EQ(figures::readabilityHundredths(figures::textFigures(Text, {}, table1989())),
+                Case.Hundredths);
+    }
+    // Many copies run over blocks and chunks and keep the score of one.
+    std::string Copies;
+    for (int I = 0; I < 12000; ++I) Copies += sjis("今日の天気は、晴れです。");
+    host::InputFile Text = testutil::reader(Copies);
+    EXPECT_EQ(figures::readabilityHundredths(figures::textFigures(Text, {}, table1989())), 8362);
+  }
+}
+
+// The runs of the scripts are those of a reading a character at a time, on
+// random texts of every script, with and without the kanji set (two forms
+// of the scan), on every scan form.
+TEST(Readability, RunsAreThoseOfACharacterAtATimeReading) {
+  const std::vector<std::string> Pool = {
+      sjis("あ"), sjis("ん"), sjis("ゝ"), sjis("ア"), sjis("ヶ"), sjis("ー"), sjis("ヽ"), "\xB1", "\xDF",
+      sjis("漢"), sjis("亜"), sjis("弌"), sjis("々"), sjis("〇"), "\x88\x40" /* no kanji */,
+      "\xFA\x40" /* ⅰ, no kanji */, "\xFA\x5C" /* an IBM kanji */, sjis("Ａ"), sjis("ｚ"), "a", "Z",
+      sjis("、"), sjis("，"), sjis("。"), "\r\n", " ", sjis("　"), sjis("１"), sjis("α"), "\x81"};
+  std::mt19937 Random(25);
+  testutil::EveryScanKind Forms;
+  for (int Round = 0; Round < 60; ++Round) {
+    std::string Bytes;
+    const std::size_t Length = Random() % 3 == 0 ? 40000 : Random() % 300;
+    while (Bytes.size() < Length) {
+      const std::string& Piece = Pool[Random() % Pool.size()];
+      if (Piece == "\x81") continue;  // a lone lead byte would make the text malformed
+      Bytes += Piece;
+    }
+    kanji::ScriptRuns Want;
+    int Before = -1;
+    for (std::size_t I = 0; I < Bytes.size();) {
+      const std::string_view Character(Bytes.data() + I, text::isLeadByte(static_cast<unsigned char>(Bytes[I])) ? 2 : 1);
+      const int Code = Character.size() == 2 ? static_cast<unsigned char>(Character[0]) << 8 | static_cast<unsigned char>(Character[1])
+                                             : static_cast<unsigned char>(Character[0]);
+      int Script = -1;
+      if ((Code >= 'A' && Code <= 'Z') || (Code >= 'a' && Code <= 'z') || (Code >= 0x8260 && Code <= 0x8279) ||
+          (Code >= 0x8281 && Code <= 0x829A))
+        Script = kanji::ScriptRuns::Letters;
+      else if ((Code >= 0x829F && Code <= 0x82F1) || Code == 0x8154 || Code == 0x8155)
+        Script = kanji::ScriptRuns::Hiragana;
+      else if ((Code >= 0x8340 && Code <= 0x8396) || Code == 0x8152 || Code == 0x8153 || Code == 0x815B ||
+               (Code >= 0xA6 && Code <= 0xDF))
+        Script = kanji::ScriptRuns::Katakana;
+      else if ((Code >= 0x8158 && Code <= 0x815A) || kanji::kanjiGrade(table1989(), Character) >= 0)
+        Script = kanji::ScriptRuns::Kanji;
+      if (Script >= 0) {
+        ++Want.Characters[static_cast<std::size_t>(Script)];
+        if (Script != Before) ++Want.Runs[static_cast<std::size_t>(Script)];
+      }
+      Want.Commas += Code == 0x8141 || Code == 0x8143;
+      Before = Script;
+      I += Character.size();
+    }
+    for (text::ScanKind Kind : Forms.Kinds) {
+      text::useScanKind(Kind);
+      for (bool WithSet : {false, true}) {
+        SCOPED_TRACE("round " + std::to_string(Round) + ", form " + std::to_string(static_cast<int>(Kind)) +
+                     (WithSet ? ", with the kanji set" : ""));
+        host::InputFile File = testutil::reader(Bytes);
+        output::NoEcho Echo;
+        kanji::KanjiSet Seen;
+        kanji::ScriptRuns Got;
+        kanji::countKanjiUsage(File, Echo, table1989(), WithSet ? &Seen : nullptr, &Got);
+        EXPECT_EQ(Got.Characters, Want.Characters);
+        EXPECT_EQ(Got.Runs, Want.Runs);
+        EXPECT_EQ(Got.Commas, Want.Commas);
+      }
+    }
+  }
+}
+
+// The grade that the kanji need, at the edges of 95 % and of 5 % untaught,
+// by both tables: 城 is taught in grade 6 by the table of 1989 and in grade
+// 4 by that of 2020, 囲 in grade 4 and in grade 5.
+TEST(KanjiGrade95, IsTheGradeByWhichNinetyFivePercentAreTaught) {
+  auto repeated = [](const char* Kanji, int Times) {
+    std::string Text;
+    for (int I = 0; I < Times; ++I) Text += Kanji;
+    return Text;
+  };
+  const struct {
+    std::string Text;
+    std::optional<int> By1989, By2020;
+  } Cases[] = {
+      {repeated("一", 19) + "城", 1, 1},                         // exactly 95 % in grade 1
+      {repeated("一", 18) + "城城", 6, 4},                       // 90 % in grade 1, then all
+      {repeated("一", 37) + "城城亜", 6, 4},                     // 亜 (grade code 0) is 2.5 %
+      {repeated("一", 36) + "囲" + repeated("二", 1) + "亜亜", 4, 5},  // 95 % with 囲; 5 % untaught is not more
+      {repeated("一", 18) + "亜弌", figures::BeyondGrades, figures::BeyondGrades},  // 10 % untaught
+      {"かな。", std::nullopt, std::nullopt},                    // no kanji
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    for (kanji::GradeTableKind Kind : {kanji::GradeTableKind::Year1989, kanji::GradeTableKind::Year2020}) {
+      kanji::GradeTable Table;
+      kanji::buildGradeTable(Table, Kind);
+      host::InputFile Text = testutil::reader(sjis(Case.Text));
+      const figures::TextFigures F = figures::textFigures(Text, {}, Table);
+      EXPECT_EQ(figures::kanjiGrade95(F.Kanji), Kind == kanji::GradeTableKind::Year1989 ? Case.By1989 : Case.By2020);
+    }
+  }
+  host::InputFile Text = testutil::reader(sjis(repeated("一", 37) + "城城亜"));
+  const figures::TextFigures F = figures::textFigures(Text, {}, table1989());
+  EXPECT_EQ(figures::taughtByGradeHundredths(F.Kanji, 1), 9250);
+  EXPECT_EQ(figures::taughtByGradeHundredths(F.Kanji, 5), 9250);
+  EXPECT_EQ(figures::taughtByGradeHundredths(F.Kanji, 6), 9750);
+}
+
 } // namespace

@@ -17,6 +17,7 @@ using text::ScanKind;
 // bool per byte, as the reference for every form.
 struct ByteFacts {
   std::vector<bool> Starts, Leads, HighLeads, Terminators, FullSpaces;
+  std::vector<bool> Hiragana, Katakana, Letters, KanjiMarks, Commas;  // at a character's last byte
 };
 
 ByteFacts readByCharacter(const std::string& Text) {
@@ -27,12 +28,25 @@ ByteFacts readByCharacter(const std::string& Text) {
   Facts.HighLeads.assign(N, false);
   Facts.Terminators.assign(N, false);
   Facts.FullSpaces.assign(N, false);
+  for (auto* Script : {&Facts.Hiragana, &Facts.Katakana, &Facts.Letters, &Facts.KanjiMarks, &Facts.Commas})
+    Script->assign(N, false);
   for (std::size_t I = 0; I < N;) {
     auto Byte = static_cast<unsigned char>(Text[I]);
     Facts.Starts[I] = true;
     if (!text::isLeadByte(Byte)) {
+      Facts.Letters[I] = (Byte >= 'A' && Byte <= 'Z') || (Byte >= 'a' && Byte <= 'z');
+      Facts.Katakana[I] = Byte >= 0xA6 && Byte <= 0xDF;
       ++I;
       continue;
+    }
+    if (I + 1 < N) {
+      const int Code = Byte << 8 | static_cast<unsigned char>(Text[I + 1]);
+      Facts.Hiragana[I + 1] = (Code >= 0x829F && Code <= 0x82F1) || Code == 0x8154 || Code == 0x8155;
+      Facts.Katakana[I + 1] = (Code >= 0x8340 && Code <= 0x8396) || Code == 0x8152 ||
+                              Code == 0x8153 || Code == 0x815B;
+      Facts.Letters[I + 1] = (Code >= 0x8260 && Code <= 0x8279) || (Code >= 0x8281 && Code <= 0x829A);
+      Facts.KanjiMarks[I + 1] = Code >= 0x8158 && Code <= 0x815A;
+      Facts.Commas[I + 1] = Code == 0x8141 || Code == 0x8143;
     }
     Facts.Leads[I] = true;
     Facts.HighLeads[I] = Byte >= 0x88;
@@ -46,21 +60,27 @@ ByteFacts readByCharacter(const std::string& Text) {
   return Facts;
 }
 
-std::vector<BlockMasks> scanWhole(ScanKind Kind, std::string Text) {
+struct Scanned {
+  std::vector<BlockMasks> Masks;
+  std::vector<text::ScriptMasks> Scripts;
+};
+
+Scanned scanWhole(ScanKind Kind, std::string Text) {
   Text.resize((Text.size() + 63) / 64 * 64, 'a');
-  std::vector<BlockMasks> Masks(Text.size() / 64);
+  Scanned Out{std::vector<BlockMasks>(Text.size() / 64), std::vector<text::ScriptMasks>(Text.size() / 64)};
   text::ScanCarry Carry;
   // Two calls, so that the carry between calls is tried as well as within one.
-  const std::size_t Half = Masks.size() / 2;
+  const std::size_t Half = Out.Masks.size() / 2;
   auto Data = reinterpret_cast<const unsigned char*>(Text.data());
-  text::scanBlocks(Kind, Data, Half, text::ScanEverything, Carry, Masks.data());
-  text::scanBlocks(Kind, Data + Half * 64, Masks.size() - Half, text::ScanEverything, Carry,
-                   Masks.data() + Half);
-  return Masks;
+  text::scanBlocks(Kind, Data, Half, text::ScanEverything, Carry, Out.Masks.data(), Out.Scripts.data());
+  text::scanBlocks(Kind, Data + Half * 64, Out.Masks.size() - Half, text::ScanEverything, Carry,
+                   Out.Masks.data() + Half, Out.Scripts.data() + Half);
+  return Out;
 }
 
-bool bit(const std::vector<BlockMasks>& Masks, std::uint64_t BlockMasks::*Field, std::size_t I) {
-  return (Masks[I / 64].*Field >> (I % 64)) & 1;
+template <typename Masks>
+bool bit(const std::vector<Masks>& Blocks, std::uint64_t Masks::*Field, std::size_t I) {
+  return (Blocks[I / 64].*Field >> (I % 64)) & 1;
 }
 
 std::vector<ScanKind> availableKinds() {
@@ -78,7 +98,9 @@ const char* kindName(ScanKind Kind) {
 void expectLikeCharacterReading(const std::string& Text, const std::string& Name) {
   const ByteFacts Facts = readByCharacter(Text);
   for (ScanKind Kind : availableKinds()) {
-    const std::vector<BlockMasks> Masks = scanWhole(Kind, Text);
+    const Scanned Whole = scanWhole(Kind, Text);
+    const std::vector<BlockMasks>& Masks = Whole.Masks;
+    const std::vector<text::ScriptMasks>& Scripts = Whole.Scripts;
     for (std::size_t I = 0; I < Text.size(); ++I) {
       SCOPED_TRACE(Name + ", " + kindName(Kind) + ", byte " + std::to_string(I));
       ASSERT_EQ(bit(Masks, &BlockMasks::Starts, I), Facts.Starts[I]);
@@ -94,6 +116,11 @@ void expectLikeCharacterReading(const std::string& Text, const std::string& Name
       ASSERT_EQ(bit(Masks, &BlockMasks::Voicing, I), Byte == 0xDE || Byte == 0xDF);
       ASSERT_EQ(bit(Masks, &BlockMasks::Nuls, I), Byte == 0);
       ASSERT_EQ(bit(Masks, &BlockMasks::BadTrails, I), !text::isTrailByte(Byte));
+      ASSERT_EQ(bit(Scripts, &text::ScriptMasks::Hiragana, I), Facts.Hiragana[I]);
+      ASSERT_EQ(bit(Scripts, &text::ScriptMasks::Katakana, I), Facts.Katakana[I]);
+      ASSERT_EQ(bit(Scripts, &text::ScriptMasks::Letters, I), Facts.Letters[I]);
+      ASSERT_EQ(bit(Scripts, &text::ScriptMasks::KanjiMarks, I), Facts.KanjiMarks[I]);
+      ASSERT_EQ(bit(Scripts, &text::ScriptMasks::Commas, I), Facts.Commas[I]);
     }
   }
 }
@@ -125,6 +152,9 @@ TEST(BlockScanTest, BoundaryCasesMatchACharacterAtATimeReading) {
       {"a CR as a trail byte", filler(10) + "\x82\r\n" + filler(60)},
       {"a lead byte at the very end", filler(63) + "\x81"},
       {"half-width katakana and voicing marks", "\xC3\xDE\xB0\xC0\xDF\x81\xDE\x20\x81\x40"},
+      {"kana, letters and marks across block edges",
+       filler(63) + "\x82\xA0" + filler(61) + "\x83\x40" + filler(62) + "\x81\x5B\x81\x41" +
+           filler(60) + "\x82\x60\x81\x58" + filler(55) + "\x82\x82\x9F"},
       {"the empty text", ""},
   };
   for (const auto& Case : Cases)
@@ -136,7 +166,10 @@ TEST(BlockScanTest, RandomTextsMatchACharacterAtATimeReading) {
   // Bytes drawn mostly from the ones that matter: leads, terminator trails,
   // CR, LF, Ctrl-Z, NUL, blanks and voicing marks.
   const unsigned char Pool[] = {0x81, 0x82, 0x87, 0x88, 0x9F, 0xE0, 0xFC, 0x42, 0x3F, 0x7F, 0x44, 0x48, 0x49, 0x40,
-                                '\r', '\n', 0x1A, 0,    ' ',  0xDE, 0xDF, 'a',  0xA0, 0xFD};
+                                '\r', '\n', 0x1A, 0,    ' ',  0xDE, 0xDF, 'a',  0xA0, 0xFD,
+                                // the edges of the scripts' ranges
+                                0x83, 0x9E, 0xF1, 0xF2, 0x96, 0x97, 0x5F, 0x60, 0x79, 0x7A, 0x9A, 0x9B,
+                                0x52, 0x55, 0x56, 0x5B, 0x57, 0x5A, 0x41, 0x43, 0xA5, 0xA6, 'Z', '['};
   for (int Round = 0; Round < 300; ++Round) {
     std::string Text(std::uniform_int_distribution<std::size_t>(1, 700)(Random), '\0');
     for (char& Byte : Text)
