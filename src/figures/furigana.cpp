@@ -3,6 +3,7 @@
 // that a word found in the UTF-8 text stands over the bytes of the line.
 #include "figures/furigana.h"
 
+#include "analysis/reading.h"
 #include "text/encoding.h"
 #include "host/files.h"
 #include "figures/check.h"
@@ -155,7 +156,7 @@ struct Furigana::Impl {
         Span.From = SjisAt[GroupStart[G]];
         Span.To = SjisAt[GroupStart[G + 1]];
         for (std::size_t I = 0; I < Parts[G].second; ++I) appendUtf8(Span.Reading, Read[Parts[G].first + I]);
-        Span.Marked = GroupStart[G] > 0 && kindOf(Line, GroupStart[G] - 1) == Kind::Kanji;
+        Span.Marked = GroupStart[G] > 0 ? kindOf(Line, GroupStart[G] - 1) == Kind::Kanji : AfterCut;
         Spans.push_back(std::move(Span));
       }
       return;
@@ -168,7 +169,10 @@ struct Furigana::Impl {
     Spans.push_back(std::move(Whole));
   }
 
-  const std::vector<RubySpan>& line(std::string_view Line) {
+  bool AfterCut = false;  // the line goes on from a piece before it, which may end in a kanji
+
+  const std::vector<RubySpan>& line(std::string_view Line, bool Continues) {
+    AfterCut = Continues;
     Spans.clear();
     Utf8.clear();
     Utf8At.clear();
@@ -207,7 +211,9 @@ Furigana::Furigana(const words::Model& Words, const kanji::GradeTable& Table, in
                    const text::ForeignCharacters* Foreign)
     : Own(std::make_unique<Impl>(Words, Table, Grade, FirstOnly, Foreign)) {}
 Furigana::~Furigana() = default;
-const std::vector<RubySpan>& Furigana::line(std::string_view Line) { return Own->line(Line); }
+const std::vector<RubySpan>& Furigana::line(std::string_view Line, bool Continues) {
+  return Own->line(Line, Continues);
+}
 
 // Copies bytes of a line, the notation's own marks of the text written as
 // Aozora Bunko writes them.
@@ -229,10 +235,15 @@ static void copyEscaped(std::string& Out, std::string_view Bytes) {
 void writeRubyText(host::InputFile& Text, host::OutputFile& Out, Furigana& Readings) {
   std::string Line, Written;
   // A line runs up to a CR or LF that is a character of its own; the line
-  // ends are copied as they are.
+  // ends are copied as they are. A line longer than LongLine is read in
+  // pieces, each ending at a sentence's terminator, or at a character's end
+  // where none comes within HardCut, so that memory stays flat however long
+  // the line.
+  constexpr std::size_t LongLine = 64 * 1024, HardCut = 1024 * 1024;
+  bool AfterCut = false;  // the piece goes on from one cut where no sentence ended
   auto finishLine = [&] {
     std::size_t Copied = 0;
-    for (const RubySpan& Span : Readings.line(Line)) {
+    for (const RubySpan& Span : Readings.line(Line, AfterCut)) {
       copyEscaped(Written, std::string_view(Line).substr(Copied, Span.From - Copied));
       if (Span.Marked) Written += "\x81\x62";  // ｜
       Written.append(Line, Span.From, Span.To - Span.From);
@@ -250,10 +261,16 @@ void writeRubyText(host::InputFile& Text, host::OutputFile& Out, Furigana& Readi
     if (!PendingTrail && (B == '\r' || B == '\n')) {
       finishLine();
       Written += static_cast<char>(B);
+      AfterCut = false;
     } else {
+      const bool Trail = PendingTrail;
       Line += static_cast<char>(B);
       PendingTrail = !PendingTrail && text::isLeadByte(B);
-      continue;
+      if (PendingTrail || Line.size() < LongLine) continue;
+      const bool Ended = Trail && analysis::isTerminatorPair(static_cast<unsigned char>(Line[Line.size() - 2]), B);
+      if (!Ended && Line.size() < HardCut) continue;
+      finishLine();
+      AfterCut = !Ended;
     }
     if (Written.size() >= 64 * 1024) {
       host::writeText(Out, Written);

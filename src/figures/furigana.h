@@ -43,8 +43,10 @@ public:
   Furigana(const words::Model& Words, const kanji::GradeTable& Table, int Grade, bool FirstOnly,
            const text::ForeignCharacters* Foreign);
   ~Furigana();
-  /// The readings of a line (Shift-JIS, no line end), in order.
-  const std::vector<RubySpan>& line(std::string_view Line);
+  /// The readings of a line (Shift-JIS, no line end), in order. Continues:
+  /// the line is a piece of a longer one, cut after a character that may be
+  /// a kanji, so a reading at its start takes ｜.
+  const std::vector<RubySpan>& line(std::string_view Line, bool Continues = false);
 
 private:
   struct Impl;

@@ -72,6 +72,29 @@ TEST(Ruby, ReadingsOverTheKanjiAboveTheGradeInTheTextsOwnForm) {
             "先生は本を読む。");
 }
 
+// A line of many sentences is read a piece at a time, cut after a
+// terminator; one without any is cut at a character, and the word after the
+// cut still takes the ｜ that a run of kanji before it needs.
+TEST(Ruby, LongLinesInPieces) {
+  NEEDS_ANALYSER();
+  testutil::TempDir Dir;
+  std::string Sentences, SentencesRuby, Kanji, KanjiRuby;
+  for (int I = 0; I < 30000; ++I) {
+    Sentences += "先生は本を読む。";
+    SentencesRuby += "先生は本を読《よ》む。";
+  }
+  for (int I = 0; I < 300000; ++I) {
+    Kanji += "憂鬱";
+    KanjiRuby += I == 0 ? "憂鬱《ゆううつ》" : "｜憂鬱《ゆううつ》";
+  }
+  testutil::writeFile(Dir.Path / "sentences.txt", Sentences + "\n");
+  testutil::writeFile(Dir.Path / "kanji.txt", Kanji);
+  Outcome R = runInDir(Dir, "$V ruby --reader-grade 1 sentences.txt -o a.txt && $V ruby --reader-grade 6 kanji.txt -o b.txt");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_TRUE(testutil::readFile(Dir.Path / "a.txt") == SentencesRuby + "\n");
+  EXPECT_TRUE(testutil::readFile(Dir.Path / "b.txt") == KanjiRuby);
+}
+
 TEST(Ruby, WithoutTheAnalyserIsAUsageErrorThatNamesThePackage) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "story.txt", Story);
