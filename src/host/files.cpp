@@ -71,11 +71,25 @@ static bool parentExists(const std::string& Path) {
   raiseHostError(Errno);
 }
 
+FileStamp fileStamp(int Fd) {
+  struct stat Info;
+  if (::fstat(Fd, &Info) != 0)
+    raiseHostError(errno);
+  return {static_cast<std::uint64_t>(Info.st_size), Info.st_mtim.tv_sec, Info.st_mtim.tv_nsec};
+}
+
+void checkUnchanged(int Fd, const FileStamp& Stamp) {
+  if (fileStamp(Fd) != Stamp)
+    text::raiseError(text::ChangedWhileRead);
+}
+
 namespace {
-// A regular file of the host, open for reading.
+// A file of the host, open for reading: a regular file, whose stamp it
+// checks at each end and each rewind, or standard input, read once.
 class HostFileSource final : public ByteSource {
 public:
   explicit HostFileSource(int Fd) : Fd(Fd) {}
+  HostFileSource(int Fd, const FileStamp& Stamp) : Fd(Fd), Stamp(Stamp) {}
   HostFileSource(const HostFileSource&) = delete;
   HostFileSource& operator=(const HostFileSource&) = delete;
   ~HostFileSource() override { ::close(Fd); }
@@ -83,19 +97,34 @@ public:
   std::size_t read(unsigned char* Buffer, std::size_t Size) override {
     for (;;) {
       ssize_t N = host::read(Fd, Buffer, Size);
-      if (N >= 0)
+      if (N > 0) {
+        Offset += static_cast<std::uint64_t>(N);
         return static_cast<std::size_t>(N);
+      }
+      if (N == 0) {
+        // A file the host gives no length (a file of /proc) is not held to one.
+        if (Stamp && (Offset != Stamp->Size && Stamp->Size != 0))
+          text::raiseError(text::ChangedWhileRead);
+        if (Stamp)
+          checkUnchanged(Fd, *Stamp);
+        return 0;
+      }
       if (errno != EINTR)
         raiseHostError(errno);
     }
   }
   void rewind() override {
+    if (Stamp)
+      checkUnchanged(Fd, *Stamp);
     if (::lseek(Fd, 0, SEEK_SET) < 0)
       raiseHostError(errno);
+    Offset = 0;
   }
 
 private:
   int Fd;
+  std::optional<FileStamp> Stamp;
+  std::uint64_t Offset = 0;  // bytes read since the start
 };
 
 // Bytes held in memory, given as a file's would be.
@@ -261,14 +290,15 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
       // none, and a directory says what it is through the host's reason.
       throw text::RunTimeError{53, {}, 0, Known && S_ISDIR(Info.st_mode) ? EISDIR : 0};
     }
+    const FileStamp Stamp{static_cast<std::uint64_t>(Info.st_size), Info.st_mtim.tv_sec, Info.st_mtim.tv_nsec};
     std::unique_ptr<ByteSource> Source;
     text::TextForm Form;
-    if (std::optional<text::TextForm> Segmented = segmentedForm(Disk, Fd, static_cast<std::uint64_t>(Info.st_size));
+    if (std::optional<text::TextForm> Segmented = segmentedForm(Disk, Fd, Stamp.Size);
         Segmented && Segmented->Encoding == text::TextEncoding::Utf8) {
       Form = *Segmented;
-      Source = segmentDecodingSource(Fd, static_cast<std::uint64_t>(Info.st_size), Form, Disk.Foreign);
+      Source = segmentDecodingSource(Fd, Stamp, Form, Disk.Foreign);
     } else {
-      Source = std::make_unique<HostFileSource>(Fd);
+      Source = std::make_unique<HostFileSource>(Fd, Stamp);
       Form = Segmented ? *Segmented : decideForm(Disk, *Source, DosName);
       if (!text::isNativeForm(Form))
         Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);

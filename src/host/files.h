@@ -77,6 +77,20 @@ struct OutputFile {
   ~OutputFile();  // gives the file up unless closeFile completed it
 };
 
+/// What a text file was when it was opened: its length and the time it was
+/// last written. A reader that finds it otherwise, or meets its end sooner,
+/// raises ChangedWhileRead: the figures of a text cut or written over under
+/// the reader would be wrong.
+struct FileStamp {
+  std::uint64_t Size = 0;
+  std::int64_t Seconds = 0, Nanoseconds = 0;  // last written
+  bool operator==(const FileStamp&) const = default;
+};
+/// The stamp of the open file Fd now; raises the host's error.
+FileStamp fileStamp(int Fd);
+/// Raises ChangedWhileRead unless the open file Fd has its stamp still.
+void checkUnchanged(int Fd, const FileStamp& Stamp);
+
 /// The run-time error of a host errno: 53 missing file, 76 missing
 /// directory, 70 no permission or read-only, 61 disk full, 64 bad name, 71
 /// for a device that failed and anything else.

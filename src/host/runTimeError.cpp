@@ -24,6 +24,7 @@ static const std::vector<std::pair<int, std::string>>& errorMessages() {
         {64, "ファイル名が不適切です(ERR=64)"},
         {70, "ファイル･ディスクが書き込み禁止です(ERR=70)"},
         {71, "ディスクが準備されていません(ERR=71)"},
+        {72, "読んでいる間にファイルが変わりました(ERR=72)"},
         {76, "パス名が見つかりません(ERR=76)"},
         {text::MalformedUtf8, "UTF-8として読めないバイトがあります"},
         {text::MalformedUtf16, "UTF-16として読めないバイトがあります"},

@@ -153,9 +153,9 @@ namespace {
 // taken it yet or when it holds a character without a Shift-JIS form.
 class SegmentDecodingSource final : public ByteSource {
 public:
-  SegmentDecodingSource(int Fd, std::uint64_t Size, const text::TextForm& Form,
+  SegmentDecodingSource(int Fd, const FileStamp& Stamp, const text::TextForm& Form,
                         std::shared_ptr<text::ForeignCharacters> Foreign)
-      : Text{Fd, Size, Form.MarkBytes}, Count(Text.count()), Form(Form), Foreign(std::move(Foreign)),
+      : Text{Fd, Stamp.Size, Form.MarkBytes}, Stamp(Stamp), Count(Text.count()), Form(Form), Foreign(std::move(Foreign)),
         Raw(std::make_unique_for_overwrite<unsigned char[]>(SegmentBytes + 3)) {
     this->Form.MarkBytes = 0;  // the segments start past it
   }
@@ -189,8 +189,13 @@ public:
         if (Wake)
           WorkToDo.notify_all();
       }
-      if (TextEnded || Taken >= Count)
+      if (TextEnded || Taken >= Count) {
+        if (!Checked) {
+          checkUnchanged(Text.Fd, Stamp);
+          Checked = true;  // once for each pass
+        }
         return 0;
+      }
       if (!Started) {
         Started = true;
         Helpers = startHelpers(helperCount(), [this] { help(); });
@@ -219,8 +224,9 @@ public:
 
   void rewind() override {
     stopHelpers();
+    checkUnchanged(Text.Fd, Stamp);
     Claimed = Taken = 0;
-    Holding = TextEnded = Started = false;
+    Holding = TextEnded = Started = Checked = false;
     for (Slot& Each : Slots) {
       Each.Done = false;
       Each.Error = nullptr;
@@ -244,6 +250,8 @@ private:
     if (!Into.Out)
       Into.Out = std::make_unique_for_overwrite<unsigned char[]>(text::decodedCapacity(SegmentBytes + 3));
     const Segment Seg = readSegment(Text, N, Buffer);
+    if (!Seg.Whole)
+      text::raiseError(text::ChangedWhileRead);  // it was whole when checked
     text::TextDecoder Decoder;
     Decoder.Form = Form;
     Decoder.Foreign = Table;
@@ -297,6 +305,7 @@ private:
   }
 
   const Segments Text;
+  const FileStamp Stamp;  // the file when it was opened
   const std::uint64_t Count;
   text::TextForm Form;
   std::shared_ptr<text::ForeignCharacters> Foreign;
@@ -312,13 +321,14 @@ private:
   bool ReaderWaiting = false, Stopping = false;
   // The reader's own.
   bool Started = false, Holding = false, TextEnded = false;
+  bool Checked = false;  // the stamp, at the end of this pass
   std::size_t Pos = 0;  // in the slot held
 };
 } // namespace
 
-std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, std::uint64_t Size, const text::TextForm& Form,
+std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, const FileStamp& Stamp, const text::TextForm& Form,
                                                   std::shared_ptr<text::ForeignCharacters> Foreign) {
-  return std::make_unique<SegmentDecodingSource>(Fd, Size, Form, std::move(Foreign));
+  return std::make_unique<SegmentDecodingSource>(Fd, Stamp, Form, std::move(Foreign));
 }
 
 } // namespace host

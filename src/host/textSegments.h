@@ -27,9 +27,11 @@ inline constexpr std::size_t SegmentBytes = 128 * 1024;
 /// the scan of one block after another is to decide.
 std::optional<unsigned> checkUtf8Segments(int Fd, std::uint64_t Size, std::uint64_t From);
 
-/// The decoding pass of a UTF-8 text of Size bytes that checkUtf8Segments
-/// found valid, as it was then: the source reads the file Fd (and closes it).
-std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, std::uint64_t Size, const text::TextForm& Form,
+/// The decoding pass of a UTF-8 text that checkUtf8Segments found valid, as
+/// it was then: the source reads the file Fd (and closes it), of the length
+/// that Stamp gives, and raises ChangedWhileRead for a file that is not as
+/// Stamp has it at the end, at a rewind or where a segment is cut short.
+std::unique_ptr<ByteSource> segmentDecodingSource(int Fd, const FileStamp& Stamp, const text::TextForm& Form,
                                                   std::shared_ptr<text::ForeignCharacters> Foreign);
 
 } // namespace host

@@ -26,6 +26,10 @@ struct RunTimeError {
 /// run-time error.
 inline constexpr int OutOfMemory = 7;
 
+/// A text that changed while it was read: it ended before the length it had
+/// when it was opened, or was written to between the passes over it.
+inline constexpr int ChangedWhileRead = 72;
+
 /// A text read as UTF-8, or as UTF-16, that is not valid in it.
 inline constexpr int MalformedUtf8 = 200;
 inline constexpr int MalformedUtf16 = 201;

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "host/hostCalls.h"
 #include "host/runTimeError.h"
+#include "host/textSegments.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +101,57 @@ TEST(ReadByte, StopsAtCtrlZ) {
   EXPECT_EQ(host::readByte(File), 'b');
   EXPECT_EQ(host::readByte(File), -1);
   EXPECT_TRUE(host::atEnd(File));
+}
+
+// A text cut short or written over while it is read gives no figures of
+// the wrong text: the reader finds it changed, in either pass over it and
+// in each form the text is read in (byte for byte, decoded a block at a
+// time, and the large UTF-8 text decoded in segments on helper threads).
+TEST(OpenInput, ATextThatChangesWhileItIsReadIsAnError) {
+  std::string Sjis, Utf8, LargeUtf8;
+  for (int I = 0; I < 2000; ++I) Sjis += "\x8A\xBF\x8E\x9A\x82\xCC\x95\xB6\x81\x42\r\n";  // 漢字の文。
+  for (int I = 0; I < 2000; ++I) Utf8 += "漢字の文。\n";
+  while (LargeUtf8.size() < host::SegmentedFileBytes + host::BufferSize) LargeUtf8 += Utf8;
+  struct Text {
+    const char* Form;
+    const std::string& Bytes;
+  };
+  const Text Texts[] = {{"Shift-JIS", Sjis}, {"UTF-8", Utf8}, {"large UTF-8", LargeUtf8}};
+  enum Change { CutShort, WrittenOver, WrittenOverBetweenPasses };
+  for (const Text& Each : Texts) {
+    for (Change What : {CutShort, WrittenOver, WrittenOverBetweenPasses}) {
+      SCOPED_TRACE(std::string(Each.Form) + " " + std::to_string(What));
+      DriveB B;
+      const fs::path Path = B.Dir.Path / "TEXT.TXT";
+      testutil::writeFile(Path, Each.Bytes);
+      // Written long ago, so that the change shows in the time it was written.
+      const struct timespec Long[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), Long, 0), 0);
+      host::InputFile File = host::openInput(B.C->Disk, "b:\\TEXT.TXT");
+      auto readToEnd = [&] {
+        while (host::fillBuffer(File)) {}
+      };
+      if (What == WrittenOverBetweenPasses) {
+        readToEnd();
+        host::rewind(File);
+        readToEnd();  // unchanged, it reads again
+      } else {
+        ASSERT_TRUE(host::fillBuffer(File));
+      }
+      if (What == CutShort) {
+        fs::resize_file(Path, 1000);
+      } else {
+        const int Fd = ::open(Path.c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(Fd, "\xFF\xFF", 2, static_cast<off_t>(Each.Bytes.size() / 2)), 2);
+        ::close(Fd);
+      }
+      const int Number = errorOf([&] {
+        if (What == WrittenOverBetweenPasses) host::rewind(File);
+        readToEnd();
+      });
+      EXPECT_EQ(Number, text::ChangedWhileRead);
+    }
+  }
 }
 
 TEST(OpenInput, HostErrorsBecomeNumbers) {

@@ -127,7 +127,8 @@ TEST(TextSegments, CheckAndDecodeAsOneBlockAfterAnother) {
         Inner.MarkBytes = 0;
         const std::string Want = decodedWhole(Text.substr(3), Inner, WantForeign);
         auto Foreign = std::make_shared<text::ForeignCharacters>();
-        auto Source = host::segmentDecodingSource(File.take(), Text.size(), Form, Foreign);
+        const host::FileStamp Stamp = host::fileStamp(File.Fd);
+        auto Source = host::segmentDecodingSource(File.take(), Stamp, Form, Foreign);
         EXPECT_EQ(firstDifference(readAll(*Source), Want), std::string::npos);
         // The foreign characters got their codes in the order of the text.
         EXPECT_EQ(Foreign->Ideographs, WantForeign.Ideographs);
@@ -172,8 +173,9 @@ TEST(TextSegments, RaiseReadErrorsAsTheirNumbers) {
   TextFile File(Text);
   host::failCall(host::Call::Read, EIO);
   EXPECT_EQ(host::checkUtf8Segments(File.Fd, Text.size(), 3), std::nullopt);
-  auto Source = host::segmentDecodingSource(File.take(), Text.size(), {TextEncoding::Utf8, true, 3},
-                                               std::make_shared<text::ForeignCharacters>());
+  const host::FileStamp Stamp = host::fileStamp(File.Fd);
+  auto Source = host::segmentDecodingSource(File.take(), Stamp, {TextEncoding::Utf8, true, 3},
+                                            std::make_shared<text::ForeignCharacters>());
   unsigned char Buffer[100];
   try {
     Source->read(Buffer, sizeof Buffer);
