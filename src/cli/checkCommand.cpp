@@ -4,6 +4,7 @@
 // status 0 when nothing was found, 1 when something was, 2 when a file
 // could not be read. The options beat the configuration file's [check].
 #include "cli/cli.h"
+#include "cli/proseTexts.h"
 
 #include "text/encoding.h"
 #include "host/files.h"
@@ -137,6 +138,28 @@ std::string artifactUri(std::string_view Name) {
 }
 
 enum class FormatKind { Text, Json, Sarif };
+
+// The findings in the prose of a Markdown text, taken to their places in its
+// source and handed on.
+class MarkdownFindings final : public figures::FindingSink {
+public:
+  MarkdownFindings(figures::FindingSink& Out, const ProseText& Text)
+      : Out(Out), Places(Text.Prose, Text.Source) {}
+  void take(const figures::Finding& F) override {
+    Placed = F;
+    Places.lineAndColumn(Places.offset(F.Line, F.Column), Placed.Line, Placed.Column);
+    if (F.Fixable) {
+      long long Line = 0;
+      Places.lineAndColumn(Places.offset(F.Line, F.Mend.Column), Line, Placed.Mend.Column);
+    }
+    Out.take(Placed);
+  }
+
+private:
+  figures::FindingSink& Out;
+  text::SourcePlaces Places;
+  figures::Finding Placed;
+};
 
 // Writes the findings as they come, a piece at a time, each line or object
 // made in the one buffer.
@@ -420,12 +443,19 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
     Out.Name = Args.Positional[I];
     FirstOnly.startFile();
     try {
-      host::InputFile Text = host::openInput(Disk, Targets[I]);
+      ProseText Text;
+      openProse(Disk, Targets[I], readsMarkdown(Args, Args.Positional[I]), Text);
       Out.Counter.reset();
       if (Columns != ColumnKind::Characters)
         Out.Counter.emplace(host::openInput(Disk, Targets[I]), Columns, Disk.Foreign.get());
-      figures::checkText(Text, Options, Table, ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out);
-      host::closeFile(Text);
+      figures::FindingSink& Sink = ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out;
+      if (Text.Markdown) {
+        MarkdownFindings Placed(Sink, Text);
+        figures::checkText(Text.File, Options, Table, Placed, Text.Prose.Headings);
+      } else {
+        figures::checkText(Text.File, Options, Table, Sink);
+      }
+      host::closeFile(Text.File);
     } catch (const text::RunTimeError& Error) {
       Out.flush();
       printRunTimeError(Disk, "check", Error, Targets[I]);

@@ -180,6 +180,14 @@ void PlaceFinder::moveTo(long long ToLine, long long ToColumn) {
     passCharacter();
 }
 
+void PlaceFinder::moveToOffset(std::size_t Offset) {
+  std::size_t Step = 0;
+  while (Pos < std::min(Offset, End)) {
+    if (atLineEnd(Step)) passLineEnd(Step);
+    else passCharacter();
+  }
+}
+
 void PlaceFinder::moveBy(long long Characters) {
   std::size_t Step = 0;
   for (long long Left = Characters; Left > 0 && Pos < End && !atLineEnd(Step) && !startsNextLine();) {

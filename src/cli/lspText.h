@@ -54,6 +54,9 @@ public:
   /// Moves on past the next sentence terminator of the line (。．？！), or
   /// to the line's end when it has none.
   void movePastTerminator();
+  /// Moves on to a byte offset of the text (the editor's numbering: for the
+  /// places of a Markdown text's findings, found in its source).
+  void moveToOffset(std::size_t Offset);
   Position position() const { return {EditorLine, EditorCharacter}; }
   std::size_t offset() const { return Pos; }
 

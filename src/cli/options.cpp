@@ -39,6 +39,8 @@ static constexpr OptionUse LimitedOptions[] = {
     {"--max-same-ending", " check "},
     {"--columns", " check "},
     {"--stdio", " lsp "},
+    {"--markdown", " check summary report "},
+    {"--no-markdown", " check summary report "},
 };
 
 static void checkLimitedOption(std::string_view Name, std::string_view Option) {
@@ -116,6 +118,8 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.NoConfig = true;
     else if (Word == "--stdio")
       Args.Stdio = true;
+    else if (Word == "--markdown" || Word == "--no-markdown")
+      Args.Markdown = Word == "--markdown";
     else if (Word == "--keyword")
       Args.Keywords.push_back(value("--keyword"));
     else if (Word == "--kanji-run-allow")

@@ -49,6 +49,7 @@ struct Arguments {
   std::optional<std::string> Word;         // --word LEMMA (count)
   std::optional<std::string> Columns;      // --columns characters|bytes|utf16
   bool Stdio = false;                      // --stdio (lsp: the only transport, as clients ask for it)
+  std::optional<bool> Markdown;            // --markdown (true), --no-markdown (false)
 };
 
 /// A command line that does not fit its command; exits with status 2.

@@ -2,6 +2,7 @@
 // standard output or to a file; for several texts (or an output directory)
 // a folder with one page per text and an index of them all.
 #include "cli/cli.h"
+#include "cli/proseTexts.h"
 
 #include "host/clock.h"
 #include "text/encoding.h"
@@ -100,13 +101,15 @@ static int singlePage(const Arguments& Args, host::Drives& Disk, const std::stri
       throw UsageError{"OUT is the text itself: " + *Args.Output};
   }
   try {
-    host::InputFile Text = host::openInput(Disk, Target);
-    const page::TextPage Page = page::readTextPage(Text, Options, Table);
+    ProseText Text;
+    openProse(Disk, Target, readsMarkdown(Args, Args.Positional.empty() ? "" : Args.Positional.front()), Text);
+    page::TextPage Page = page::readTextPage(Text.File, Options, Table, Text.Prose.Headings);
+    placeLongest(Text, Page.Figures);
     host::OutputFile Out =
         OutName ? host::openOutput(Disk, *OutName) : host::standardOutput(Disk);
-    page::writeTextPage(Out, Text, shownName(Disk, Target), Page, Options, Table);
+    page::writeTextPage(Out, Text.File, shownName(Disk, Target), Page, Options, Table);
     host::closeFile(Out);
-    host::closeFile(Text);
+    host::closeFile(Text.File);
   } catch (const text::RunTimeError& Error) {
     reportError(Disk, Error, Target);
     return 1;
@@ -147,12 +150,14 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
     Entry.Name = Names[I];
     const std::string PageFile = Folder + "/" + toProgramText(Pages[I], "FILE");
     try {
-      host::InputFile Text = host::openInput(Disk, Targets[I]);
-      page::TextPage Page = page::readTextPage(Text, Options, Table);
+      ProseText Text;
+      openProse(Disk, Targets[I], readsMarkdown(Args, Names[I]), Text);
+      page::TextPage Page = page::readTextPage(Text.File, Options, Table, Text.Prose.Headings);
+      placeLongest(Text, Page.Figures);
       host::OutputFile Out = host::openOutput(Disk, PageFile);
-      page::writeTextPage(Out, Text, shownName(Disk, Targets[I]), Page, Options, Table);
+      page::writeTextPage(Out, Text.File, shownName(Disk, Targets[I]), Page, Options, Table);
       host::closeFile(Out);
-      host::closeFile(Text);
+      host::closeFile(Text.File);
       Entry.Page = page::urlSegment(Pages[I]);
       Entry.Figures = std::move(Page.Figures);
     } catch (const text::RunTimeError& Error) {

@@ -4,6 +4,7 @@
 // order given once all are read, so the output does not depend on the
 // number of threads.
 #include "cli/cli.h"
+#include "cli/proseTexts.h"
 
 #include "text/encoding.h"
 #include "host/files.h"
@@ -47,6 +48,7 @@ struct SummaryRequest {
   kanji::GradeTableKind Table = kanji::GradeTableKind::Year1989;
   std::optional<int> ReaderGrade;       // --reader-grade N
   std::unique_ptr<words::Model> Words;  // the readings' analyser, when there is one
+  std::optional<bool> Markdown;         // --markdown, --no-markdown; else by each file's name
 };
 
 } // namespace
@@ -77,6 +79,7 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
   Request.Table = chosenGradeTable(Args);
   Request.ReaderGrade = chosenReaderGrade(Args);
   if (Request.ReaderGrade) Request.Words = readerAnalyser(Args);
+  Request.Markdown = Args.Markdown;
   return Request;
 }
 
@@ -95,14 +98,16 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     FileRow& Row = Rows[I];
     Row.Name = Names[I];
     try {
-      host::InputFile Text = host::openInput(Disk, Targets[I]);
-      Row.Figures = figures::textFigures(Text, Request.Options, Table);
+      ProseText Text;
+      openProse(Disk, Targets[I], Request.Markdown.value_or(text::isMarkdownName(Names[I])), Text);
+      Row.Figures = figures::textFigures(Text.File, Request.Options, Table);
+      placeLongest(Text, *Row.Figures);
       if (Request.ReaderGrade) {
-        host::rewind(Text);
-        Row.Reader = figures::readerKanji(Text, *Request.ReaderGrade, Table, Request.Words.get(),
+        host::rewind(Text.File);
+        Row.Reader = figures::readerKanji(Text.File, *Request.ReaderGrade, Table, Request.Words.get(),
                                           Disk.Foreign.get());
       }
-      host::closeFile(Text);
+      host::closeFile(Text.File);
     } catch (const text::RunTimeError& Error) {
       if (Error.Number == text::OutOfMemory) return false;
       Row.Error = text::sjisToUtf8(host::errorMessage(Error));

@@ -194,9 +194,14 @@ struct Walker {
   std::string RunParticles;
   long long RunLength = 0;
 
+  // The lines that are headings, and the next of them.
+  std::span<const long long> Headings;
+  std::size_t NextHeading = 0;
+
   // The line being walked.
   std::string_view Line;
   long long LineNumber = 0;
+  bool Heading = false;
   std::vector<Noted> Notes;
   std::vector<Open> Brackets;
   std::size_t Quotations = 0;  // quotation brackets among them
@@ -291,6 +296,8 @@ struct Walker {
 void Walker::walkLine(std::string_view Text, long long Number) {
   Line = Text;
   LineNumber = Number;
+  while (NextHeading < Headings.size() && Headings[NextHeading] < Number) ++NextHeading;
+  Heading = NextHeading < Headings.size() && Headings[NextHeading] == Number;
   Notes.clear();
   Brackets.clear();
   Quotations = 0;
@@ -506,7 +513,7 @@ void Walker::endSentence(const Met& Terminator) {
     note({EndingColumn, RuleKind::Style, 0, 0, Ending});
 
   const std::string_view Tail = Line.substr(End, Terminator.Place - End);
-  if (Ending == analysis::EndingCategoryCount - 1) {  // その他 makes no run
+  if (Ending == analysis::EndingCategoryCount - 1 || Heading) {  // その他 makes no run, nor a heading
     RunLength = 0;
   } else if (RunLength > 0 && Ending == RunEnding && Tail == RunParticles) {
     if (++RunLength == Options.MaxSameEnding + 1 && on(RuleKind::SameEnding))
@@ -574,7 +581,7 @@ void Walker::endLine() {
   }
   // Text with no sentence of its own (a title, a quotation) breaks a run of
   // endings; an empty line does not.
-  if (HasText && (QuotationLine || Terminated == 0)) RunLength = 0;
+  if (HasText && (QuotationLine || Terminated == 0 || Heading)) RunLength = 0;
   if (Tally) return;
 
   if (on(RuleKind::Length))
@@ -584,7 +591,7 @@ void Walker::endLine() {
 
   // Text after the last terminator, past the brackets that close and the
   // blanks that follow it.
-  if (on(RuleKind::Period) && Terminated && !QuotationLine) {
+  if (on(RuleKind::Period) && Terminated && !QuotationLine && !Heading) {
     long long Column = LastTerminator.Column;
     std::size_t Length = 0;
     for (std::size_t Pos = LastTerminator.Place + 2; Pos < Line.size(); Pos += Length) {
@@ -668,10 +675,11 @@ StyleCounts countReaderStyles(host::InputFile& File) {
 }
 
 void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
-               FindingSink& Out) {
+               FindingSink& Out, std::span<const long long> Headings) {
   const TextTally Counts = tallyText(File, Options);
   Walker W(Options, false);
   W.Counts = Counts;
+  W.Headings = Headings;
   if (Options.Style == StyleChoice::Plain) W.Keep = analysis::Style::Plain;
   if (Options.Style == StyleChoice::Polite) W.Keep = analysis::Style::Polite;
   if (Options.Style == StyleChoice::Auto && Counts.Styles.Plain + Counts.Styles.Polite > 0)
@@ -701,12 +709,12 @@ void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::
 }
 
 std::vector<Finding> checkText(host::InputFile& File, const CheckOptions& Options,
-                               const kanji::GradeTable& Table) {
+                               const kanji::GradeTable& Table, std::span<const long long> Headings) {
   struct Gather final : FindingSink {
     std::vector<Finding> Found;
     void take(const Finding& F) override { Found.push_back(F); }
   } All;
-  checkText(File, Options, Table, All);
+  checkText(File, Options, Table, All, Headings);
   return std::move(All.Found);
 }
 

@@ -12,6 +12,7 @@
 #include "kanji/gradeTable.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,14 @@ public:
 /// table given. The text is read twice: the style it keeps, the marks it
 /// uses more and its errors are known only at its end, and nothing is given
 /// for a text that has one of those errors (62 for a lead byte that ends the
-/// text, 5 for a lead byte whose next byte cannot be its trail).
+/// text, 5 for a lead byte whose next byte cannot be its trail). Headings
+/// lists the lines (in order) that are headings: a heading is no sentence
+/// of the text for period and same-ending, and breaks a run of endings.
 void checkText(host::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
-               FindingSink& Out);
+               FindingSink& Out, std::span<const long long> Headings = {});
 /// The same findings, gathered.
 std::vector<Finding> checkText(host::InputFile& Text, const CheckOptions& Options,
-                               const kanji::GradeTable& Table);
+                               const kanji::GradeTable& Table, std::span<const long long> Headings = {});
 
 /// Appends the finding as the checker words it, in UTF-8, to Out:
 /// 文が長すぎます（134文字、上限100文字）, 読点が4つあります（上限3つ）. A

@@ -429,7 +429,7 @@ static void readShape(host::InputFile& Text, TextPage& Page) {
 }
 
 TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
-                      const kanji::GradeTable& Table) {
+                      const kanji::GradeTable& Table, std::span<const long long> Headings) {
   TextPage Page;
   figures::SummaryOptions Summary;
   Summary.LongSentence = Options.LongSentence;
@@ -441,7 +441,7 @@ TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
   figures::CheckOptions Check = Options.Check;
   Check.MaxLength = Options.LongSentence;
   host::rewind(Text);
-  Page.Findings = figures::checkText(Text, Check, Table);
+  Page.Findings = figures::checkText(Text, Check, Table, Headings);
   host::rewind(Text);
   readShape(Text, Page);
   if (Options.ReaderGrade) {

@@ -11,6 +11,7 @@
 #include "kanji/gradeTable.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ struct TextPage {
 /// table given; the errors of reading it and those of malformed text are
 /// thrown on.
 TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
-                      const kanji::GradeTable& Table);
+                      const kanji::GradeTable& Table, std::span<const long long> Headings = {});
 
 /// Writes the page of one text to Out: the header (Name, UTF-8, as the user
 /// gave it), its figures, the charts, the text read once more line by line,

@@ -1,0 +1,323 @@
+// text/markdown.cpp: the prose of a Markdown text from cmark's tree. cmark
+// gives every block and every text node its place in the source (line and
+// byte column); a text node whose bytes are those of the source is one run,
+// one that is not (an escape, an entity) is matched to the source a
+// character at a time.
+#include "text/markdown.h"
+
+#include <cmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace text {
+
+bool isMarkdownName(std::string_view Name) {
+  auto endsWith = [&](std::string_view End) {
+    if (Name.size() < End.size()) return false;
+    for (std::size_t I = 0; I < End.size(); ++I)
+      if (std::tolower(static_cast<unsigned char>(Name[Name.size() - End.size() + I])) != End[I]) return false;
+    return true;
+  };
+  return endsWith(".md") || endsWith(".markdown");
+}
+
+static std::size_t sequenceLength(unsigned char Lead) {
+  return Lead < 0xC0 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+}
+
+namespace {
+
+// The offsets at which the source's lines start, as cmark counts lines.
+std::vector<std::size_t> lineStarts(std::string_view Source) {
+  std::vector<std::size_t> Starts{0};
+  for (std::size_t I = 0; I < Source.size(); ++I) {
+    if (Source[I] == '\r' && I + 1 < Source.size() && Source[I + 1] == '\n') ++I;
+    if (Source[I] == '\r' || Source[I] == '\n') Starts.push_back(I + 1);
+  }
+  return Starts;
+}
+
+// The end of the line that starts at Start, before its line end.
+std::size_t lineEnd(std::string_view Source, std::size_t Start) {
+  const std::size_t End = Source.find_first_of("\r\n", Start);
+  return End == std::string_view::npos ? Source.size() : End;
+}
+
+// The bytes of the front matter at the start of a source, 0 for none: a
+// line "---" (YAML) or "+++" (TOML) first, up to the line that closes it.
+std::size_t frontMatter(std::string_view Source, const std::vector<std::size_t>& Starts) {
+  const std::string_view First = Source.substr(0, lineEnd(Source, 0));
+  if (First != "---" && First != "+++") return 0;
+  for (std::size_t L = 1; L < Starts.size(); ++L) {
+    const std::string_view Line = Source.substr(Starts[L], lineEnd(Source, Starts[L]) - Starts[L]);
+    if (Line == First || (First == "---" && Line == "...")) return lineEnd(Source, Starts[L]);
+  }
+  return 0;
+}
+
+bool isAsciiWord(char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; }
+
+// True for a table's row of dashes: |---|:--:| and the like.
+bool isDelimiterRow(std::string_view Line) {
+  return Line.find('-') != std::string_view::npos && Line.find_first_not_of("|-: \t") == std::string_view::npos;
+}
+
+struct NodeDeleter {
+  void operator()(cmark_node* Node) const { cmark_node_free(Node); }
+};
+struct IterDeleter {
+  void operator()(cmark_iter* Iter) const { cmark_iter_free(Iter); }
+};
+using NodePointer = std::unique_ptr<cmark_node, NodeDeleter>;
+
+// True for a link written as its own address: <https://...>, <me@example.com>.
+bool isAutolink(cmark_node* Link) {
+  cmark_node* Text = cmark_node_first_child(Link);
+  const char* Url = cmark_node_get_url(Link);
+  if (!Text || cmark_node_next(Text) || cmark_node_get_type(Text) != CMARK_NODE_TEXT || !Url) return false;
+  const std::string_view Literal = cmark_node_get_literal(Text), Address = Url;
+  return Address == Literal || (Address.starts_with("mailto:") && Address.substr(7) == Literal);
+}
+
+struct ProseBuilder {
+  std::string_view Source;
+  std::vector<std::size_t> Starts;  // of the lines cmark's places count from
+  MarkdownProse Prose;
+  std::size_t LineStart = 0;        // of the prose line being made
+  long long Line = 1;               // its number
+  bool BreakPending = false;        // a soft or hard line break before the next text
+
+  int BlockLine = 0, BlockColumn = 1;  // where the paragraph or heading being read starts
+
+  // The source offset of a place that cmark gives for an inline. On a
+  // block's first line its column is a column of the source; on the lines
+  // after, it counts from the block's column at the line's content, which
+  // starts past the markers of block quotes and the indentation.
+  std::size_t offsetOf(int Line, int Column) const {
+    if (Line < 1 || static_cast<std::size_t>(Line) > Starts.size()) return Source.size();
+    const std::size_t Start = Starts[static_cast<std::size_t>(Line) - 1];
+    std::size_t Offset = Start + static_cast<std::size_t>(std::max(Column, 1)) - 1;
+    if (Line > BlockLine) {
+      std::size_t Content = Start;
+      while (Content < Source.size() && (Source[Content] == ' ' || Source[Content] == '\t' || Source[Content] == '>'))
+        ++Content;
+      Offset = Content + static_cast<std::size_t>(std::max(Column - BlockColumn, 0));
+    }
+    return std::min(Source.size(), Offset);
+  }
+
+  void newLine() {
+    Prose.Text += '\n';
+    LineStart = Prose.Text.size();
+    ++Line;
+  }
+
+  // Appends bytes of the prose that stand at From in the source.
+  void copy(std::string_view Bytes, std::size_t From) {
+    if (Bytes.empty()) return;
+    if (BreakPending && Prose.Text.size() > LineStart && isAsciiWord(Prose.Text.back()) && isAsciiWord(Bytes.front()))
+      Prose.Text += ' ';
+    BreakPending = false;
+    while (Prose.Text.size() - LineStart + Bytes.size() > MaxProseLine) {
+      // The line is full: what fits of whole characters, and on.
+      std::size_t Fits = MaxProseLine - std::min(MaxProseLine, Prose.Text.size() - LineStart);
+      while (Fits > 0 && Fits < Bytes.size() && (static_cast<unsigned char>(Bytes[Fits]) & 0xC0) == 0x80) --Fits;
+      append(Bytes.substr(0, Fits), From);
+      newLine();
+      Bytes.remove_prefix(Fits);
+      From += Fits;
+    }
+    append(Bytes, From);
+  }
+
+  void append(std::string_view Bytes, std::size_t From) {
+    if (Bytes.empty()) return;
+    if (!Prose.Runs.empty()) {
+      ProseRun& Last = Prose.Runs.back();
+      if (Last.Prose + Last.Bytes == Prose.Text.size() && Last.Source + Last.Bytes == From) {
+        Last.Bytes += Bytes.size();
+        Prose.Text += Bytes;
+        return;
+      }
+    }
+    Prose.Runs.push_back({Prose.Text.size(), From, Bytes.size()});
+    Prose.Text += Bytes;
+  }
+
+  // A text node: its literal, matched to its place in the source.
+  void text(cmark_node* Node) {
+    const char* Literal = cmark_node_get_literal(Node);
+    if (!Literal || !*Literal) return;
+    const std::string_view Text = Literal;
+    const std::size_t From = offsetOf(cmark_node_get_start_line(Node), cmark_node_get_start_column(Node));
+    const std::size_t To = std::max(From, offsetOf(cmark_node_get_end_line(Node), cmark_node_get_end_column(Node) + 1));
+    if (Source.substr(From, To - From) == Text) return copy(Text, From);
+    // Escapes or entities: each character where it is next found in the span.
+    std::size_t Cursor = From;
+    for (std::size_t I = 0; I < Text.size();) {
+      const std::size_t Length = std::min(sequenceLength(static_cast<unsigned char>(Text[I])), Text.size() - I);
+      const std::string_view Character = Text.substr(I, Length);
+      const std::size_t Found = Source.substr(0, To).find(Character, Cursor);
+      if (Found == std::string_view::npos) {
+        copy(Character, Prose.Runs.empty() ? From : Prose.Runs.back().Source + Prose.Runs.back().Bytes);
+      } else {
+        copy(Character, Found);
+        Cursor = Found + Length;
+      }
+      I += Length;
+    }
+  }
+
+  void inlines(cmark_node* Parent) {
+    for (cmark_node* Node = cmark_node_first_child(Parent); Node; Node = cmark_node_next(Node)) {
+      switch (cmark_node_get_type(Node)) {
+      case CMARK_NODE_TEXT: text(Node); break;
+      case CMARK_NODE_SOFTBREAK:
+      case CMARK_NODE_LINEBREAK: BreakPending = true; break;
+      case CMARK_NODE_CODE:
+      case CMARK_NODE_HTML_INLINE:
+      case CMARK_NODE_IMAGE: break;  // not prose
+      case CMARK_NODE_LINK:
+        if (!isAutolink(Node)) inlines(Node);  // a link's text
+        break;
+      default: inlines(Node); break;  // emphasis, strong emphasis
+      }
+    }
+  }
+
+  void endLine() {
+    BreakPending = false;
+    if (Prose.Text.size() > LineStart) newLine();
+  }
+
+  // The paragraphs and headings of a document, each a line.
+  void blocks(cmark_node* Document) {
+    std::unique_ptr<cmark_iter, IterDeleter> Iter(cmark_iter_new(Document));
+    for (cmark_event_type Event; (Event = cmark_iter_next(Iter.get())) != CMARK_EVENT_DONE;) {
+      cmark_node* Node = cmark_iter_get_node(Iter.get());
+      if (Event != CMARK_EVENT_ENTER) continue;
+      const cmark_node_type Type = cmark_node_get_type(Node);
+      if (Type != CMARK_NODE_PARAGRAPH && Type != CMARK_NODE_HEADING) continue;
+      BlockLine = cmark_node_get_start_line(Node);
+      BlockColumn = cmark_node_get_start_column(Node);
+      if (Type == CMARK_NODE_HEADING) {
+        inlines(Node);
+        if (Prose.Text.size() > LineStart) Prose.Headings.push_back(Line);
+        endLine();
+      } else if (!table(Node)) {
+        inlines(Node);
+        endLine();
+      }
+      cmark_iter_reset(Iter.get(), Node, CMARK_EVENT_EXIT);  // its inlines are read
+    }
+  }
+
+  // A paragraph that is a table: each cell of each row a line, read as
+  // Markdown of its own, the row of dashes left out.
+  bool table(cmark_node* Paragraph) {
+    const int First = cmark_node_get_start_line(Paragraph), Last = cmark_node_get_end_line(Paragraph);
+    if (Last <= First) return false;
+    const int Column = cmark_node_get_start_column(Paragraph);
+    auto rowAt = [&](int Line) {
+      const std::size_t Start = offsetOf(Line, Column);
+      return Source.substr(Start, lineEnd(Source, Start) - Start);
+    };
+    if (rowAt(First).find('|') == std::string_view::npos || !isDelimiterRow(rowAt(First + 1))) return false;
+    std::vector<std::string_view> Cells;
+    for (int Line = First; Line <= Last; ++Line) {
+      if (Line == First + 1) continue;  // the row of dashes
+      const std::string_view Row = rowAt(Line);
+      for (std::size_t Cell = 0; Cell <= Row.size();) {
+        std::size_t End = Cell;
+        while (End < Row.size() && !(Row[End] == '|' && (End == 0 || Row[End - 1] != '\\'))) ++End;
+        std::size_t A = Cell, B = End;
+        while (A < B && (Row[A] == ' ' || Row[A] == '\t')) ++A;
+        while (B > A && (Row[B - 1] == ' ' || Row[B - 1] == '\t')) --B;
+        if (B > A) Cells.push_back(Row.substr(A, B - A));
+        Cell = End + 1;
+      }
+    }
+    // A cell's places count from its own start: its one line starts there.
+    const std::vector<std::size_t> Lines = std::move(Starts);
+    for (const std::string_view Cell : Cells) {
+      Starts.assign(1, static_cast<std::size_t>(Cell.data() - Source.data()));
+      NodePointer Document(cmark_parse_document(Cell.data(), Cell.size(), CMARK_OPT_DEFAULT));
+      blocks(Document.get());
+    }
+    Starts = std::move(Lines);
+    return true;
+  }
+};
+
+} // namespace
+
+MarkdownProse markdownProse(std::string_view Source) {
+  ProseBuilder B;
+  B.Starts = lineStarts(Source);
+  // Front matter is blanked, not cut, so that cmark's places stay those of the source.
+  std::string Input(Source);
+  for (std::size_t I = 0, End = frontMatter(Source, B.Starts); I < End; ++I)
+    if (Input[I] != '\r' && Input[I] != '\n') Input[I] = ' ';
+  B.Source = Source;
+  NodePointer Document(cmark_parse_document(Input.data(), Input.size(), CMARK_OPT_DEFAULT));
+  Input = std::string();
+  B.blocks(Document.get());
+  return std::move(B.Prose);
+}
+
+SourcePlaces::SourcePlaces(const MarkdownProse& Prose, std::string_view Source) : Prose(Prose), Source(Source) {}
+
+std::size_t SourcePlaces::offset(long long Line, long long Column) {
+  const std::string& Text = Prose.Text;
+  if (Line < ProseLine || (Line == ProseLine && Column < AtColumn)) {
+    ProseLine = 1;
+    LineStart = At = 0;
+    AtColumn = 1;
+    Run = 0;
+  }
+  while (ProseLine < Line) {
+    const std::size_t End = Text.find('\n', LineStart);
+    if (End == std::string::npos) break;
+    LineStart = At = End + 1;
+    AtColumn = 1;
+    ++ProseLine;
+  }
+  while (AtColumn < Column && At < Text.size() && Text[At] != '\n') {
+    At += sequenceLength(static_cast<unsigned char>(Text[At]));
+    ++AtColumn;
+  }
+  return sourceOffset(At);
+}
+
+std::size_t SourcePlaces::sourceOffset(std::size_t ProseOffset) {
+  const std::vector<ProseRun>& Runs = Prose.Runs;
+  if (Runs.empty()) return 0;
+  if (Run >= Runs.size() || Runs[Run].Prose > ProseOffset) Run = 0;
+  while (Run + 1 < Runs.size() && Runs[Run + 1].Prose <= ProseOffset) ++Run;
+  const ProseRun& R = Runs[Run];
+  if (ProseOffset < R.Prose) return R.Source;
+  return R.Source + std::min(ProseOffset - R.Prose, R.Bytes);
+}
+
+void SourcePlaces::lineAndColumn(std::size_t Offset, long long& Line, long long& Column) {
+  if (Offset < SourceAt) {
+    SourceAt = 0;
+    SourceLine = SourceColumn = 1;
+  }
+  for (; SourceAt < Offset && SourceAt < Source.size(); ++SourceAt) {
+    const char C = Source[SourceAt];
+    if (C == '\r' || C == '\n') {
+      if (C == '\r' && SourceAt + 1 < Source.size() && Source[SourceAt + 1] == '\n') ++SourceAt;
+      ++SourceLine;
+      SourceColumn = 1;
+    } else if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) {
+      ++SourceColumn;  // a character begins here: the next one is a column on
+    }
+  }
+  Line = SourceLine;
+  Column = SourceColumn;
+}
+
+} // namespace text
