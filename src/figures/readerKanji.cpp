@@ -74,9 +74,9 @@ std::vector<ReaderKanji> readerKanji(host::InputFile& Text, int Grade, const kan
     }
     return Kanji;
   }
-  // Each kanji in UTF-8, to be found in the words' surfaces.
-  std::vector<std::string> Wanted;
-  for (const ReaderKanji& K : Kanji) Wanted.push_back(findingText(K.Kanji, Foreign));
+  // Each kanji in UTF-8, to be found among the characters of the words' surfaces.
+  std::map<std::string, std::size_t, std::less<>> Wanted;
+  for (std::size_t I = 0; I < Kanji.size(); ++I) Wanted.emplace(findingText(Kanji[I].Kanji, Foreign), I);
   std::size_t Left = Kanji.size();
   host::rewind(Text);
   words::Tagger Tagger(*Words);
@@ -85,11 +85,16 @@ std::vector<ReaderKanji> readerKanji(host::InputFile& Text, int Grade, const kan
     words::readSentences(Text, Foreign, [&](const words::Sentence& S) {
       for (const words::Word& W : Tagger.analyse(S.Text, S.Line, S.Column)) {
         if (W.Reading.empty()) continue;  // a word the dictionary does not know
-        for (std::size_t I = 0; I < Kanji.size(); ++I) {
-          if (!Kanji[I].FromDictionary || W.Surface.find(Wanted[I]) == std::string_view::npos) continue;
-          Kanji[I].Word = std::string(W.Surface);
-          Kanji[I].Reading = hiraganaOf(W.Reading);
-          Kanji[I].FromDictionary = false;
+        for (std::size_t At = 0; At < W.Surface.size();) {
+          const auto Lead = static_cast<unsigned char>(W.Surface[At]);
+          const std::size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+          const auto Found = Wanted.find(W.Surface.substr(At, Length));
+          At += Length;
+          if (Found == Wanted.end() || !Kanji[Found->second].FromDictionary) continue;
+          ReaderKanji& K = Kanji[Found->second];
+          K.Word = std::string(W.Surface);
+          K.Reading = hiraganaOf(W.Reading);
+          K.FromDictionary = false;
           if (--Left == 0) throw Done{};
         }
       }

@@ -366,8 +366,8 @@ static const char* bandText(long long Hundredths, long long Easy, long long Hard
 }
 
 // The readability score and what the sentence length and the kanji share
-// say in plain words, by the bands of Morioka (1958) that Tateisi, Ono and
-// Yamada (1988) give beside their score.
+// say in plain words, by bands in the line of the classic Japanese studies
+// of readability, which measure it by these two figures.
 static std::string readabilitySection(const figures::TextFigures& F) {
   std::string Out = "<section id=readability>\n<h2>読みやすさ</h2>\n<table class=figures>\n";
   const std::optional<long long> Score = figures::readabilityHundredths(F);
@@ -383,7 +383,8 @@ static std::string readabilitySection(const figures::TextFigures& F) {
          "（情報処理学会研究報告 1988-HI-18）の式の簡略形で、文の長さ、文字の種類ごとの連なりの長さ、"
          "句点あたりの読点の数から求めます。高いほど読みやすく、50 がその調べた文章の平均、10 が標準偏差です。"
          "1文の長さは35文字以下がやさしく60文字以上がむずかしい、漢字の割合は20％以下がやさしく"
-         "35％以上がむずかしいという目安は、同じ報告の引く森岡（1958）によります。</p>\n</section>\n";
+         "35％以上がむずかしいという目安は、文の長さと漢字の割合で読みやすさをはかる古典的な研究"
+         "（波多野完治の文章心理学、安本美典ら）にならったものです。</p>\n</section>\n";
   return Out;
 }
 

@@ -133,6 +133,13 @@ TEST(ReaderGrade, ListsTheKanjiAboveItWithTheirReadings) {
   if (!words::analyserBuilt()) return;
   R = runInDir(Dir, "$V summary --format json story.txt | python3 -c 'import json, sys; k = json.load(sys.stdin)[\"files\"][0][\"reader_kanji\"][0]; print(k[\"kanji\"], k[\"word\"], k[\"reading\"], k[\"reading_from\"])'");
   EXPECT_EQ(R.Out, "扱 取り扱い とりあつかい analyser\n");
+  // The page: the list, and the readings over the text as ruby.
+  R = runInDir(Dir, "$V report story.txt -o story.html");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  const std::string Page = testutil::readFile(Dir.Path / "story.html");
+  EXPECT_NE(Page.find("<tr><th>扱<td>学年外<td>1<td>取り扱い とりあつかい\n"), std::string::npos) << Page;
+  EXPECT_NE(Page.find("の<i title=3年>取</i>り<ruby><i title=学年外>扱</i><rt>あつか</rt></ruby>い"), std::string::npos)
+      << Page;
 }
 
 } // namespace
