@@ -6,6 +6,7 @@
 #include "text/encoding.h"
 #include "host/files.h"
 #include "host/signalExit.h"
+#include "host/language.h"
 #include "screen/mainProgram.h"
 #include "screen/prompts.h"
 #include "screen/session.h"
@@ -20,6 +21,7 @@
 int main(int Argc, char** Argv) {
   host::failWritesPastSizeLimit();
   host::cleanUpOnSignals();
+  host::useUserLanguage();
   if (auto Status = cli::runCommandLine(Argc, Argv))
     return *Status;
 
@@ -53,8 +55,8 @@ int main(int Argc, char** Argv) {
     }
   }
   if (!console::openTerminal(S->Console)) {
-    std::fprintf(stderr, "verdax: the full-screen checker needs a terminal; "
-                         "for the reports without one, see verdax --help\n");
+    std::fprintf(stderr, "verdax: %s\n",
+                 host::tr("the full-screen checker needs a terminal; for the reports without one, see verdax --help"));
     return 2;
   }
   int Status = 0;

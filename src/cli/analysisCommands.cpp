@@ -9,6 +9,7 @@
 #include "output/echo.h"
 #include "text/encoding.h"
 #include "host/files.h"
+#include "host/language.h"
 
 #include <cstdio>
 
@@ -17,7 +18,7 @@ namespace cli {
 // The FILEs of these commands, as the program names them.
 static std::vector<std::string> targetFiles(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.Grade || Args.GradeTable || Args.KeywordFile || Args.HalfWidth)
-    throw UsageError{"takes no option but --sjis, --format and --encoding"};
+    throw UsageError{host::tr("takes no option but --sjis, --format and --encoding")};
   return givenFiles(Disk, Args.Positional);
 }
 

@@ -13,6 +13,7 @@
 #include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "text/sjis.h"
+#include "host/language.h"
 
 #include <cctype>
 #include <optional>
@@ -25,18 +26,18 @@ namespace cli {
 // The options as given, over the configuration file's [check].
 static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Grade)
-    throw UsageError{"takes no -o, --keywords, --half-width, --sjis or --grade (see --max-grade)"};
+    throw UsageError{host::tr("takes no -o, --keywords, --half-width, --sjis or --grade (see --max-grade)")};
   if (Args.Positional.empty())
-    throw UsageError{"needs at least one FILE"};
+    throw UsageError{host::tr("needs at least one FILE")};
   settings::CheckSettings Given;
   if (Args.Rules) {
     std::string Error;
     Given.Rules = figures::parseRuleList(*Args.Rules, Error);
-    if (!Given.Rules) throw UsageError{"--rules " + Error};
+    if (!Given.Rules) throw UsageError{host::trf("--rules %s", {Error})};
     Given.RulesList = *Args.Rules;
   }
   if (Args.MaxGrade && Args.ReaderGrade)
-    throw UsageError{"takes --max-grade N (every kanji above N) or --reader-grade N (the first of each), not both"};
+    throw UsageError{host::tr("takes --max-grade N (every kanji above N) or --reader-grade N (the first of each), not both")};
   if (Args.MaxGrade) Given.MaxGrade = static_cast<int>(wholeNumber(*Args.MaxGrade, "--max-grade", 0, 6));
   else if (const std::optional<int> Reader = chosenReaderGrade(Args)) Given.MaxGrade = *Reader;
   if (Args.MaxLength)
@@ -44,7 +45,7 @@ static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& D
   if (Args.Style) {
     std::optional<figures::StyleChoice> Choice;
     if (!settings::parseStyle(*Args.Style, Choice))
-      throw UsageError{"--style takes auto, plain, polite or none: " + *Args.Style};
+      throw UsageError{host::trf("--style takes auto, plain, polite or none: %s", {*Args.Style})};
     Given.Style = *Args.Style;
   }
   if (Args.MaxCommas) Given.MaxCommas = wholeNumber(*Args.MaxCommas, "--max-commas", 0, 1LL << 40);
@@ -68,7 +69,7 @@ ColumnKind columnKind(const Arguments& Args) {
   if (Columns == "characters") return ColumnKind::Characters;
   if (Columns == "bytes") return ColumnKind::Bytes;
   if (Columns == "utf16") return ColumnKind::Utf16;
-  throw UsageError{"--columns takes characters, bytes or utf16: " + Columns};
+  throw UsageError{host::trf("--columns takes characters, bytes or utf16: %s", {Columns})};
 }
 
 // The columns of findings in another unit than characters: each finding's
@@ -424,10 +425,10 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
   const figures::CheckOptions Options = checkOptions(Args, Disk);
   const std::string Format = Args.Format.value_or("text");
   if (Format != "text" && Format != "json" && Format != "sarif")
-    throw UsageError{"--format takes text, json or sarif: " + Format};
+    throw UsageError{host::trf("--format takes text, json or sarif: %s", {Format})};
   const ColumnKind Columns = columnKind(Args);
   if (Format == "sarif" && Columns == ColumnKind::Bytes)
-    throw UsageError{"SARIF counts columns in characters or UTF-16 units, not bytes"};
+    throw UsageError{host::tr("SARIF counts columns in characters or UTF-16 units, not bytes")};
 
   std::vector<std::string> Targets;
   for (const std::string& Name : Args.Positional)

@@ -5,6 +5,7 @@
 #include "cli/usage.h"
 #include "host/drives.h"
 #include "host/installation.h"
+#include "host/language.h"
 #include "settings/settings.h"
 #include "words/words.h"
 
@@ -28,13 +29,13 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   auto Written = [] {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
       return 0;
-    std::fprintf(stderr, "verdax: standard output: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "verdax: %s: %s\n", host::tr("standard output"), std::strerror(errno));
     return 1;
   };
   if (First == "--help" || First == "-h") {
-    std::fputs(UsageText, stdout);
+    std::fputs(usageText().c_str(), stdout);
     if (std::optional<std::string> Sample = host::installedSample())
-      std::printf("\nA sample essay to try it on: %s\n", Sample->c_str());
+      std::printf("\n%s\n", host::trf("A sample essay to try it on: %s", {*Sample}).c_str());
     return Written();
   }
   if (First == "--version") {
@@ -44,22 +45,23 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   const Command* Found = findCommand(First);
   if (!Found) {
     if (First.size() > 1 && First[0] == '-') {
-      std::fprintf(stderr, "verdax: unknown option %s\n%s", Argv[1], UsageText);
+      std::fprintf(stderr, "verdax: %s\n%s", host::trf("unknown option %s", {First}).c_str(),
+                   usageText().c_str());
       return 2;
     }
     if (Argc > 2 && !namesExistingFile(Argc, Argv)) {
       // Words after an unknown one: a command mistyped, not a file name.
-      std::string Said = "verdax: unknown command " + harmless(First);
-      if (std::optional<std::string_view> Nearest = nearestCommand(First))
-        Said += " (did you mean " + std::string(*Nearest) + "?)";
-      std::fprintf(stderr, "%s\n(verdax --help tells more)\n", Said.c_str());
+      std::optional<std::string_view> Nearest = nearestCommand(First);
+      std::string Said = Nearest ? host::trf("unknown command %s (did you mean %s?)", {harmless(First), *Nearest})
+                                 : host::trf("unknown command %s", {harmless(First)});
+      std::fprintf(stderr, "verdax: %s\n%s\n", Said.c_str(), host::tr("(verdax --help tells more)"));
       return 2;
     }
     return std::nullopt;  // a file name for the full-screen program
   }
   for (int I = 2; I < Argc && std::string_view(Argv[I]) != "--"; ++I)
     if (std::string_view(Argv[I]) == "--help" || std::string_view(Argv[I]) == "-h") {
-      std::fputs(UsageText, stdout);
+      std::fputs(usageText().c_str(), stdout);
       return 0;
     }
   host::Drives Disk;
@@ -71,8 +73,8 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
     Disk = batchDrives(Args);
     return Found->Run(Args, Disk);
   } catch (const UsageError& Error) {
-    std::fprintf(stderr, "verdax %s: %s\n%s(verdax --help tells more)\n", Argv[1],
-                 Error.Message.c_str(), commandUsage(Found->Name).c_str());
+    std::fprintf(stderr, "verdax %s: %s\n%s%s\n", Argv[1], Error.Message.c_str(),
+                 commandUsage(Found->Name).c_str(), host::tr("(verdax --help tells more)"));
     return 2;
   } catch (const words::AnalyserError& Error) {
     std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Error.Message.c_str());

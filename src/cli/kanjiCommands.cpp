@@ -9,6 +9,7 @@
 #include "kanji/gradedFiles.h"
 #include "kanji/usageReport.h"
 #include "text/sjis.h"
+#include "host/language.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,14 +19,14 @@ namespace cli {
 
 static void checkKanjiOptions(const Arguments& Args) {
   if (Args.KeywordFile || Args.HalfWidth)
-    throw UsageError{"takes no --keywords or --half-width"};
+    throw UsageError{host::tr("takes no --keywords or --half-width")};
 }
 
 kanji::GradeTableKind chosenGradeTable(const Arguments& Args) {
   std::optional<kanji::GradeTableKind> Option;
   if (Args.GradeTable) {
     Option = kanji::gradeTableKind(*Args.GradeTable);
-    if (!Option) throw UsageError{"--grade-table takes 1989 or 2020, not " + *Args.GradeTable};
+    if (!Option) throw UsageError{host::trf("--grade-table takes 1989 or 2020, not %s", {*Args.GradeTable})};
   }
   return settings::chosenGradeTable(Option, Args.Settings);
 }
@@ -40,7 +41,7 @@ int runKanji(const Arguments& Args, host::Drives& Disk) {
   const bool Json = reportAsJson(Args);
   checkKanjiOptions(Args);
   if (Args.Grade || Args.Output)
-    throw UsageError{"takes no --grade or -o"};
+    throw UsageError{host::tr("takes no --grade or -o")};
   auto Table = builtTable(Args);
   return reportFigures(
       Disk, Args, Json, givenFiles(Disk, Args.Positional),
@@ -71,24 +72,24 @@ static AnnotatedFileArguments annotatedFileArguments(host::Drives& Disk,
   AnnotatedFileArguments Result;
   checkKanjiOptions(Args);
   if (Args.Positional.size() > 1)
-    throw UsageError{"takes one FILE"};
+    throw UsageError{host::tr("takes one FILE")};
   if (!Args.Grade)
-    throw UsageError{"needs --grade N"};
+    throw UsageError{host::tr("needs --grade N")};
   if (!Args.Output)
-    throw UsageError{"needs -o OUT"};
+    throw UsageError{host::tr("needs -o OUT")};
   if (Args.Sjis)
-    throw UsageError{"takes no --sjis"};
+    throw UsageError{host::tr("takes no --sjis")};
   const char* Start = Args.Grade->c_str();
   char* End = nullptr;
   Result.MinimumGrade = std::strtod(Start, &End);
   if (Args.Grade->empty() || *End != '\0' || !std::isfinite(Result.MinimumGrade))
-    throw UsageError{"--grade needs a number: " + *Args.Grade};
+    throw UsageError{host::trf("--grade needs a number: %s", {*Args.Grade})};
   if (Result.MinimumGrade == 0 || Result.MinimumGrade > 7)
-    throw UsageError{"--grade N takes any number but 0 and those above 7"};
+    throw UsageError{host::tr("--grade N takes any number but 0 and those above 7")};
   Result.Target = givenFiles(Disk, Args.Positional).front();
   Result.Output = givenOutput(Disk, *Args.Output);
   if (Result.Output == Result.Target || host::isSameFile(Disk, Result.Output, Result.Target))
-    throw UsageError{"OUT is the file being checked"};
+    throw UsageError{host::tr("OUT is the file being checked")};
   return Result;
 }
 

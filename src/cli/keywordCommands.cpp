@@ -10,6 +10,7 @@
 #include "keyword/examples.h"
 #include "output/report.h"
 #include "words/wordSearch.h"
+#include "host/language.h"
 
 #include <algorithm>
 #include <thread>
@@ -34,7 +35,7 @@ struct KeywordArguments {
 static std::string keywordItem(host::Drives& Disk, const std::string& Keyword) {
   std::vector<std::string> Items = keyword::keywordItems(toProgramText(Disk, Keyword));
   if (Items.size() != 1)
-    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
+    throw UsageError{host::tr("KEYWORD holds a comma: enclose it in double quotes to search for it")};
   return std::move(Items.front());
 }
 
@@ -45,23 +46,23 @@ static KeywordArguments keywordArguments(const Arguments& Args, host::Drives& Di
     Words.KeywordFile = givenFile(Disk, *Args.KeywordFile);
   } else {
     if (Files.empty())
-      throw UsageError{"needs KEYWORD FILE, or --keywords KEYFILE FILE"};
+      throw UsageError{host::tr("needs KEYWORD FILE, or --keywords KEYFILE FILE")};
     Words.Keyword = keywordItem(Disk, Files.front());
     Files.erase(Files.begin());
   }
   Words.TargetFiles = givenFiles(Disk, Files);
   for (const std::string& Target : Words.TargetFiles)
     if (Args.KeywordFile && (Target == Words.KeywordFile || host::isSameFile(Disk, Words.KeywordFile, Target)))
-      throw UsageError{"KEYFILE is the file being checked"};
+      throw UsageError{host::tr("KEYFILE is the file being checked")};
   return Words;
 }
 
 // count --word: the occurrences of every inflected form of a word, in the
 // report of a typed keyword.
 static int countWord(const Arguments& Args, host::Drives& Disk, bool Json) {
-  if (Args.KeywordFile) throw UsageError{"takes --word or --keywords, not both"};
+  if (Args.KeywordFile) throw UsageError{host::tr("takes --word or --keywords, not both")};
   const std::string Lemma = *Args.Word;
-  if (Lemma.empty()) throw UsageError{"--word needs a word"};
+  if (Lemma.empty()) throw UsageError{host::tr("--word needs a word")};
   const std::string Keyword = toProgramText(Disk, Lemma);
   const std::vector<std::string> Files = givenFiles(Disk, Args.Positional);
   const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))
@@ -82,10 +83,10 @@ static int countWord(const Arguments& Args, host::Drives& Disk, bool Json) {
 
 int runCount(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.HalfWidth || Args.Grade || Args.GradeTable)
-    throw UsageError{"takes no -o, --half-width, --grade or --grade-table"};
+    throw UsageError{host::tr("takes no -o, --half-width, --grade or --grade-table")};
   const bool Json = reportAsJson(Args);
   if (Args.Word) return countWord(Args, Disk, Json);
-  if (Args.Dictionary || Args.Jobs) throw UsageError{"takes --dictionary and -j only with --word"};
+  if (Args.Dictionary || Args.Jobs) throw UsageError{host::tr("takes --dictionary and -j only with --word")};
   const KeywordArguments Words = keywordArguments(Args, Disk);
   return reportEachFile(
       Disk, Args, Words.TargetFiles, [&](const std::string& TargetFile, ReportOutput& Report) {
@@ -115,18 +116,18 @@ int runCount(const Arguments& Args, host::Drives& Disk) {
 
 int runExamples(const Arguments& Args, host::Drives& Disk) {
   if (!Args.Output)
-    throw UsageError{"needs -o OUT"};
+    throw UsageError{host::tr("needs -o OUT")};
   if (Args.Grade || Args.GradeTable || Args.Sjis)
-    throw UsageError{"takes no --grade, --grade-table or --sjis"};
+    throw UsageError{host::tr("takes no --grade, --grade-table or --sjis")};
   if (Args.Positional.size() > (Args.KeywordFile ? 1u : 2u))
-    throw UsageError{"takes one FILE"};
+    throw UsageError{host::tr("takes one FILE")};
   const KeywordArguments Words = keywordArguments(Args, Disk);
   const std::string& TargetFile = Words.TargetFiles.front();
   const std::string ExampleFile = givenOutput(Disk, *Args.Output);
   if (ExampleFile == TargetFile || host::isSameFile(Disk, ExampleFile, TargetFile))
-    throw UsageError{"OUT is the file being checked"};
+    throw UsageError{host::tr("OUT is the file being checked")};
   if (Args.KeywordFile && (ExampleFile == Words.KeywordFile || host::isSameFile(Disk, ExampleFile, Words.KeywordFile)))
-    throw UsageError{"OUT is the keyword file"};
+    throw UsageError{host::tr("OUT is the keyword file")};
   // Every input is open before the output replaces anything.
   output::NoEcho Echo;
   if (Args.KeywordFile) {

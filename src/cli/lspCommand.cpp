@@ -15,6 +15,7 @@
 #include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "settings/settings.h"
+#include "host/language.h"
 
 #include <nlohmann/json.hpp>
 
@@ -474,7 +475,7 @@ bool handleMessage(Server& S, json& Message) {
 } // namespace
 
 int runLsp(const Arguments& Args, host::Drives& Disk) {
-  if (!Args.Positional.empty()) throw UsageError{"takes no FILE: the editor sends its documents"};
+  if (!Args.Positional.empty()) throw UsageError{host::tr("takes no FILE: the editor sends its documents")};
   // A client that has gone is an end of output, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   Server S(Args);

@@ -5,6 +5,7 @@
 #include "host/files.h"
 #include "text/encoding.h"
 #include "text/textForm.h"
+#include "host/language.h"
 
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ host::Drives batchDrives(const Arguments& Args) {
   if (Args.Encoding) {
     text::EncodingChoice Choice;
     if (!text::parseEncodingChoice(*Args.Encoding, Choice))
-      throw UsageError{"--encoding takes auto, sjis or utf-8, not " + *Args.Encoding};
+      throw UsageError{host::trf("--encoding takes auto, sjis or utf-8, not %s", {*Args.Encoding})};
     Option = Choice;
   }
   Disk.Encoding = settings::chosenEncoding(Option, Args.Settings);
@@ -60,9 +61,9 @@ static bool isDosName(std::string_view Word) {
 
 std::string givenFile(host::Drives& Disk, const std::string& Word) {
   if (Word.empty())
-    throw UsageError{"an empty name names no file"};
+    throw UsageError{host::tr("an empty name names no file")};
   if (isDosName(Word))
-    return toProgramText(Word, "a DOS name");
+    return toProgramText(Word, host::tr("a DOS name"));
   std::string Name = text::utf8ToProgramText(*Disk.Foreign, Word);
   if (Word == "-")
     host::nameStandardInput(Disk, Name);
@@ -76,7 +77,7 @@ std::string givenFile(host::Drives& Disk, const std::string& Word) {
 
 std::string givenOutput(host::Drives& Disk, const std::string& Word) {
   if (Word == "-")
-    throw UsageError{"OUT names a file to write; - is standard input"};
+    throw UsageError{host::tr("OUT names a file to write; - is standard input")};
   return givenFile(Disk, Word);
 }
 
@@ -86,7 +87,7 @@ std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::s
     Files.push_back(givenFile(Disk, Word));
   if (Files.empty()) {
     if (isTerminal(STDIN_FILENO))
-      throw UsageError{"needs a FILE (or a text on standard input)"};
+      throw UsageError{host::tr("needs a FILE (or a text on standard input)")};
     Files.push_back(givenFile(Disk, "-"));
   }
   return Files;
@@ -99,7 +100,7 @@ std::string toProgramText(host::Drives& Disk, const std::string& Utf8) {
 std::string toProgramText(const std::string& Utf8, const char* What) {
   std::optional<std::string> Sjis = text::utf8ToSjis(Utf8);
   if (!Sjis)
-    throw UsageError{std::string(What) + " has characters without a Shift-JIS form: " + Utf8};
+    throw UsageError{host::trf("%s has characters without a Shift-JIS form: %s", {What, Utf8})};
   return *Sjis;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/naming.h"
 #include "keyword/counting.h"
+#include "host/language.h"
 
 #include <charconv>
 #include <string>
@@ -46,7 +47,7 @@ static constexpr OptionUse LimitedOptions[] = {
 static void checkLimitedOption(std::string_view Name, std::string_view Option) {
   for (const OptionUse& Use : LimitedOptions)
     if (Use.Option == Option && Use.Commands.find(" " + std::string(Name) + " ") == std::string_view::npos)
-      throw UsageError{"takes no " + std::string(Option)};
+      throw UsageError{host::trf("takes no %s", {Option})};
 }
 
 // The options that take one value, each kept in a field of its own; the
@@ -96,7 +97,7 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
     std::string_view Word = Argv[I];
     auto value = [&](const char* Option) {
       if (I + 1 >= Argc)
-        throw UsageError{std::string(Option) + " needs a value"};
+        throw UsageError{host::trf("%s needs a value", {Option})};
       return std::string(Argv[++I]);
     };
     if (OptionsEnded || Word.empty() || Word[0] != '-' || Word == "-") {
@@ -129,10 +130,10 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
     else if (Word.size() > 2 && Word.starts_with("-j") && Word.find_first_not_of("0123456789", 2) == std::string_view::npos)
       Args.Jobs = std::string(Word.substr(2));
     else
-      throw UsageError{"unknown option " + std::string(Word)};
+      throw UsageError{host::trf("unknown option %s", {Word})};
   }
   if (Args.Config && Args.NoConfig)
-    throw UsageError{"--config and --no-config do not go together"};
+    throw UsageError{host::tr("--config and --no-config do not go together")};
   return Args;
 }
 
@@ -148,24 +149,24 @@ long long wholeNumber(const std::string& Text, const char* Option, long long Low
   auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
   if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value < Lowest ||
       Value > Highest)
-    throw UsageError{std::string(Option) + " takes a whole number from " + std::to_string(Lowest) +
-                     " to " + std::to_string(Highest) + ": " + Text};
+    throw UsageError{host::trf("%s takes a whole number from %s to %s: %s",
+                               {Option, std::to_string(Lowest), std::to_string(Highest), Text})};
   return Value;
 }
 
 std::string keywordItem(const std::string& Utf8) {
-  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Utf8, "keyword"));
+  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Utf8, host::tr("keyword")));
   if (Items.size() != 1)
-    throw UsageError{"KEYWORD holds a comma: enclose it in double quotes to search for it"};
+    throw UsageError{host::tr("KEYWORD holds a comma: enclose it in double quotes to search for it")};
   return std::move(Items.front());
 }
 
 bool reportAsJson(const Arguments& Args) {
   if (!Args.Format || *Args.Format == "report") return false;
   if (*Args.Format != "json")
-    throw UsageError{"--format takes report or json: " + *Args.Format};
+    throw UsageError{host::trf("--format takes report or json: %s", {*Args.Format})};
   if (Args.Sjis)
-    throw UsageError{"--sjis is for the report's own form, not json"};
+    throw UsageError{host::tr("--sjis is for the report's own form, not json")};
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "page/html.h"
 #include "page/page.h"
 #include "words/words.h"
+#include "host/language.h"
 
 #include <cctype>
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace cli {
 
 static page::PageOptions pageOptions(const Arguments& Args, host::Drives& Disk) {
   if (Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Format)
-    throw UsageError{"takes no --keywords, --half-width, --sjis or --format"};
+    throw UsageError{host::tr("takes no --keywords, --half-width, --sjis or --format")};
   page::PageOptions Options;
   // The options beat the configuration file's [summary], whose figures the page shows.
   if (Args.Long)
@@ -34,7 +35,7 @@ static page::PageOptions pageOptions(const Arguments& Args, host::Drives& Disk) 
   for (const std::string& Keyword : Args.Keywords) {
     Options.Keywords.push_back(keywordItem(Keyword));
     if (Options.Keywords.back().empty())
-      throw UsageError{"--keyword needs a word: an empty one is found everywhere"};
+      throw UsageError{host::tr("--keyword needs a word: an empty one is found everywhere")};
   }
   Options.Date = host::dateText() + " " + host::timeText();
   // The checker's rules as the configuration file sets them.
@@ -98,7 +99,7 @@ static int singlePage(const Arguments& Args, host::Drives& Disk, const std::stri
   if (Args.Output) {
     OutName = givenOutput(Disk, *Args.Output);
     if (host::isSameFile(Disk, *OutName, Target))
-      throw UsageError{"OUT is the text itself: " + *Args.Output};
+      throw UsageError{host::trf("OUT is the text itself: %s", {*Args.Output})};
   }
   try {
     ProseText Text;
@@ -137,10 +138,10 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
   // Nothing is written when the index or a page would replace a text.
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     if (host::isSameFile(Disk, Folder + "/index.html", Targets[I]))
-      throw UsageError{"the index would replace a text: " + Names[I]};
+      throw UsageError{host::trf("the index would replace a text: %s", {Names[I]})};
     for (std::size_t P = 0; P < Pages.size(); ++P)
       if (host::isSameFile(Disk, Folder + "/" + toProgramText(Pages[P], "FILE"), Targets[I]))
-        throw UsageError{"the page of " + Names[P] + " would replace a text: " + Names[I]};
+        throw UsageError{host::trf("the page of %s would replace a text: %s", {Names[P], Names[I]})};
   }
 
   std::vector<page::ClassEntry> Entries;
@@ -191,15 +192,14 @@ int runReport(const Arguments& Args, host::Drives& Disk) {
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
   const std::vector<std::string> Targets = givenFiles(Disk, Args.Positional);
   if (Targets.size() > 1 && !Args.Output)
-    throw UsageError{"several FILEs need -o DIR, the folder for their pages"};
+    throw UsageError{host::tr("several FILEs need -o DIR, the folder for their pages")};
   const bool Folder =
       Args.Output && (Targets.size() > 1 || Args.Output->ends_with("/") ||
                       host::isDirectory(Disk, givenOutput(Disk, *Args.Output)));
   // A class named as one page would become a folder of that name.
   if (Folder && Targets.size() > 1 && namesPage(*Args.Output) &&
       !host::isDirectory(Disk, givenOutput(Disk, *Args.Output)))
-    throw UsageError{"several FILEs need -o DIR, a folder for their pages, not the page " +
-                     *Args.Output};
+    throw UsageError{host::trf("several FILEs need -o DIR, a folder for their pages, not the page %s", {*Args.Output})};
   return Folder ? classFolder(Args, Disk, Targets, Options, Table)
                 : singlePage(Args, Disk, Targets.front(), Options, Table);
 }

@@ -16,6 +16,7 @@
 #include "output/json.h"
 #include "output/table.h"
 #include "words/words.h"
+#include "host/language.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,9 +57,9 @@ struct SummaryRequest {
 static SummaryRequest summaryRequest(const Arguments& Args) {
   SummaryRequest Request;
   if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis)
-    throw UsageError{"takes no -o, --keywords, --half-width or --sjis"};
+    throw UsageError{host::tr("takes no -o, --keywords, --half-width or --sjis")};
   if (Args.Positional.empty())
-    throw UsageError{"needs at least one FILE"};
+    throw UsageError{host::tr("needs at least one FILE")};
   // The options beat the configuration file's [summary].
   if (Args.Long) Request.Options.LongSentence = wholeNumber(*Args.Long, "--long", 0, 1LL << 40);
   else if (Args.Settings.Summary.Long) Request.Options.LongSentence = *Args.Settings.Summary.Long;
@@ -73,7 +74,7 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
   else if (Format == "csv") Request.Format = FormatKind::Csv;
   else if (Format == "tsv") Request.Format = FormatKind::Tsv;
   else if (Format == "json") Request.Format = FormatKind::Json;
-  else throw UsageError{"--format takes table, csv, tsv or json: " + Format};
+  else throw UsageError{host::trf("--format takes table, csv, tsv or json: %s", {Format})};
   unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
   Request.Jobs = Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 1024)) : Cores;
   Request.Table = chosenGradeTable(Args);

@@ -10,10 +10,11 @@
 
 namespace cli {
 
-/// The text of --help.
-extern const char UsageText[];
+/// The text of --help, in the user's language.
+std::string usageText();
 
-/// The usage lines of one command, with "usage:" before the first.
+/// The usage lines of one command, with "usage:" (in the user's language)
+/// before the first.
 std::string commandUsage(std::string_view Name);
 
 struct Command {

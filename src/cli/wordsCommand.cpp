@@ -9,6 +9,7 @@
 #include "output/table.h"
 #include "words/sentences.h"
 #include "words/words.h"
+#include "host/language.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -153,14 +154,14 @@ std::string formatted(const std::vector<Entry>& List, WordsFormat Format) {
 
 int runWords(const Arguments& Args, host::Drives& Disk) {
   if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis || Args.Grade || Args.GradeTable)
-    throw UsageError{"takes no -o, --keywords, --half-width, --sjis, --grade or --grade-table"};
+    throw UsageError{host::tr("takes no -o, --keywords, --half-width, --sjis, --grade or --grade-table")};
   const std::string FormatName = Args.Format.value_or(isatty(STDOUT_FILENO) ? "table" : "tsv");
   WordsFormat Format;
   if (FormatName == "table") Format = WordsFormat::Table;
   else if (FormatName == "csv") Format = WordsFormat::Csv;
   else if (FormatName == "tsv") Format = WordsFormat::Tsv;
   else if (FormatName == "json") Format = WordsFormat::Json;
-  else throw UsageError{"--format takes table, csv, tsv or json: " + FormatName};
+  else throw UsageError{host::trf("--format takes table, csv, tsv or json: %s", {FormatName})};
   Filter Keep;
   if (Args.Pos) {
     std::string_view Rest = *Args.Pos;
@@ -169,7 +170,7 @@ int runWords(const Arguments& Args, host::Drives& Disk) {
       if (std::string One(Rest.substr(0, Comma)); !One.empty()) Keep.Classes.push_back(One);
       Rest = Comma == std::string_view::npos ? std::string_view{} : Rest.substr(Comma + 1);
     }
-    if (Keep.Classes.empty()) throw UsageError{"--pos takes classes separated by commas: 名詞,動詞"};
+    if (Keep.Classes.empty()) throw UsageError{host::tr("--pos takes classes separated by commas: 名詞,動詞")};
   }
   const long long Min = Args.Min ? wholeNumber(*Args.Min, "--min", 1, 1LL << 40) : 1;
   const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))

@@ -10,4 +10,9 @@ namespace host {
 /// as for a program run from its build folder.
 std::optional<std::string> installedSample();
 
+/// The folder of the message catalogs (LANG/LC_MESSAGES/verdax.mo): locale/
+/// beside the running program in its build folder, else share/locale of the
+/// installation; nullopt where the program's path is unknown.
+std::optional<std::string> catalogFolder();
+
 } // namespace host

@@ -8,7 +8,7 @@ Prefix=$TMP/prefix
 cmake --install "$BUILD_DIR" --prefix "$Prefix" >/dev/null || fail "cmake --install failed"
 for f in bin/verdax share/man/man1/verdax.1.gz share/bash-completion/completions/verdax \
   share/verdax/essay.txt share/doc/verdax/KANJIDIC-NOTICE share/doc/verdax/copyright \
-  share/doc/verdax/changelog.gz; do
+  share/doc/verdax/changelog.gz share/locale/ja/LC_MESSAGES/verdax.mo; do
   [ -f "$Prefix/$f" ] || fail "not installed: $f"
 done
 
@@ -18,6 +18,9 @@ Version=$("$Prefix/bin/verdax" --version) || fail "verdax --version failed"
 "$Prefix/bin/verdax" --help | grep -qxF "A sample essay to try it on: $Prefix/share/verdax/essay.txt" ||
   fail "verdax --help does not name the installed sample"
 "$BUILD_DIR/verdax" --help | grep -q 'sample essay' && fail "the built program names a sample it does not have"
+# The installed catalog, found from the installed program.
+LC_ALL=ja_JP.UTF-8 LANGUAGE= "$Prefix/bin/verdax" --help | head -n 1 | grep -q '^使い方: verdax ' ||
+  fail "the installed verdax --help is not in Japanese under ja_JP.UTF-8"
 
 Installed=$("$Prefix/bin/verdax" endings "$Prefix/share/verdax/essay.txt") || fail "verdax endings failed"
 Built=$("$BUILD_DIR/verdax" endings "$SOURCE_DIR/samples/essay.txt")

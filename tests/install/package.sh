@@ -15,7 +15,7 @@ dpkg-deb -c "$Deb" | awk '{ print $6 }' >"$TMP/files.txt"
 for f in ./usr/bin/verdax ./usr/share/man/man1/verdax.1.gz \
   ./usr/share/bash-completion/completions/verdax ./usr/share/verdax/essay.txt \
   ./usr/share/doc/verdax/KANJIDIC-NOTICE ./usr/share/doc/verdax/copyright \
-  ./usr/share/doc/verdax/changelog.gz; do
+  ./usr/share/doc/verdax/changelog.gz ./usr/share/locale/ja/LC_MESSAGES/verdax.mo; do
   grep -qxF "$f" "$TMP/files.txt" || fail "the package lacks $f"
 done
 Depends=$(dpkg-deb -f "$Deb" Depends)
