@@ -95,15 +95,25 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
   bool OptionsEnded = false;
   for (int I = 2; I < Argc; ++I) {
     std::string_view Word = Argv[I];
-    auto value = [&](const char* Option) {
-      if (I + 1 >= Argc)
-        throw UsageError{host::trf("%s needs a value", {Option})};
-      return std::string(Argv[++I]);
-    };
     if (OptionsEnded || Word.empty() || Word[0] != '-' || Word == "-") {
       Args.Positional.emplace_back(Word);
       continue;
     }
+    // A long option's value may be joined to it with "=", as GNU programs
+    // take it: --format=csv, --max-length=80.
+    std::optional<std::string_view> Joined;
+    if (const std::size_t Equals = Word.find('='); Word.starts_with("--") && Equals != std::string_view::npos && Equals > 2) {
+      Joined = Word.substr(Equals + 1);
+      Word = Word.substr(0, Equals);
+    }
+    bool ValueTaken = false;
+    auto value = [&](const char* Option) {
+      ValueTaken = true;
+      if (Joined) return std::string(*Joined);
+      if (I + 1 >= Argc)
+        throw UsageError{host::trf("%s needs a value", {Option})};
+      return std::string(Argv[++I]);
+    };
     checkLimitedOption(Name, Word == "--jobs" || (Word.starts_with("-j") && Word.size() > 2) ? "-j" : Word);
     if (Word == "--")
       OptionsEnded = true;
@@ -131,6 +141,8 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.Jobs = std::string(Word.substr(2));
     else
       throw UsageError{host::trf("unknown option %s", {Word})};
+    if (Joined && !ValueTaken)
+      throw UsageError{host::trf("%s takes no value", {Word})};
   }
   if (Args.Config && Args.NoConfig)
     throw UsageError{host::tr("--config and --no-config do not go together")};

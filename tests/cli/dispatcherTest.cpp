@@ -28,12 +28,38 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
       {"endings --bogus x.txt", 2, "unknown option --bogus"},
       {"kanji-list x.txt -o", 2, "-o needs a value"},
       {"check x.txt --style odd", 2, "\n                      [--style auto|plain|polite|none] [--max-grade N] [--max-commas N]\n"},
+      {"check --style=odd x.txt", 2, "--style takes"},
+      {"check --sjis=yes x.txt", 2, "--sjis takes no value"},
+      {"check --bogus=1 x.txt", 2, "unknown option --bogus"},
+      {"endings --format=csv x.txt", 2, "--format takes report or json: csv"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Arguments);
     Outcome R = runInDir(".", "$V " + C.Arguments + " 2>&1");
     EXPECT_EQ(R.Status, C.Status);
     EXPECT_NE(R.Out.find(C.Shows), std::string::npos) << R.Out;
+  }
+}
+
+// Every long option takes its value after "=" too, as GNU programs do.
+TEST(Dispatcher, LongOptionsTakeTheirValueAfterAnEqualsSign) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "a.txt", "今日は晴れです。国際連合安全保障理事会だ。\n");
+  const std::pair<const char*, const char*> Forms[] = {
+      {"check --max-length=10 --rules=length,style,kanji-run --max-kanji-run=4 --kanji-run-allow=国際 --format=json a.txt",
+       "check --max-length 10 --rules length,style,kanji-run --max-kanji-run 4 --kanji-run-allow 国際 --format json a.txt"},
+      {"summary --format=csv --keyword=晴れ --long=5 --jobs=2 --grade-table=2020 a.txt",
+       "summary --format csv --keyword 晴れ --long 5 --jobs 2 --grade-table 2020 a.txt"},
+      {"kanji-list --grade=3 a.txt --output=list.txt && cat list.txt",
+       "kanji-list --grade 3 a.txt -o list.txt && cat list.txt"},
+  };
+  for (const auto& [Joined, Spaced] : Forms) {
+    SCOPED_TRACE(Joined);
+    const Outcome A = runInDir(Dir, std::string("$V ") + Joined), B = runInDir(Dir, std::string("$V ") + Spaced);
+    EXPECT_EQ(A.Err, "");
+    EXPECT_NE(A.Out, "");
+    EXPECT_EQ(A.Status, B.Status);
+    EXPECT_EQ(A.Out, B.Out);
   }
 }
 
