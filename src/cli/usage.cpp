@@ -64,6 +64,11 @@ std::string usageText() {
                    "check and report take --grade-table 1989|2020, the grade allocation of 1989\n"
                    "(the default) or of 2020; VERDAX_GRADE_TABLE sets it for them and for the\n"
                    "full-screen checker.\n");
+  Text += host::tr("A long option takes its value after a blank or after \"=\": --format=csv.\n");
+  Text += host::tr("summary, check and report read a Markdown text (.md, .markdown, or any with\n"
+                   "--markdown) as its prose alone: no code, HTML, link targets or front matter,\n"
+                   "a paragraph's wrapped lines one run of text; --no-markdown reads it as it\n"
+                   "stands, as the other reports do.\n");
   Text += host::tr("--format json gives the figures of paragraphs, endings, lengths, kanji and\n"
                    "count as one JSON object on one line per file: JSON Lines, for jq -s or a\n"
                    "reader line by line.\n");
