@@ -286,7 +286,10 @@ function peakMemory(pid) {
   return Number(/VmHWM:\s+(\d+) kB/.exec(status)[1]) * 1024;
 }
 
-test('a document of 100 MB is checked, and its changes take no more memory', { timeout: 120000 }, async () => {
+// Under the sanitizers (scripts/sanitize) memory and time say nothing of the program's own.
+const sanitized = process.env.VERDAX_SANITIZED ? "the sanitizers' shadow memory and speed are not the program's" : false;
+
+test('a document of 100 MB is checked, and its changes take no more memory', { timeout: 120000, skip: sanitized }, async () => {
   const server = startServer();
   await initialized(server);
   const paragraph = 'わたしは毎日学校へ行きます。' + 'とても'.repeat(40) + '長い文です。先生が来た。\n';
