@@ -1,6 +1,8 @@
 // figures/rules.cpp: the table of rules, and the ids of a --rules list.
 #include "figures/rules.h"
 
+#include "host/language.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -100,15 +102,15 @@ std::optional<RuleSet> parseRuleList(std::string_view List, std::string& Error, 
     } else if (std::optional<RuleKind> Rule = ruleById(Id)) {
       add(Set, *Rule);
     } else if (!Id.empty()) {
-      Error = "no rule is called " + std::string(Id);
-      if (std::optional<std::string_view> Nearest = nearestRuleId(Id))
-        Error += " (did you mean " + std::string(*Nearest) + "?)";
+      std::optional<std::string_view> Nearest = nearestRuleId(Id);
+      Error = Nearest ? host::trf("no rule is called %s (did you mean %s?)", {Id, *Nearest})
+                      : host::trf("no rule is called %s", {Id});
       return std::nullopt;
     }
     Start = End + 1;
   }
   if (Set.none()) {
-    Error = "names no rule";
+    Error = host::tr("names no rule");
     return std::nullopt;
   }
   return Set;

@@ -6,6 +6,7 @@
 
 #include "text/encoding.h"
 #include "host/files.h"
+#include "host/language.h"
 
 #include <toml++/toml.h>
 
@@ -16,7 +17,7 @@
 namespace settings {
 
 std::string SettingsError::what() const {
-  if (File.empty()) return Key + " " + Message;  // an environment setting
+  if (File.empty()) return Key.empty() ? Message : Key + " " + Message;  // an environment setting
   std::string Said = File;
   if (Line > 0) Said += ":" + std::to_string(Line);
   if (!Key.empty()) Said += (Said.empty() ? "" : ": ") + Key;
@@ -42,24 +43,24 @@ struct Key {
 long long integer(const toml::node& Node, long long Lowest, long long Highest) {
   const std::optional<std::int64_t> Value = Node.value_exact<std::int64_t>();
   if (!Node.is_integer() || !Value)
-    throw BadValue{"takes a whole number from " + std::to_string(Lowest) + " to " + std::to_string(Highest)};
+    throw BadValue{host::trf("takes a whole number from %s to %s", {std::to_string(Lowest), std::to_string(Highest)})};
   if (*Value < Lowest || *Value > Highest)
-    throw BadValue{"takes a whole number from " + std::to_string(Lowest) + " to " + std::to_string(Highest) +
-                   ", not " + std::to_string(*Value)};
+    throw BadValue{host::trf("takes a whole number from %s to %s, not %s",
+                             {std::to_string(Lowest), std::to_string(Highest), std::to_string(*Value)})};
   return *Value;
 }
 
 std::string string(const toml::node& Node, std::string_view What) {
-  if (!Node.is_string()) throw BadValue{"takes " + std::string(What) + " in double quotes"};
+  if (!Node.is_string()) throw BadValue{host::trf("takes %s in double quotes", {What})};
   return std::string(*Node.value<std::string_view>());
 }
 
 std::vector<std::string> strings(const toml::node& Node, std::string_view What) {
   const toml::array* Array = Node.as_array();
-  if (!Array) throw BadValue{"takes a list of " + std::string(What) + ", as [\"...\", \"...\"]"};
+  if (!Array) throw BadValue{host::trf("takes a list of %s, as [\"...\", \"...\"]", {What})};
   std::vector<std::string> Items;
   for (const toml::node& Item : *Array) {
-    if (!Item.is_string()) throw BadValue{"takes a list of " + std::string(What) + " in double quotes"};
+    if (!Item.is_string()) throw BadValue{host::trf("takes a list of %s in double quotes", {What})};
     Items.emplace_back(*Item.value<std::string_view>());
   }
   return Items;
@@ -71,7 +72,7 @@ void readRules(const toml::node& Node, Settings& S) {
   if (Node.is_string()) {
     List = *Node.value<std::string>();
   } else {
-    for (const std::string& Id : strings(Node, "rule ids"))
+    for (const std::string& Id : strings(Node, host::tr("rule ids")))
       List += (List.empty() ? "" : ",") + Id;
   }
   std::string Error;
@@ -86,14 +87,14 @@ constexpr long long Huge = 1LL << 40;
 // clang-format off
 constexpr Key Keys[] = {
     {"", "grade_table", [](const toml::node& N, Settings& S) {
-       std::string Name = N.is_integer() ? std::to_string(*N.value<std::int64_t>()) : string(N, "1989 or 2020");
+       std::string Name = N.is_integer() ? std::to_string(*N.value<std::int64_t>()) : string(N, host::tr("1989 or 2020"));
        S.GradeTable = kanji::gradeTableKind(Name);
-       if (!S.GradeTable) throw BadValue{"takes 1989 or 2020, not " + Name};
+       if (!S.GradeTable) throw BadValue{host::trf("takes 1989 or 2020, not %s", {Name})};
      }},
     {"", "encoding", [](const toml::node& N, Settings& S) {
-       const std::string Name = string(N, "\"auto\", \"sjis\" or \"utf-8\"");
+       const std::string Name = string(N, host::tr("\"auto\", \"sjis\" or \"utf-8\""));
        text::EncodingChoice Choice;
-       if (!text::parseEncodingChoice(Name, Choice)) throw BadValue{"takes \"auto\", \"sjis\" or \"utf-8\", not " + Name};
+       if (!text::parseEncodingChoice(Name, Choice)) throw BadValue{host::trf("takes \"auto\", \"sjis\" or \"utf-8\", not %s", {Name})};
        S.Encoding = Choice;
      }},
     {"", "reader_grade", [](const toml::node& N, Settings& S) { S.ReaderGrade = static_cast<int>(integer(N, 0, 6)); }},
@@ -103,14 +104,14 @@ constexpr Key Keys[] = {
        else S.Check.MaxLength = integer(N, 1, Huge);
      }},
     {"check", "style", [](const toml::node& N, Settings& S) {
-       S.Check.Style = string(N, "\"auto\", \"plain\", \"polite\" or \"none\"");
+       S.Check.Style = string(N, host::tr("\"auto\", \"plain\", \"polite\" or \"none\""));
        std::optional<figures::StyleChoice> Style;
-       if (!parseStyle(*S.Check.Style, Style)) throw BadValue{"takes \"auto\", \"plain\", \"polite\" or \"none\", not " + *S.Check.Style};
+       if (!parseStyle(*S.Check.Style, Style)) throw BadValue{host::trf("takes \"auto\", \"plain\", \"polite\" or \"none\", not %s", {*S.Check.Style})};
      }},
     {"check", "max_grade", [](const toml::node& N, Settings& S) { S.Check.MaxGrade = static_cast<int>(integer(N, 0, 6)); }},
     {"check", "max_commas", [](const toml::node& N, Settings& S) { S.Check.MaxCommas = integer(N, 0, Huge); }},
     {"check", "max_kanji_run", [](const toml::node& N, Settings& S) { S.Check.MaxKanjiRun = integer(N, 1, Huge); }},
-    {"check", "kanji_run_allow", [](const toml::node& N, Settings& S) { S.Check.KanjiRunAllow = strings(N, "words"); }},
+    {"check", "kanji_run_allow", [](const toml::node& N, Settings& S) { S.Check.KanjiRunAllow = strings(N, host::tr("words")); }},
     {"check", "max_same_ending", [](const toml::node& N, Settings& S) { S.Check.MaxSameEnding = integer(N, 1, Huge); }},
     {"summary", "long", [](const toml::node& N, Settings& S) { S.Summary.Long = integer(N, 0, Huge); }},
     {"summary", "grade", [](const toml::node& N, Settings& S) { S.Summary.Grade = static_cast<int>(integer(N, 1, 7)); }},
@@ -153,15 +154,14 @@ void readTable(const toml::table& Table, std::string_view TableName, const std::
                                                  : std::string(TableName) + "." + std::string(Name.str());
     if (TableName.empty() && isTable(Name.str())) {
       const toml::table* Inner = Node.as_table();
-      if (!Inner) throw SettingsError{Path, lineOf(Name.source()), Dotted, "is a table: [" + Dotted + "]"};
+      if (!Inner) throw SettingsError{Path, lineOf(Name.source()), Dotted, host::trf("is a table: [%s]", {Dotted})};
       readTable(*Inner, Name.str(), Path, S);
       continue;
     }
     const Key* K = findKey(TableName, Name.str());
     if (!K) {
-      std::string Message = "no such key";
-      if (std::optional<std::string_view> Nearest = nearestKey(TableName, Name.str()))
-        Message += " (did you mean " + std::string(*Nearest) + "?)";
+      std::optional<std::string_view> Nearest = nearestKey(TableName, Name.str());
+      std::string Message = Nearest ? host::trf("no such key (did you mean %s?)", {*Nearest}) : host::tr("no such key");
       throw SettingsError{Path, lineOf(Name.source()), Dotted, Message};
     }
     try {
@@ -199,7 +199,7 @@ std::optional<figures::CheckOptions> checkOptions(const CheckSettings& Given, co
     Options.Rules = *Listed->Rules;
     if (figures::has(Options.Rules, RuleKind::Grade) && !MaxGrade) {
       if (namesGrade(Listed->RulesList)) {
-        Error = "the grade rule needs a grade: --max-grade N, or max_grade in [check]";
+        Error = host::tr("the grade rule needs a grade: --max-grade N, or max_grade in [check]");
         return std::nullopt;
       }
       Options.Rules.reset(static_cast<std::size_t>(RuleKind::Grade));
@@ -283,7 +283,7 @@ std::optional<text::EncodingChoice> environmentEncoding() {
   if (!Value || !*Value) return std::nullopt;
   text::EncodingChoice Choice;
   if (!text::parseEncodingChoice(Value, Choice))
-    throw SettingsError{"", 0, "VERDAX_ENCODING", "takes auto, sjis or utf-8, not " + std::string(Value)};
+    throw SettingsError{"", 0, "", host::trf("VERDAX_ENCODING takes auto, sjis or utf-8, not %s", {Value})};
   return Choice;
 }
 
@@ -291,7 +291,7 @@ std::optional<kanji::GradeTableKind> environmentGradeTable() {
   const char* Value = std::getenv("VERDAX_GRADE_TABLE");
   if (!Value || !*Value) return std::nullopt;
   if (std::optional<kanji::GradeTableKind> Kind = kanji::gradeTableKind(Value)) return Kind;
-  throw SettingsError{"", 0, "VERDAX_GRADE_TABLE", "takes 1989 or 2020, not " + std::string(Value)};
+  throw SettingsError{"", 0, "", host::trf("VERDAX_GRADE_TABLE takes 1989 or 2020, not %s", {Value})};
 }
 
 text::EncodingChoice chosenEncoding(const std::optional<text::EncodingChoice>& Option,

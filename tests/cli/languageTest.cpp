@@ -82,6 +82,9 @@ TEST(Language, HelpAndEveryKindOfMessage) {
                                       "使い方: verdax endings FILE... [--sjis]                文末表現のレポート\n"
                                       "(くわしくは verdax --help)\n"},
         Case{"$V endings --format", "verdax endings: --format には値が要ります\n"},
+        Case{"$V check --rules comas a.txt", "verdax check: --rules comas という規則はありません (commas のことですか?)\n"},
+        Case{"VERDAX_GRADE_TABLE=1999 $V kanji a.txt",
+             "verdax kanji: VERDAX_GRADE_TABLE は 1989 か 2020 です。1999 ではありません\n"},
         Case{"$V endinsg a.txt b.txt", "verdax: 知らないコマンドです: endinsg (endings のことですか?)\n"
                                        "(くわしくは verdax --help)\n"},
         Case{"$V", "verdax: 全画面のチェッカーには端末が要ります。"
