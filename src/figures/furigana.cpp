@@ -8,6 +8,7 @@
 #include "host/files.h"
 #include "figures/check.h"
 #include "figures/readerKanji.h"
+#include "text/runTimeError.h"
 #include "text/sjis.h"
 #include "words/sentences.h"
 #include "words/words.h"
@@ -264,6 +265,7 @@ void writeRubyText(host::InputFile& Text, host::OutputFile& Out, Furigana& Readi
       AfterCut = false;
     } else {
       const bool Trail = PendingTrail;
+      if (Trail && !text::isTrailByte(B)) text::raiseError(5);  // a pair with an invalid trail byte
       Line += static_cast<char>(B);
       PendingTrail = !PendingTrail && text::isLeadByte(B);
       if (PendingTrail || Line.size() < LongLine) continue;
@@ -277,6 +279,7 @@ void writeRubyText(host::InputFile& Text, host::OutputFile& Out, Furigana& Readi
       Written.clear();
     }
   }
+  if (PendingTrail) text::raiseError(62);  // the text ends in a lead byte
   finishLine();
   host::writeText(Out, Written);
 }

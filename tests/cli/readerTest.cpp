@@ -95,6 +95,22 @@ TEST(Ruby, LongLinesInPieces) {
   EXPECT_TRUE(testutil::readFile(Dir.Path / "b.txt") == KanjiRuby);
 }
 
+// A malformed Shift-JIS text is refused as the other commands that copy a
+// text refuse it, and OUT is not made.
+TEST(Ruby, MalformedTextsAreErrorsAndWriteNothing) {
+  NEEDS_ANALYSER();
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "broken.txt", sjis("先生は") + "\x88\x0d\n" + sjis("本を読む。"));
+  testutil::writeFile(Dir.Path / "cut.txt", sjis("先生は本を読む。") + "\x88");
+  Outcome R = runInDir(Dir, "$V ruby --reader-grade 1 broken.txt -o out.txt");
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_NE(R.Err.find("(ERR=5)"), std::string::npos) << R.Err;
+  R = runInDir(Dir, "$V ruby --reader-grade 1 cut.txt -o out.txt");
+  EXPECT_EQ(R.Status, 1);
+  EXPECT_NE(R.Err.find("(ERR=62)"), std::string::npos) << R.Err;
+  EXPECT_FALSE(std::filesystem::exists(Dir.Path / "out.txt"));
+}
+
 TEST(Ruby, WithoutTheAnalyserIsAUsageErrorThatNamesThePackage) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "story.txt", Story);

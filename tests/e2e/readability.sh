@@ -39,6 +39,10 @@ expect "page score" "$(grep -o '<td id=rs>[^<]*' weather.html)" "<td id=rs>83.62
 expect "page bands" "$(grep -o '<td id=length-band>[^<]*' weather.html)" "<td id=length-band>12 文字: やさしい"
 expect "page grade line" "$(grep -o '<p id=kanji-grade>[^<]*' weather.html)" "<p id=kanji-grade>この文章の漢字の95%は2年生までに習います"
 
+# The bundled essay, which every clone has.
+expect "the sample essay" "$("$Verdax" summary --format json "$Source/samples/essay.txt" | field '[d["files"][0][k] for k in ("readability", "kanji_grade_95", "kanji_taught_by_grade")]')" \
+  "[99.36, 6, [27.92, 68.46, 86.48, 93.69, 94.59, 96.39]]"
+
 Corpus=""
 for Dir in "${VERDAX_CORPUS:-}" "$Source/../shared/corpus" "$Source/../../shared/corpus"; do
   [ -n "$Dir" ] && [ -r "$Dir/neko.txt" ] && [ -r "$Dir/kokoro.txt" ] && Corpus=$Dir && break
