@@ -3,6 +3,7 @@
 // and the word analyser that gives the readings.
 #include "cli/cli.h"
 
+#include "host/language.h"
 #include "words/words.h"
 
 #include <cstdio>
@@ -20,8 +21,8 @@ std::unique_ptr<words::Model> readerAnalyser(const Arguments& Args) {
     return std::make_unique<words::Model>(chosenDictionary(Args));
   } catch (const words::AnalyserError& Error) {
     if (Args.Dictionary) throw UsageError{Error.Message};
-    std::fprintf(stderr, "verdax %s: %s; the readings are the dictionary's\n", Args.Command.c_str(),
-                 Error.Message.c_str());
+    std::fprintf(stderr, "verdax %s: %s\n", Args.Command.c_str(),
+                 host::trf("%s; the readings are the dictionary's", {Error.Message}).c_str());
     return nullptr;
   }
 }

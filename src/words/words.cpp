@@ -1,6 +1,8 @@
 // words/words.cpp: the analyser over MeCab's model, tagger and lattice.
 #include "words/words.h"
 
+#include "host/language.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -48,10 +50,10 @@ Model::Model(const std::string& Dictionary) : Own(std::make_unique<Impl>()) {
   std::vector<std::string> Words{"verdax"};
   if (!Dictionary.empty()) {
     if (!isDirectory(Dictionary))
-      throw AnalyserError{"dictionary directory not found: " + Dictionary};
+      throw AnalyserError{host::trf("dictionary directory not found: %s", {Dictionary})};
     struct stat Info;
     if (::stat((Dictionary + "/sys.dic").c_str(), &Info) != 0)
-      throw AnalyserError{"no MeCab dictionary (sys.dic) in " + Dictionary};
+      throw AnalyserError{host::trf("no MeCab dictionary (sys.dic) in %s", {Dictionary})};
     // The dictionary's own dicrc serves as the configuration, so that a
     // dictionary given by name needs no mecabrc on the machine.
     Words.insert(Words.end(), {"-d", Dictionary, "-r", Dictionary + "/dicrc"});
@@ -61,9 +63,8 @@ Model::Model(const std::string& Dictionary) : Own(std::make_unique<Impl>()) {
   Own->Mecab = MeCab::createModel(static_cast<int>(Argv.size()), Argv.data());
   if (!Own->Mecab) {
     const std::string Reason = MeCab::getLastError();
-    throw AnalyserError{(Dictionary.empty() ? "the MeCab dictionary could not be loaded"
-                                            : "the MeCab dictionary in " + Dictionary +
-                                                  " could not be loaded") +
+    throw AnalyserError{(Dictionary.empty() ? std::string(host::tr("the MeCab dictionary could not be loaded"))
+                                            : host::trf("the MeCab dictionary in %s could not be loaded", {Dictionary})) +
                         (Reason.empty() ? "" : ": " + Reason)};
   }
 }
@@ -152,8 +153,8 @@ bool analyserBuilt() { return false; }
 struct Model::Impl {};
 
 Model::Model(const std::string&) {
-  throw AnalyserError{std::string("this verdax was built without the word analyser (MeCab); "
-                                  "install ") + AnalyserPackages + " and build it again"};
+  throw AnalyserError{host::trf("this verdax was built without the word analyser (MeCab); install %s and build it again",
+                                {AnalyserPackages})};
 }
 Model::~Model() = default;
 
