@@ -10,13 +10,19 @@
 #include "host/files.h"
 #include "host/runTimeError.h"
 #include "figures/check.h"
+#include "figures/wordRules.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "text/sjis.h"
 #include "host/language.h"
+#include "words/words.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <set>
@@ -388,6 +394,16 @@ private:
       member("majority", text(F.Other));
       member("majority_uses", F.Limit);
       break;
+    case RuleKind::DoubledParticle:
+    case RuleKind::RaDropping:
+    case RuleKind::RepeatedWord:
+    case RuleKind::DoubledConjunction:
+    case RuleKind::DoubledGa:
+    case RuleKind::Redundant:
+    case RuleKind::DoubleNegative:
+    case RuleKind::WeakPhrase:
+      member("phrase", text(F.Text));
+      break;
     case RuleKind::Period:
     case RuleKind::Count: break;
     }
@@ -421,8 +437,31 @@ private:
 
 } // namespace
 
+// The word analyser for the word rules among the options: nullptr when
+// none is on. Where the rules were not chosen and the dictionary cannot be
+// loaded, the word rules are left out with a note; where they were chosen
+// (or a dictionary named), that is an error.
+static std::unique_ptr<words::Model> wordModel(const Arguments& Args, figures::CheckOptions& Options) {
+  bool Any = false;
+  for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
+    Any = Any || figures::has(Options.Rules, static_cast<figures::RuleKind>(R));
+  if (!Any) return nullptr;
+  try {
+    return std::make_unique<words::Model>(chosenDictionary(Args));
+  } catch (const words::AnalyserError& Error) {
+    if (Args.Rules || Args.Dictionary || !Args.Settings.Check.RulesList.empty()) throw;
+    std::fprintf(stderr, "verdax check: the word rules are not run: %s\n", Error.Message.c_str());
+    for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
+      Options.Rules.reset(static_cast<std::size_t>(R));
+    return nullptr;
+  }
+}
+
 int runCheck(const Arguments& Args, host::Drives& Disk) {
-  const figures::CheckOptions Options = checkOptions(Args, Disk);
+  figures::CheckOptions Options = checkOptions(Args, Disk);
+  const std::unique_ptr<words::Model> Words = wordModel(Args, Options);
+  const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))
+                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const std::string Format = Args.Format.value_or("text");
   if (Format != "text" && Format != "json" && Format != "sarif")
     throw UsageError{host::trf("--format takes text, json or sarif: %s", {Format})};
@@ -450,12 +489,16 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
       if (Columns != ColumnKind::Characters)
         Out.Counter.emplace(host::openInput(Disk, Targets[I]), Columns, Disk.Foreign.get());
       figures::FindingSink& Sink = ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out;
-      if (Text.Markdown) {
-        MarkdownFindings Placed(Sink, Text);
-        figures::checkText(Text.File, Options, Table, Placed, Text.Prose.Headings);
-      } else {
-        figures::checkText(Text.File, Options, Table, Sink);
-      }
+      std::optional<MarkdownFindings> Placed;
+      if (Text.Markdown) Placed.emplace(Sink, Text);
+      figures::FindingSink& To = Placed ? static_cast<figures::FindingSink&>(*Placed) : Sink;
+      const std::span<const long long> Headings = Text.Markdown ? std::span<const long long>(Text.Prose.Headings)
+                                                                : std::span<const long long>();
+      if (Words)
+        figures::checkTextWithWords(Text.File, reopenProse(Disk, Targets[I], Text), Options, Table, *Words, Jobs,
+                                    *Disk.Foreign, To, Headings);
+      else
+        figures::checkText(Text.File, Options, Table, To, Headings);
       host::closeFile(Text.File);
     } catch (const text::RunTimeError& Error) {
       Out.flush();

@@ -20,9 +20,9 @@ struct OptionUse {
 };
 static constexpr OptionUse LimitedOptions[] = {
     {"--format", " paragraphs endings lengths kanji count summary check words "},
-    {"--dictionary", " words count summary report ruby "},
+    {"--dictionary", " words count summary report ruby check lsp "},
     {"--word", " count "},
-    {"-j", " summary words count "},
+    {"-j", " summary words count check "},
     {"--pos", " words "},
     {"--min", " words "},
     {"--per-file", " words "},

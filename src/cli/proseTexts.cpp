@@ -27,10 +27,15 @@ void openProse(host::Drives& Disk, const std::string& Target, bool Markdown, Pro
   Text.Prose = text::markdownProse(Text.Source);
   // The prose is UTF-8 whatever the file was, and its foreign characters
   // get the codes the file's had.
+  Text.File = reopenProse(Disk, Target, Text);
+  Text.File.Form = Form;  // how the file holds its text, as the summary tells it
+}
+
+host::InputFile reopenProse(host::Drives& Disk, const std::string& Target, const ProseText& Text) {
+  if (!Text.Markdown) return host::openInput(Disk, Target);
   host::Drives Prose = Disk;
   Prose.Encoding = text::EncodingChoice::Utf8;
-  Text.File = host::openMemoryText(Prose, Text.Prose.Text, Target);
-  Text.File.Form = Form;  // how the file holds its text, as the summary tells it
+  return host::openMemoryText(Prose, Text.Prose.Text, Target);
 }
 
 void placeLongest(const ProseText& Text, figures::TextFigures& Figures) {

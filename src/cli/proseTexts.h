@@ -29,6 +29,8 @@ struct ProseText {
 bool readsMarkdown(const Arguments& Args, std::string_view Name);
 /// Opens a text (a name givenFile gave) as ProseText describes.
 void openProse(host::Drives& Disk, const std::string& Target, bool Markdown, ProseText& Text);
+/// A second reader of the text that openProse opened, from its start.
+host::InputFile reopenProse(host::Drives& Disk, const std::string& Target, const ProseText& Text);
 /// The longest sentence of a text's figures at its place in the source.
 void placeLongest(const ProseText& Text, figures::TextFigures& Figures);
 

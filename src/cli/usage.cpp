@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "figures/rules.h"
 #include "host/language.h"
+#include "words/words.h"
 
 #include <algorithm>
 #include <string>
@@ -36,7 +37,7 @@ static const char* synopsis() {
       "                      [--style auto|plain|polite|none] [--max-grade N] [--max-commas N]\n"
       "                      [--max-kanji-run N] [--kanji-run-allow WORD]... [--max-same-ending N]\n"
       "                      [--reader-grade N] [--format text|json|sarif]\n"
-      "                      [--columns characters|bytes|utf16]\n"
+      "                      [--columns characters|bytes|utf16] [--dictionary DIR] [-j N]\n"
       "                                                      findings as FILE:LINE:COLUMN: message [RULE]\n"
       "       verdax report FILE... [--grade N] [--long N] [--keyword K]... [--reader-grade N]\n"
       "                      [--dictionary DIR] [-o OUT|DIR]\n"
@@ -88,6 +89,12 @@ std::string usageText() {
                    "period (text after a line's last 。); --rules picks some, every one but grade\n"
                    "runs by default. Status 0: nothing found, 1: findings, 2: usage error or a\n"
                    "file that could not be read.\n");
+  Text += host::tr("With the word analyser (MeCab) check reads words too: doubled-particle\n"
+                   "(私は彼は), ra-dropping (見れる), repeated-word (これはは), doubled-conjunction\n"
+                   "(two sentences opening with しかし), doubled-ga (the adversative が twice),\n"
+                   "redundant (することができる) and double-negative (ないわけではない) run by\n"
+                   "default, weak-phrase (かもしれない) when asked for; commas then leaves out a\n"
+                   "読点 between nouns of a list. -j N analyses the words on N threads.\n");
   Text += host::tr("Every command reads .verdax.toml from the first text's folder or the nearest\n"
                    "above it (--config FILE names one, --no-config reads none); options beat it.\n");
   Text += host::tr("Columns count characters, or with --columns bytes the bytes of the line in\n"
@@ -115,6 +122,22 @@ std::string usageText() {
                    "the text's encoding and line ends; --first-only gives each word its reading\n"
                    "where it first occurs.\n");
   return Text;
+}
+
+std::string analyserState() {
+  if (!words::analyserBuilt())
+    return host::trf("The word analyser (MeCab) is not built in: the word rules, words and count\n"
+                     "--word need it; install %s and build verdax again.",
+                     {words::AnalyserPackages});
+  try {
+    words::Model Found(chosenDictionary(Arguments{}));
+    return host::tr("The word analyser (MeCab) is built in and its dictionary was found: the word\n"
+                    "rules run by default.");
+  } catch (const words::AnalyserError& Error) {
+    return host::trf("The word analyser (MeCab) is built in, but %s;\n"
+                     "install mecab-ipadic-utf8 or name a dictionary with --dictionary DIR.",
+                     {Error.Message});
+  }
 }
 
 // The usage lines of one command, as the synopsis has them, the first after

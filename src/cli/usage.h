@@ -13,6 +13,10 @@ namespace cli {
 /// The text of --help, in the user's language.
 std::string usageText();
 
+/// Whether the word analyser is there, for --help: built in, and its
+/// dictionary found where MeCab's configuration (or VERDAX_MECAB_DICTIONARY) says.
+std::string analyserState();
+
 /// The usage lines of one command, with "usage:" (in the user's language)
 /// before the first.
 std::string commandUsage(std::string_view Name);

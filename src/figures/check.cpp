@@ -437,7 +437,8 @@ void Walker::mark(const Met& C) {
 
   const bool Terminator = (Code == Maru || Code == Question || Code == Bang || Code == Period) && !Decimal;
   const bool Mark = (Code == Maru || Code == Period || Code == Ten || Code == Comma) && !Decimal;
-  if ((Code == Ten || Code == Comma) && !Decimal) {
+  if ((Code == Ten || Code == Comma) && !Decimal &&
+      !(Options.IsListComma && !Tally && Options.IsListComma(LineNumber, C.Column))) {
     Sentence& S = Sentences[depth()];
     if (++S.Commas == Options.MaxCommas + 1) S.PastLimit = C.Column;
   }
@@ -838,6 +839,16 @@ void appendFindingMessage(std::string& Out, const Finding& F, const text::Foreig
     return;
   case RuleKind::Period:
     Out += "句点のない文で行が終わっています（文末に「。」を打ちます）";
+    return;
+  case RuleKind::DoubledParticle:
+  case RuleKind::RaDropping:
+  case RuleKind::RepeatedWord:
+  case RuleKind::DoubledConjunction:
+  case RuleKind::DoubledGa:
+  case RuleKind::Redundant:
+  case RuleKind::DoubleNegative:
+  case RuleKind::WeakPhrase:
+    Out += F.Note;
     return;
   case RuleKind::Count: break;
   }

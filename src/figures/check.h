@@ -12,6 +12,7 @@
 #include "kanji/gradeTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct CheckOptions {
   long long MaxKanjiRun = 6;                 // kanji-run: kanji in a row
   std::vector<std::string> KanjiRunAllow;    // kanji-run: words never counted (Shift-JIS)
   long long MaxSameEnding = 2;               // same-ending: sentences in a row
+  // commas: tells whether the 読点 at a line and column stands between two
+  // nouns of a list (名詞、名詞), which is not counted; asked in the order of
+  // the text, once each, as the findings are made. None: every one counts.
+  std::function<bool(long long Line, long long Column)> IsListComma;
 };
 
 /// A change that mends a finding: the characters from Column on the
@@ -67,6 +72,7 @@ struct Finding {
   std::string Other;         // mixed-marks: the mark the text uses more; brackets: the
                              // bracket that would pair it
   int GradeCode = 0;         // grade: the kanji's grade code
+  std::string Note;          // a word rule: its message (UTF-8)
   bool Fixable = false;      // Mend holds a fix
   Fix Mend;
 };

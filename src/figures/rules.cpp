@@ -21,6 +21,14 @@ static constexpr std::array<RuleInfo, RuleCount> Rules = {{
     {RuleKind::Brackets,      "brackets",       "行の中で閉じていない括弧",           true,  false},
     {RuleKind::MixedMarks,    "mixed-marks",    "句点（。．）や読点（、，）の混用",   true,  false},
     {RuleKind::Period,        "period",         "行の最後の句点の後に文が続いている", true,  false},
+    {RuleKind::DoubledParticle,    "doubled-particle",    "同じ助詞が一文に二度ある",         true,  true},
+    {RuleKind::RaDropping,         "ra-dropping",         "ら抜き言葉",                       true,  true},
+    {RuleKind::RepeatedWord,       "repeated-word",       "同じ語が続けて書かれている",       true,  true},
+    {RuleKind::DoubledConjunction, "doubled-conjunction", "続く文が同じ接続詞で始まっている", true,  true},
+    {RuleKind::DoubledGa,          "doubled-ga",          "逆接の「が」が一文に二度ある",     true,  true},
+    {RuleKind::Redundant,          "redundant",           "もっと短く言える表現",             true,  true},
+    {RuleKind::DoubleNegative,     "double-negative",     "二重否定",                         true,  true},
+    {RuleKind::WeakPhrase,         "weak-phrase",         "弱い表現（かもしれない、と思われる）", false, true},
 }};
 // clang-format on
 
@@ -100,6 +108,11 @@ std::optional<RuleSet> parseRuleList(std::string_view List, std::string& Error, 
     if (Id == "all") {
       Set |= everyRule(Words);
     } else if (std::optional<RuleKind> Rule = ruleById(Id)) {
+      if (ruleInfo(*Rule).NeedsWords && !Words) {
+        Error = "rule " + std::string(Id) + " needs the word analyser, which this verdax was built without: " +
+                "install " + words::AnalyserPackages + " and build it again";
+        return std::nullopt;
+      }
       add(Set, *Rule);
     } else if (!Id.empty()) {
       std::optional<std::string_view> Nearest = nearestRuleId(Id);

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "words/words.h"
+
 namespace figures {
 
 enum class RuleKind : unsigned char {
@@ -28,8 +30,18 @@ enum class RuleKind : unsigned char {
   Brackets,       // a bracket that does not pair in its line
   MixedMarks,     // 。 and ． (or 、 and ，) in one text
   Period,         // text after a line's last terminator
+  // The word rules, which read the text's words (words/rules.h, in the same order).
+  DoubledParticle,     // the same particle twice in a sentence
+  RaDropping,          // 見れる for 見られる
+  RepeatedWord,        // これはは
+  DoubledConjunction,  // two sentences in a row opening with the same conjunction
+  DoubledGa,           // the adversative が twice in a sentence
+  Redundant,           // することができる → できる
+  DoubleNegative,      // ないわけではない
+  WeakPhrase,          // かもしれない
   Count
 };
+inline constexpr RuleKind FirstWordRule = RuleKind::DoubledParticle;
 
 inline constexpr std::size_t RuleCount = static_cast<std::size_t>(RuleKind::Count);
 
@@ -60,15 +72,21 @@ using RuleSet = std::bitset<RuleCount>;
 inline bool has(const RuleSet& Rules, RuleKind Rule) { return Rules.test(static_cast<std::size_t>(Rule)); }
 inline void add(RuleSet& Rules, RuleKind Rule) { Rules.set(static_cast<std::size_t>(Rule)); }
 
-/// The rules on by default; the word rules only when Words.
-RuleSet defaultRules(bool Words = false);
+/// True for the rules that read words.
+inline bool isWordRule(RuleKind Rule) { return Rule >= FirstWordRule && Rule < RuleKind::Count; }
+
+/// The rules on by default; the word rules only when Words (by default,
+/// where the program has the word analyser).
+RuleSet defaultRules(bool Words = words::analyserBuilt());
 /// Every rule; the word rules only when Words.
-RuleSet everyRule(bool Words = false);
+RuleSet everyRule(bool Words = words::analyserBuilt());
 
 /// The rules of a list as --rules and the configuration file give it, ids
 /// between commas ("commas,period") or "all". What is wrong with it (an
-/// unknown id, with the nearest one; an empty list) goes to Error.
-std::optional<RuleSet> parseRuleList(std::string_view List, std::string& Error, bool Words = false);
+/// unknown id, with the nearest one; an empty list; a word rule without
+/// Words, with the packages that give the analyser) goes to Error.
+std::optional<RuleSet> parseRuleList(std::string_view List, std::string& Error,
+                                     bool Words = words::analyserBuilt());
 
 /// The number of edits (a letter added, dropped, changed, or two neighbours
 /// swapped) that turn A into B.

@@ -50,13 +50,36 @@ std::string_view parallelTail(std::string_view Text, const std::vector<Word>& Wo
   return {};
 }
 
+// The particles that belong to a set phrase rather than to the sentence's
+// frame: the は of a negation (ではない, 苦しくはありません), the に of an
+// adverb made of a noun (一緒に, 最後に) or of a conjunctive phrase (ために,
+// うちに).
+bool inSetPhrase(std::string_view Text, const std::vector<Word>& Words, std::size_t I) {
+  const Word& W = Words[I];
+  if (W.Surface == "は") {
+    const std::string_view After = Text.substr(W.Offset + W.Surface.size());
+    for (std::string_view Negative : {"ない", "なかっ", "なく", "なけれ", "ありませ", "あるまい"})
+      if (After.starts_with(Negative)) return true;
+  }
+  if (W.Surface == "に" && I > 0) {
+    const Word& Before = Words[I - 1];
+    if (Before.Pos == "名詞" && Before.Pos1 == "非自立") return true;
+    static constexpr std::array<std::string_view, 9> Adverbial{"一緒", "最初", "最後", "同時", "順番",
+                                                               "別々", "一斉", "共", "次"};
+    for (std::string_view A : Adverbial)
+      if (Before.Surface == A) return true;
+  }
+  return false;
+}
+
 void doubledParticle(std::string_view Text, const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
   for (std::size_t J = 1; J < Words.size(); ++J) {
-    if (!isWatchedParticle(Words[J])) continue;
+    if (!isWatchedParticle(Words[J]) || inSetPhrase(Text, Words, J)) continue;
     for (std::size_t I = 0; I < J; ++I) {
       const Word& A = Words[I];
       const Word& B = Words[J];
-      if (A.Quote != B.Quote || A.Surface != B.Surface || A.Pos1 != B.Pos1 || !isWatchedParticle(A))
+      if (A.Quote != B.Quote || A.Surface != B.Surface || A.Pos1 != B.Pos1 || !isWatchedParticle(A) ||
+          inSetPhrase(Text, Words, I))
         continue;
       // A particle right after itself is repeated-word's.
       if (I + 1 == J) continue;

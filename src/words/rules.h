@@ -41,6 +41,7 @@ struct WordFinding {
   std::string Message;             // UTF-8
   std::string Phrase;              // the words found, as in the text
   std::string Fix;                 // what may stand for Phrase instead; "" for none
+  bool ListComma = false;          // no finding: a 読点 between nouns of a list stands here
 };
 
 /// What one sentence leaves for the next: the conjunction it opens with.

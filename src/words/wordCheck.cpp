@@ -4,6 +4,7 @@
 
 #include "words/sentences.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -48,16 +49,16 @@ struct WordCheck::Impl {
 };
 
 WordCheck::WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreign,
-                     const Model& Shared, WordRules Rules, int Jobs)
+                     const Model& Shared, WordRules Rules, int Jobs, bool ListCommas)
     : Own(std::make_unique<Impl>()) {
   Own->Text = std::move(Text);
   Impl& S = *Own;
-  S.Runner = std::thread([&S, Foreign, &Shared, Rules, Jobs] {
+  S.Runner = std::thread([&S, Foreign, &Shared, Rules, Jobs, ListCommas] {
     std::string Previous;
     try {
       analyseText<BatchFindings>(
           S.Text, Foreign, Shared, Jobs,
-          [Rules](Tagger& T, const SentenceBatch& B, BatchFindings& R) {
+          [Rules, ListCommas](Tagger& T, const SentenceBatch& B, BatchFindings& R) {
             SentenceMemory Memory;
             for (std::size_t I = 0; I < B.Sentences.size(); ++I) {
               const Sentence One = B.sentence(I);
@@ -66,7 +67,23 @@ WordCheck::WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreig
                 R.FirstOpening = openingConjunction(Words);
                 if (!R.FirstOpening.empty()) R.FirstDoubled = doubledConjunction(Words);
               }
+              const std::size_t From = R.Found.size();
               checkSentence(One.Text, Words, Rules, Memory, R.Found);
+              if (!ListCommas) continue;
+              bool Marked = false;
+              for (std::size_t K = 0; K < Words.size(); ++K)
+                if (isListComma(Words, K)) {
+                  WordFinding Mark;
+                  Mark.Line = Words[K].Line;
+                  Mark.Column = Words[K].Column;
+                  Mark.ListComma = Marked = true;
+                  R.Found.push_back(std::move(Mark));
+                }
+              if (Marked)
+                std::stable_sort(R.Found.begin() + static_cast<std::ptrdiff_t>(From), R.Found.end(),
+                                 [](const WordFinding& A, const WordFinding& B) {
+                                   return A.Line != B.Line ? A.Line < B.Line : A.Column < B.Column;
+                                 });
             }
             R.LastOpening = Memory.Opening;
           },

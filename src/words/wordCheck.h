@@ -15,9 +15,11 @@ namespace words {
 class WordCheck {
 public:
   /// Starts on Text (the caller's reader of the file, its own) with the
-  /// chosen rules, the sentences analysed on Jobs threads.
+  /// chosen rules, the sentences analysed on Jobs threads. With ListCommas,
+  /// each 読点 between two nouns of a list comes too, as a ListComma mark
+  /// in its place among the findings.
   WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreign, const Model& Shared,
-            WordRules Rules, int Jobs);
+            WordRules Rules, int Jobs, bool ListCommas = false);
   /// Stops the analysis where it is.
   ~WordCheck();
   WordCheck(const WordCheck&) = delete;

@@ -80,3 +80,93 @@ TEST(CountWord, FindsEveryInflectionInTheTypedKeywordsReport) {
 }
 
 } // namespace
+
+namespace {
+
+// An essay with dialogue, in Shift-JIS CR LF; its UTF-8 and UTF-16 forms are made from it.
+const char* const Essay =
+    "　夏休みの思い出\n"
+    "　祖母は「よく来たね。私は嬉しい。」と言った。私は朝早く起きれる。\n"
+    "　しかし、雨だった。しかし、楽しかった。これはは本当だ。\n"
+    "　勉強することができた。行かないわけではない。\n";
+
+std::string utf16le(std::string_view Utf8) {
+  std::string Out = "\xFF\xFE";
+  for (std::size_t I = 0; I < Utf8.size();) {
+    const auto B = static_cast<unsigned char>(Utf8[I]);
+    char32_t C = B < 0x80 ? B : B < 0xE0 ? B & 0x1F : B & 0x0F;
+    const std::size_t N = B < 0x80 ? 1 : B < 0xE0 ? 2 : 3;
+    for (std::size_t K = 1; K < N; ++K) C = C << 6 | (static_cast<unsigned char>(Utf8[I + K]) & 0x3F);
+    Out += static_cast<char>(C & 0xFF);
+    Out += static_cast<char>(C >> 8);
+    I += N;
+  }
+  return Out;
+}
+
+TEST(CheckWords, FindingsStandInOrderAmongTheOthersInEveryEncoding) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  testutil::TempDir Dir;
+  std::string CrLf;
+  for (char C : std::string(Essay)) C == '\n' ? CrLf += "\r\n" : CrLf += C;
+  testutil::writeFile(Dir.Path / "sjis.txt", testutil::sjis(CrLf));
+  testutil::writeFile(Dir.Path / "utf8.txt", Essay);
+  testutil::writeFile(Dir.Path / "utf16.txt", utf16le(Essay));
+  const char* const Want =
+      "F:2:29: ら抜き言葉です（「起きれる」は「起きられる」） [ra-dropping]\n"
+      "F:3:11: 前の文と同じ接続詞「しかし」で始まっています [doubled-conjunction]\n"
+      "F:3:24: 「は」が続けて二度書かれています [repeated-word]\n"
+      "F:4:4: 「することができ」は「でき」で足ります [redundant]\n"
+      "F:4:15: 二重否定です（「ないわけではな…」） [double-negative]\n";
+  for (const char* Name : {"sjis.txt", "utf8.txt", "utf16.txt"}) {
+    for (const char* Jobs : {"1", "8"}) {
+      const auto R = runInDir(Dir, std::string("$V check -j ") + Jobs + " --style none " + Name);
+      std::string Expected = Want;
+      for (std::size_t At; (At = Expected.find("F:")) != std::string::npos;) Expected.replace(At, 1, Name);
+      EXPECT_EQ(R.Out, Expected) << Name << " -j " << Jobs << "\n" << R.Err;
+      EXPECT_EQ(R.Status, 1);
+    }
+  }
+}
+
+TEST(CheckWords, JsonGivesThePhraseAndTheFix) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "a.txt", "毎日勉強することができる。\n");
+  const auto R = runInDir(Dir, "$V check --rules redundant --format json a.txt");
+  EXPECT_EQ(R.Status, 1) << R.Err;
+  EXPECT_NE(R.Out.find("\"rule\": \"redundant\""), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find("\"phrase\": \"することができる\""), std::string::npos) << R.Out;
+  EXPECT_NE(R.Out.find("\"fix\": {\n      \"column\": 5,\n      \"characters\": 8,\n      \"replacement\": \"できる\""),
+            std::string::npos) << R.Out;
+}
+
+TEST(CheckWords, ACommaOfAListOfNounsIsNotCounted) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "list.txt", "りんご、みかん、ぶどう、なし、かきを買った。\n");
+  testutil::writeFile(Dir.Path / "clauses.txt", "朝起きて、顔を洗い、歯を磨き、服を着て、出かけた。\n");
+  EXPECT_EQ(runInDir(Dir, "$V check --rules commas,repeated-word list.txt").Out, "");
+  // Without a word rule the analyser is not asked.
+  EXPECT_EQ(runInDir(Dir, "$V check --rules commas list.txt").Out,
+            "list.txt:1:15: 読点が4つあります（上限3つ） [commas]\n");
+  EXPECT_EQ(runInDir(Dir, "$V check --rules commas,repeated-word clauses.txt").Out,
+            "clauses.txt:1:20: 読点が4つあります（上限3つ） [commas]\n");
+}
+
+TEST(CheckWords, AWordRuleWithoutTheAnalyserOrItsDictionaryIsAUsageError) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "a.txt", "私は彼は好きだ。\n");
+  const auto R = runInDir(Dir, "$V check --rules doubled-particle --dictionary nodic a.txt");
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_EQ(R.Out, "");
+  if (words::analyserBuilt()) EXPECT_NE(R.Err.find("dictionary directory not found: nodic"), std::string::npos) << R.Err;
+  else EXPECT_NE(R.Err.find(words::AnalyserPackages), std::string::npos) << R.Err;
+  // The default rules go on without the word rules, and say so.
+  const auto Default = runInDir(Dir, "VERDAX_MECAB_DICTIONARY=nodic $V check a.txt");
+  EXPECT_EQ(Default.Status, 0);
+  if (words::analyserBuilt()) EXPECT_NE(Default.Err.find("word rules are not run"), std::string::npos);
+  EXPECT_NE(runInDir(Dir, "$V check --help").Out.find("The word analyser (MeCab) is"), std::string::npos);
+}
+
+} // namespace

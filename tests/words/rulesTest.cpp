@@ -50,6 +50,10 @@ const Case Cases[] = {
     {R::DoubledParticle, "彼は「僕は行く。」と言った。", ""}, // inside a quotation and out
     {R::DoubledParticle, "「明日は行く」と彼は言ったと聞いた。", ""},  // quotation と
     {R::DoubledParticle, "これはは誤りだ。", ""},             // repeated-word's
+    {R::DoubledParticle, "それは悪いことではない。", ""},     // the は of a negation
+    {R::DoubledParticle, "練習は大変だが、苦しくはありません。", ""},
+    {R::DoubledParticle, "夏休みに、家族と一緒に出かけた。", ""},  // 一緒に
+    {R::DoubledParticle, "友に会うために出かけた。", ""},     // ために
     {R::RaDropping, "朝早く起きれる。", "4:起きれる"},
     {R::RaDropping, "この服は着れない。", "5:着れ"},
     {R::RaDropping, "明日は来れる。", "4:来れる"},

@@ -1,0 +1,22 @@
+// figures/wordRules.h: the checker with its word rules: the text's words
+// are analysed on threads of their own while the character rules walk the
+// text, and the findings of both are given in one order of line and column
+// (at one place, the character rules' first).
+#pragma once
+#include "host/files.h"
+#include "figures/check.h"
+#include "words/words.h"
+
+namespace figures {
+
+/// Checks Text with every rule of Options, the word rules on the words of
+/// Again (a second reader of the same text, which the check takes). With
+/// the word analyser, the commas rule leaves out each 読点 between two nouns
+/// of a list. Headings and errors as for checkText; nothing is given for a
+/// text that has one, and an error of the analysis is thrown on.
+void checkTextWithWords(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
+                        const kanji::GradeTable& Table, const words::Model& Words, int Jobs,
+                        text::ForeignCharacters& Foreign, FindingSink& Out,
+                        std::span<const long long> Headings = {});
+
+} // namespace figures
