@@ -100,7 +100,8 @@ int runWords(const Arguments& Args, host::Drives& Disk);
 int runRuby(const Arguments& Args, host::Drives& Disk);
 
 /// The word analyser's dictionary that --dictionary names, else
-/// VERDAX_MECAB_DICTIONARY, else "" (MeCab's own configuration).
+/// VERDAX_MECAB_DICTIONARY, else the configuration file's dictionary, else
+/// "" (MeCab's own configuration).
 std::string chosenDictionary(const Arguments& Args);
 int runLsp(const Arguments& Args, host::Drives& Disk);
 

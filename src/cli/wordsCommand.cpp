@@ -12,7 +12,6 @@
 #include "host/language.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -20,9 +19,7 @@
 namespace cli {
 
 std::string chosenDictionary(const Arguments& Args) {
-  if (Args.Dictionary) return *Args.Dictionary;
-  if (const char* Setting = std::getenv("VERDAX_MECAB_DICTIONARY"); Setting && *Setting) return Setting;
-  return {};
+  return settings::chosenDictionary(Args.Dictionary, Args.Settings);
 }
 
 namespace {

@@ -98,6 +98,10 @@ constexpr Key Keys[] = {
        S.Encoding = Choice;
      }},
     {"", "reader_grade", [](const toml::node& N, Settings& S) { S.ReaderGrade = static_cast<int>(integer(N, 0, 6)); }},
+    {"", "dictionary", [](const toml::node& N, Settings& S) {
+       S.Dictionary = string(N, "the directory of a MeCab dictionary");
+       if (S.Dictionary->empty()) throw BadValue{"takes the directory of a MeCab dictionary, not \"\""};
+     }},
     {"check", "rules", readRules},
     {"check", "max_length", [](const toml::node& N, Settings& S) {
        if (N.is_string() && *N.value<std::string_view>() == "none") S.Check.MaxLength = 0;
@@ -306,6 +310,15 @@ kanji::GradeTableKind chosenGradeTable(const std::optional<kanji::GradeTableKind
   if (Option) return *Option;
   if (std::optional<kanji::GradeTableKind> Environment = environmentGradeTable()) return *Environment;
   return File.GradeTable.value_or(kanji::GradeTableKind::Year1989);
+}
+
+std::string chosenDictionary(const std::optional<std::string>& Option, const Settings& File) {
+  if (Option) return *Option;
+  if (const char* Value = std::getenv("VERDAX_MECAB_DICTIONARY"); Value && *Value) return Value;
+  if (!File.Dictionary) return {};
+  if (File.Dictionary->starts_with('/') || File.File.empty()) return *File.Dictionary;
+  const std::size_t Slash = File.File.rfind('/');
+  return (Slash == std::string::npos ? std::string() : File.File.substr(0, Slash + 1)) + *File.Dictionary;
 }
 
 } // namespace settings

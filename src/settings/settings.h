@@ -58,6 +58,7 @@ struct Settings {
   std::optional<kanji::GradeTableKind> GradeTable;
   std::optional<text::EncodingChoice> Encoding;
   std::optional<int> ReaderGrade;  // reader_grade: the grade of the class that reads the texts
+  std::optional<std::string> Dictionary;  // the word analyser's, as written
   CheckSettings Check;
   SummarySettings Summary;
 };
@@ -94,6 +95,12 @@ text::EncodingChoice chosenEncoding(const std::optional<text::EncodingChoice>& O
 /// The grade table, in the same way; 1989 when none sets it.
 kanji::GradeTableKind chosenGradeTable(const std::optional<kanji::GradeTableKind>& Option,
                                        const Settings& File);
+
+/// The word analyser's dictionary directory: Option (--dictionary) beats
+/// VERDAX_MECAB_DICTIONARY, which beats the file's dictionary (a relative
+/// one is taken from the file's directory); "" when none names one, for
+/// MeCab's own configuration.
+std::string chosenDictionary(const std::optional<std::string>& Option, const Settings& File);
 
 /// The checker's options: those Given (the command line's) beat those of
 /// the file, which beat the defaults. Without --rules or rules, every rule

@@ -167,6 +167,12 @@ TEST(CheckWords, AWordRuleWithoutTheAnalyserOrItsDictionaryIsAUsageError) {
   EXPECT_EQ(Default.Status, 0);
   if (words::analyserBuilt()) EXPECT_NE(Default.Err.find("word rules are not run"), std::string::npos);
   EXPECT_NE(runInDir(Dir, "$V check --help").Out.find("The word analyser (MeCab) is"), std::string::npos);
+  // A dictionary the configuration file names is taken from the file's folder.
+  testutil::writeFile(Dir.Path / ".verdax.toml", "dictionary = \"dic\"\n");
+  const auto Named = runInDir(Dir, "$V words a.txt");
+  EXPECT_EQ(Named.Status, 2);
+  if (words::analyserBuilt())
+    EXPECT_NE(Named.Err.find("not found: " + (Dir.Path / "dic").string()), std::string::npos) << Named.Err;
 }
 
 } // namespace
