@@ -177,7 +177,12 @@ TEST(RuleIds, ListsAndTheNearestId) {
     EXPECT_EQ(Error, Said);
   }
   EXPECT_FALSE(figures::has(figures::defaultRules(), RuleKind::Grade));
-  EXPECT_EQ(figures::defaultRules().count(), figures::RuleCount - 1);
+  EXPECT_FALSE(figures::has(figures::defaultRules(true), RuleKind::WeakPhrase));
+  // Every rule but grade and weak-phrase; without the analyser, no word rule.
+  EXPECT_EQ(figures::defaultRules(true).count(), figures::RuleCount - 2);
+  EXPECT_EQ(figures::defaultRules(false).count(), static_cast<std::size_t>(figures::FirstWordRule) - 1);
+  EXPECT_FALSE(figures::parseRuleList("ra-dropping", Error, false));
+  EXPECT_NE(Error.find("needs the word analyser"), std::string::npos);
 }
 
 } // namespace
