@@ -12,10 +12,12 @@
 #include "host/runTimeError.h"
 #include "text/encoding.h"
 #include "figures/check.h"
+#include "figures/wordRules.h"
 #include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "settings/settings.h"
 #include "host/language.h"
+#include "words/words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +26,9 @@
 #include <limits>
 #include <optional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace cli {
 
@@ -73,6 +77,13 @@ struct Server {
   std::map<std::string, Document> Documents;  // by URI
   host::Drives Disk;
   std::optional<kanji::GradeTable> Tables[2];  // 1989 and 2020, made when first wanted
+  // The word analyser's dictionaries by directory ("" for MeCab's own),
+  // loaded when first wanted, or why one could not be.
+  struct Dictionary {
+    std::unique_ptr<words::Model> Model;
+    std::string Failure;
+  };
+  std::map<std::string, Dictionary> Dictionaries;
 };
 
 // Thrown where a message's parameters are not what its method takes.
@@ -153,6 +164,14 @@ void reach(lsp::PlaceFinder& End, const figures::Finding& F) {
   case RuleKind::KanjiRun:
   case RuleKind::HalfwidthKana: End.moveBy(F.Characters); break;
   case RuleKind::Period: End.moveBy(std::numeric_limits<long long>::max()); break;
+  case RuleKind::DoubledParticle:
+  case RuleKind::RaDropping:
+  case RuleKind::RepeatedWord:
+  case RuleKind::DoubledConjunction:
+  case RuleKind::DoubledGa:
+  case RuleKind::Redundant:
+  case RuleKind::DoubleNegative:
+  case RuleKind::WeakPhrase: End.moveBy(std::max(F.Characters, 1LL)); break;
   default: End.moveBy(F.Fixable && F.Mend.Column == F.Column ? std::max(F.Mend.Characters, 1LL) : 1); break;
   }
 }
@@ -244,8 +263,12 @@ private:
 
 // The options of `check` for a document: those of the configuration file
 // found from its folder (the working directory's for a document that is no
-// file), or the one --config names.
-figures::CheckOptions optionsFor(Server& S, const Document& Doc, const kanji::GradeTable*& Table) {
+// file), or the one --config names; with them the word analyser, nullptr
+// when no word rule is on. A dictionary that cannot be loaded leaves the
+// word rules out, said once on standard error; where the configuration file
+// asks for a word rule or names the dictionary, it is an error of the file.
+figures::CheckOptions optionsFor(Server& S, const Document& Doc, const kanji::GradeTable*& Table,
+                                 const words::Model*& Words) {
   const std::string Directory = Doc.Path.empty() ? "." : settings::textDirectory(Doc.Path);
   const settings::Settings File = settings::settingsFor(Directory, S.Args.Config, S.Args.NoConfig);
   std::string Error;
@@ -255,6 +278,29 @@ figures::CheckOptions optionsFor(Server& S, const Document& Doc, const kanji::Gr
   std::optional<kanji::GradeTable>& Made = S.Tables[Kind == kanji::GradeTableKind::Year1989 ? 0 : 1];
   if (!Made) kanji::buildGradeTable(Made.emplace(), Kind);
   Table = &*Made;
+  Words = nullptr;
+  bool Any = false;
+  for (const figures::RuleInfo& Rule : figures::allRules())
+    Any = Any || (Rule.NeedsWords && figures::has(Options->Rules, Rule.Kind));
+  if (!Any) return *Options;
+  const std::string Dictionary = settings::chosenDictionary(S.Args.Dictionary, File);
+  auto [At, New] = S.Dictionaries.try_emplace(Dictionary);
+  if (New) {
+    try {
+      At->second.Model = std::make_unique<words::Model>(Dictionary);
+    } catch (const words::AnalyserError& Problem) {
+      At->second.Failure = Problem.Message;
+    }
+  }
+  Words = At->second.Model.get();
+  if (Words) return *Options;
+  const std::string& Failure = At->second.Failure;
+  if (S.Args.Dictionary) throw settings::SettingsError{"", 0, "--dictionary", Failure};
+  if (File.Dictionary) throw settings::SettingsError{File.File, 0, "dictionary", Failure};
+  if (!File.Check.RulesList.empty()) throw settings::SettingsError{File.File, 0, "check.rules", Failure};
+  if (New) lsp::logLine("the word rules are not run: " + Failure);
+  for (const figures::RuleInfo& Rule : figures::allRules())
+    if (Rule.NeedsWords) Options->Rules.reset(static_cast<std::size_t>(Rule.Kind));
   return *Options;
 }
 
@@ -280,10 +326,16 @@ void publish(Server& S, const std::string& Uri, Document& Doc) {
   output::beginArray(W);
   try {
     const kanji::GradeTable* Table = nullptr;
-    const figures::CheckOptions Options = optionsFor(S, Doc, Table);
+    const words::Model* Words = nullptr;
+    const figures::CheckOptions Options = optionsFor(S, Doc, Table, Words);
     host::InputFile Text = host::openMemoryText(S.Disk, Doc.Text, "document");
     DiagnosticWriter Out(S, Doc, W);
-    figures::checkText(Text, Options, *Table, Out);
+    if (Words)
+      figures::checkTextWithWords(Text, host::openMemoryText(S.Disk, Doc.Text, "document"), Options, *Table, *Words,
+                                  static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                                  *S.Disk.Foreign, Out);
+    else
+      figures::checkText(Text, Options, *Table, Out);
     Out.finish();
   } catch (const settings::SettingsError& Error) {
     putDiagnostic(W, {}, {}, 1, "", Error.what());

@@ -60,7 +60,8 @@ struct Finding {
   long long Characters = 0;  // length: the sentence's characters; commas: its 読点;
                              // kanji-run: the kanji of the run; same-ending: the sentences
                              // in a row so far; halfwidth-kana: the run's characters;
-                             // mixed-marks: the uses of this mark in the text
+                             // mixed-marks: the uses of this mark in the text;
+                             // a word rule: the phrase's characters
   long long Limit = 0;       // length, commas, kanji-run, same-ending: the limit;
                              // grade: the highest grade allowed; mixed-marks: the uses
                              // of the other mark

@@ -78,6 +78,7 @@ private:
     Word.Rule = static_cast<RuleKind>(static_cast<int>(FirstWordRule) + static_cast<int>(W.Rule));
     Word.Note = W.Message;
     Word.Text = text::utf8ToProgramText(Foreign, W.Phrase);
+    Word.Characters = words::characterCount(W.Phrase);
     if (!W.Fix.empty()) {
       Word.Fixable = true;
       Word.Mend.Column = W.Column;

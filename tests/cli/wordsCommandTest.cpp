@@ -160,19 +160,25 @@ TEST(CheckWords, AWordRuleWithoutTheAnalyserOrItsDictionaryIsAUsageError) {
   const auto R = runInDir(Dir, "$V check --rules doubled-particle --dictionary nodic a.txt");
   EXPECT_EQ(R.Status, 2);
   EXPECT_EQ(R.Out, "");
-  if (words::analyserBuilt()) EXPECT_NE(R.Err.find("dictionary directory not found: nodic"), std::string::npos) << R.Err;
-  else EXPECT_NE(R.Err.find(words::AnalyserPackages), std::string::npos) << R.Err;
+  if (words::analyserBuilt()) {
+    EXPECT_NE(R.Err.find("dictionary directory not found: nodic"), std::string::npos) << R.Err;
+  } else {
+    EXPECT_NE(R.Err.find(words::AnalyserPackages), std::string::npos) << R.Err;
+  }
   // The default rules go on without the word rules, and say so.
   const auto Default = runInDir(Dir, "VERDAX_MECAB_DICTIONARY=nodic $V check a.txt");
   EXPECT_EQ(Default.Status, 0);
-  if (words::analyserBuilt()) EXPECT_NE(Default.Err.find("word rules are not run"), std::string::npos);
+  if (words::analyserBuilt()) {
+    EXPECT_NE(Default.Err.find("word rules are not run"), std::string::npos);
+  }
   EXPECT_NE(runInDir(Dir, "$V check --help").Out.find("The word analyser (MeCab) is"), std::string::npos);
   // A dictionary the configuration file names is taken from the file's folder.
   testutil::writeFile(Dir.Path / ".verdax.toml", "dictionary = \"dic\"\n");
   const auto Named = runInDir(Dir, "$V words a.txt");
   EXPECT_EQ(Named.Status, 2);
-  if (words::analyserBuilt())
+  if (words::analyserBuilt()) {
     EXPECT_NE(Named.Err.find("not found: " + (Dir.Path / "dic").string()), std::string::npos) << Named.Err;
+  }
 }
 
 } // namespace

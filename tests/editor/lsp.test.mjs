@@ -366,3 +366,42 @@ test('the configuration file of the document\'s folder holds, and one that canno
   assert.match(error.message, /\.verdax\.toml:2: check\.max_lenght/);
   assert.equal(await stop(server), 0);
 });
+
+// True when this verdax has the word analyser and its dictionary.
+async function analyserThere() {
+  const child = spawn(Verdax, ['check', '--help'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let out = '';
+  child.stdout.on('data', (d) => (out += d));
+  await new Promise((resolve) => child.on('exit', resolve));
+  return out.includes('its dictionary was found');
+}
+
+test('the word rules run in the editor: their ids, the phrase as the range, the shorter form as the fix', async (t) => {
+  if (!(await analyserThere())) return t.skip('no word analyser');
+  const server = startServer();
+  await initialized(server);
+  const text = '𠮷田さんは毎日勉強することができる。\n';
+  open(server, text);
+  const [d, ...rest] = await server.diagnostics(Uri, 1);
+  assert.deepEqual(rest, []);
+  assert.equal(d.code, 'redundant');
+  const start = text.indexOf('することができる');
+  assert.deepEqual([d.range.start, d.range.end], [{ line: 0, character: start }, { line: 0, character: start + 'することができる'.length }]);
+  const [action] = await server.connection.sendRequest('textDocument/codeAction', {
+    textDocument: { uri: Uri }, range: d.range, context: { diagnostics: [] },
+  });
+  const [edit] = action.edit.changes[Uri];
+  server.connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: Uri, version: 2 }, contentChanges: [{ range: edit.range, text: edit.newText }],
+  });
+  assert.deepEqual(await server.diagnostics(Uri, 2), []);
+  // A dictionary that is not there: an error on the document, and the server goes on.
+  const dir = mkdtempSync(join(tmpdir(), 'verdax-lsp-'));
+  writeFileSync(join(dir, '.verdax.toml'), 'dictionary = "/no/such/dic"\n');
+  const uri = `file://${dir}/essay.txt`;
+  open(server, text, uri);
+  const [error] = await server.diagnostics(uri, 1);
+  assert.equal(error.severity, 1);
+  assert.match(error.message, /dictionary: .*\/no\/such\/dic/);
+  assert.equal(await stop(server), 0);
+});
