@@ -492,13 +492,11 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
       std::optional<MarkdownFindings> Placed;
       if (Text.Markdown) Placed.emplace(Sink, Text);
       figures::FindingSink& To = Placed ? static_cast<figures::FindingSink&>(*Placed) : Sink;
-      const std::span<const long long> Headings = Text.Markdown ? std::span<const long long>(Text.Prose.Headings)
-                                                                : std::span<const long long>();
       if (Words)
         figures::checkTextWithWords(Text.File, reopenProse(Disk, Targets[I], Text), Options, Table, *Words, Jobs,
-                                    *Disk.Foreign, To, Headings);
+                                    *Disk.Foreign, To, Text.Prose.Headings);
       else
-        figures::checkText(Text.File, Options, Table, To, Headings);
+        figures::checkText(Text.File, Options, Table, To, Text.Prose.Headings);
       host::closeFile(Text.File);
     } catch (const text::RunTimeError& Error) {
       Out.flush();
