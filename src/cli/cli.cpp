@@ -62,7 +62,7 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   for (int I = 2; I < Argc && std::string_view(Argv[I]) != "--"; ++I)
     if (std::string_view(Argv[I]) == "--help" || std::string_view(Argv[I]) == "-h") {
       std::fputs(usageText().c_str(), stdout);
-      if (Found->Name == "check" || Found->Name == "words" || Found->Name == "count")
+      if (Found->Name == "check")
         std::printf("\n%s\n", analyserState().c_str());
       return 0;
     }
