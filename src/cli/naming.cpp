@@ -34,6 +34,8 @@ host::Drives batchDrives(const Arguments& Args) {
     Option = Choice;
   }
   Disk.Encoding = settings::chosenEncoding(Option, Args.Settings);
+  if (Args.MaxInput)
+    Disk.MaxStandardInput = byteCount(*Args.MaxInput, "--max-input");
   return Disk;
 }
 

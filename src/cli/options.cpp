@@ -5,7 +5,9 @@
 #include "keyword/counting.h"
 #include "host/language.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -80,6 +82,7 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--config", nullptr, &Arguments::Config},
     {"--word", nullptr, &Arguments::Word},
     {"--columns", nullptr, &Arguments::Columns},
+    {"--max-input", nullptr, &Arguments::MaxInput},
 };
 
 static const ValuedOption* valuedOption(std::string_view Word) {
@@ -164,6 +167,24 @@ long long wholeNumber(const std::string& Text, const char* Option, long long Low
     throw UsageError{host::trf("%s takes a whole number from %s to %s: %s",
                                {Option, std::to_string(Lowest), std::to_string(Highest), Text})};
   return Value;
+}
+
+std::uint64_t byteCount(const std::string& Text, const char* Option) {
+  std::uint64_t Value = 0;
+  auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  std::string_view Unit(End, static_cast<std::size_t>(Text.data() + Text.size() - End));
+  if (Unit.size() == 3 && Unit.ends_with("iB")) Unit.remove_suffix(2);
+  int Shift = 0;  // K, M, G, T: KiB, MiB, GiB, TiB
+  if (Unit.size() == 1) {
+    const std::size_t Place = std::string_view("KMGT").find(static_cast<char>(std::toupper(static_cast<unsigned char>(Unit[0]))));
+    if (Place == std::string_view::npos) Error = std::errc::invalid_argument;
+    Shift = 10 * static_cast<int>(Place + 1);
+  } else if (!Unit.empty()) {
+    Error = std::errc::invalid_argument;
+  }
+  if (Text.empty() || Error != std::errc() || Value == 0 || Value > (UINT64_MAX >> Shift))
+    throw UsageError{host::trf("%s takes a size in bytes, or with K, M, G or T after it (512M): %s", {Option, Text})};
+  return Value << Shift;
 }
 
 std::string keywordItem(const std::string& Utf8) {

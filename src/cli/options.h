@@ -4,6 +4,7 @@
 #pragma once
 #include "settings/settings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ struct Arguments {
   settings::Settings Settings;
   std::optional<std::string> Word;         // --word LEMMA (count)
   std::optional<std::string> Columns;      // --columns characters|bytes|utf16
+  std::optional<std::string> MaxInput;     // --max-input SIZE (standard input held in memory)
   bool Stdio = false;                      // --stdio (lsp: the only transport, as clients ask for it)
   std::optional<bool> Markdown;            // --markdown (true), --no-markdown (false)
 };
@@ -67,6 +69,9 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv);
 std::optional<std::string> firstTextWord(const Arguments& Args);
 /// The value of a whole-number option between two bounds; UsageError else.
 long long wholeNumber(const std::string& Text, const char* Option, long long Lowest, long long Highest);
+/// The value of a size option: bytes, or KiB, MiB, GiB or TiB with a K, M,
+/// G or T after the number (512M, 1G, 2GiB); UsageError for none or 0.
+std::uint64_t byteCount(const std::string& Text, const char* Option);
 /// The one item of a keyword as the menu's prompt reads it (blanks around it
 /// dropped, double quotes keeping commas and blanks), in Shift-JIS; a
 /// UsageError for a keyword of two items.

@@ -56,7 +56,8 @@ std::string usageText() {
   Text += host::tr("Reports go to standard output as UTF-8; --sjis writes the bytes of the report\n"
                    "file instead (Shift-JIS, CR LF). FILE, KEYFILE and OUT are paths, or DOS names\n"
                    "when they start with a drive letter and a colon (b:essay.txt); \"-\" is standard\n"
-                   "input. The report commands take several FILEs, each report after its name.\n");
+                   "input, held in memory up to 1 GiB (--max-input SIZE: 512M, 4G). The report\n"
+                   "commands take several FILEs, each report after its name.\n");
   Text += host::tr("Texts are read as UTF-8, UTF-16 (with a byte-order mark) or Shift-JIS, with CR LF\n"
                    "or LF lines, as each file shows; --encoding auto|sjis|utf-8 (or\n"
                    "VERDAX_ENCODING) sets the encoding instead.\n");

@@ -8,6 +8,7 @@
 #include "text/textForm.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <cstddef>
 #include <optional>
@@ -34,6 +35,10 @@ struct GivenName {
   std::string HostPath;  // the host path it stands for
 };
 
+/// The most bytes of standard input that a run holds in memory, unless told
+/// otherwise: an endless input (/dev/zero) ends in error 7, not in all of it.
+inline constexpr std::uint64_t DefaultMaxStandardInput = std::uint64_t{1} << 30;
+
 struct Drives {
   std::array<std::string, 26> Roots;      // host directory of A: to Z:, "" for no drive
   std::vector<DirectoryEntry> Found;      // the entries of the search under way
@@ -45,6 +50,7 @@ struct Drives {
   std::unordered_map<std::string, std::size_t> GivenPlaces, FolderPlaces;
   std::string WorkingDirectory;  // what relative host paths are taken from, once asked
   text::EncodingChoice Encoding = text::EncodingChoice::Auto;  // how texts are read
+  std::uint64_t MaxStandardInput = DefaultMaxStandardInput;  // bytes, held in memory
   // shared by every text of the run
   std::shared_ptr<text::ForeignCharacters> Foreign = std::make_shared<text::ForeignCharacters>();
 };

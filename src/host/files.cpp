@@ -802,15 +802,21 @@ void nameStandardInput(Drives& Disk, std::string Name) {
   for (const GivenName& Given : Disk.GivenNames)
     if (Given.Name == Name)
       return;  // read once already
-  namingErrors(Name, [&] {
+  namingErrors("standard input", [&] {
     int Fd = ::memfd_create("verdax-standard-input", MFD_CLOEXEC);
     if (Fd < 0)
       text::raiseError(errnoNumber(errno));
     auto Block = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
     HostFileSource In(::dup(STDIN_FILENO));
-    for (std::size_t N; (N = In.read(Block.get(), BufferSize)) > 0;)
+    std::uint64_t Held = 0;
+    for (std::size_t N; (N = In.read(Block.get(), BufferSize)) > 0;) {
+      if ((Held += N) > Disk.MaxStandardInput) {
+        ::close(Fd);
+        throw text::RunTimeError{text::OutOfMemory, {}, 0, EFBIG};
+      }
       if (!host::writeAll(Fd, std::string_view(reinterpret_cast<const char*>(Block.get()), N)))
         text::raiseError(errnoNumber(errno));
+    }
     // The memory file stays open for the whole run; the drive map names it
     // by its descriptor.
     nameHostPath(Disk, Name, "/proc/self/fd/" + std::to_string(Fd));

@@ -106,7 +106,8 @@ InputFile openInput(const Drives& Disk, std::string_view DosName);
 /// end at once and held in memory (an anonymous memory file, written nowhere
 /// on disk), since its form is decided on the whole of it and some analyses
 /// read it more than once. Error 71 when standard input cannot be read, 61
-/// when memory runs out.
+/// when memory runs out, 7 (with the host's EFBIG) past Disk.MaxStandardInput
+/// bytes; every error names "standard input".
 void nameStandardInput(Drives& Disk, std::string Name);
 /// A reader of the bytes that Source gives.
 InputFile openInput(std::unique_ptr<ByteSource> Source);

@@ -172,6 +172,27 @@ TEST(Names, PathsSeveralFilesAndStandardInput) {
   EXPECT_NE(Piped.Out.find("「図書館」は，"), std::string::npos) << Piped.Err;
 }
 
+// Standard input is held in memory, up to a limit: an endless one ends in
+// error 7, named as standard input, not in all the memory there is.
+TEST(Names, StandardInputUpToItsLimit) {
+  testutil::TempDir Dir;
+  EXPECT_EQ(runInDir(Dir.Path, "yes | head -c 65536 | $V summary --max-input 64K -").Status, 0);
+  for (const char* Words : {"summary --max-input 64K -", "endings --max-input 65535", "count --max-input 64KiB x -",
+                            "report --max-input 64k -"}) {
+    SCOPED_TRACE(Words);
+    Outcome Over = runInDir(Dir.Path, std::string("yes | head -c 65537 | $V ") + Words);
+    EXPECT_EQ(Over.Status, 1);
+    EXPECT_EQ(Over.Out, "");
+    EXPECT_NE(Over.Err.find(": standard input: 回復不可能のエラーです．ERR=7"), std::string::npos) << Over.Err;
+  }
+  for (const char* Size : {"0", "1X", "-5", "K", "18446744073709551615K"}) {
+    SCOPED_TRACE(Size);
+    Outcome Bad = runInDir(Dir.Path, std::string("$V endings --max-input ") + Size + " - </dev/null");
+    EXPECT_EQ(Bad.Status, 2);
+    EXPECT_NE(Bad.Err.find("--max-input takes a size"), std::string::npos) << Bad.Err;
+  }
+}
+
 TEST(Names, MistypedCommandsAndUntouchedOutput) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));

@@ -33,7 +33,7 @@ expect "en" endings endnotes.txt
 expect "kanji-" kanji-list kanji-text
 expect "--v" --version
 expect "endings ess" "essay one.txt" essays
-expect "endings --" --sjis --format --encoding --config --no-config --help
+expect "endings --" --sjis --format --encoding --max-input --config --no-config --help
 expect "check --rules length,co" length,commas
 expect "endings --format " report json
 expect "summary --format " table csv tsv json
@@ -62,6 +62,7 @@ for command in $(help_commands); do
   for option in $(completions verdax "$command" -); do
     [[ $option == --help || $option == --output ]] && continue
     [[ $option == --encoding ]] && grep -qE "^ +$option ENCODING$" "$TMP/options.txt" && continue
+    [[ $option == --max-input ]] && grep -qE "^ +$option SIZE$" "$TMP/options.txt" && continue
     [[ $option == --config ]] && grep -qE "^ +$option FILE$" "$TMP/options.txt" && continue
     [[ $option == --no-config ]] && grep -qE "^ +$option$" "$TMP/options.txt" && continue
     grep -qE -- "(^|[[| ])$option($|[]| ])" <<<"$synopsis" ||
