@@ -25,7 +25,6 @@
 #include <thread>
 #include <utility>
 
-#include <set>
 
 namespace cli {
 
@@ -45,7 +44,8 @@ static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& D
   if (Args.MaxGrade && Args.ReaderGrade)
     throw UsageError{host::tr("takes --max-grade N (every kanji above N) or --reader-grade N (the first of each), not both")};
   if (Args.MaxGrade) Given.MaxGrade = static_cast<int>(wholeNumber(*Args.MaxGrade, "--max-grade", 0, 6));
-  else if (const std::optional<int> Reader = chosenReaderGrade(Args)) Given.MaxGrade = *Reader;
+  else if (Args.ReaderGrade) Given.MaxGrade = chosenReaderGrade(Args);
+  else Given.MaxGrade = settings::checkReaderGrade(Args.Settings);
   if (Args.MaxLength)
     Given.MaxLength = *Args.MaxLength == "none" ? 0 : wholeNumber(*Args.MaxLength, "--max-length", 1, 1LL << 40);
   if (Args.Style) {
@@ -419,22 +419,6 @@ private:
   }
 };
 
-// For a reader's grade: each kanji above it flagged where it first occurs
-// in a file, the other findings as they are.
-class FirstKanjiOnly final : public figures::FindingSink {
-public:
-  explicit FirstKanjiOnly(figures::FindingSink& Out) : Out(Out) {}
-  void startFile() { Seen.clear(); }
-  void take(const figures::Finding& F) override {
-    if (F.Rule == figures::RuleKind::Grade && !Seen.insert(F.Text).second) return;
-    Out.take(F);
-  }
-
-private:
-  figures::FindingSink& Out;
-  std::set<std::string> Seen;
-};
-
 } // namespace
 
 // The word analyser for the word rules among the options: nullptr when
@@ -476,12 +460,12 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
   kanji::buildGradeTable(Table, chosenGradeTable(Args));
   FindingWriter Out(Disk, Format == "json" ? FormatKind::Json : Format == "sarif" ? FormatKind::Sarif : FormatKind::Text,
                     Columns);
-  FirstKanjiOnly FirstOnly(Out);
-  const bool ForReader = !Args.MaxGrade && chosenReaderGrade(Args);
+  figures::FirstOfEachKanji FirstOnly(Out);
+  const bool ForReader = !Args.MaxGrade && (Args.ReaderGrade || settings::checkReaderGrade(Args.Settings));
   bool Failed = false;
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     Out.Name = Args.Positional[I];
-    FirstOnly.startFile();
+    FirstOnly.startText();
     try {
       ProseText Text;
       openProse(Disk, Targets[I], readsMarkdown(Args, Args.Positional[I]), Text);

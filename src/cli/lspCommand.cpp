@@ -267,12 +267,17 @@ private:
 // when no word rule is on. A dictionary that cannot be loaded leaves the
 // word rules out, said once on standard error; where the configuration file
 // asks for a word rule or names the dictionary, it is an error of the file.
+// ForReader: the file's reader_grade sets the grade rule, which then flags
+// the first of each kanji only.
 figures::CheckOptions optionsFor(Server& S, const Document& Doc, const kanji::GradeTable*& Table,
-                                 const words::Model*& Words) {
+                                 const words::Model*& Words, bool& ForReader) {
   const std::string Directory = Doc.Path.empty() ? "." : settings::textDirectory(Doc.Path);
   const settings::Settings File = settings::settingsFor(Directory, S.Args.Config, S.Args.NoConfig);
   std::string Error;
-  std::optional<figures::CheckOptions> Options = settings::checkOptions({}, File, *S.Disk.Foreign, Error);
+  settings::CheckSettings Given;
+  Given.MaxGrade = settings::checkReaderGrade(File);
+  ForReader = Given.MaxGrade.has_value();
+  std::optional<figures::CheckOptions> Options = settings::checkOptions(Given, File, *S.Disk.Foreign, Error);
   if (!Options) throw settings::SettingsError{File.File, 0, "", Error};
   const kanji::GradeTableKind Kind = settings::chosenGradeTable(std::nullopt, File);
   std::optional<kanji::GradeTable>& Made = S.Tables[Kind == kanji::GradeTableKind::Year1989 ? 0 : 1];
@@ -327,15 +332,18 @@ void publish(Server& S, const std::string& Uri, Document& Doc) {
   try {
     const kanji::GradeTable* Table = nullptr;
     const words::Model* Words = nullptr;
-    const figures::CheckOptions Options = optionsFor(S, Doc, Table, Words);
+    bool ForReader = false;
+    const figures::CheckOptions Options = optionsFor(S, Doc, Table, Words, ForReader);
     host::InputFile Text = host::openMemoryText(S.Disk, Doc.Text, "document");
     DiagnosticWriter Out(S, Doc, W);
+    figures::FirstOfEachKanji FirstOnly(Out);
+    figures::FindingSink& Sink = ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out;
     if (Words)
       figures::checkTextWithWords(Text, host::openMemoryText(S.Disk, Doc.Text, "document"), Options, *Table, *Words,
                                   static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-                                  *S.Disk.Foreign, Out);
+                                  *S.Disk.Foreign, Sink);
     else
-      figures::checkText(Text, Options, *Table, Out);
+      figures::checkText(Text, Options, *Table, Sink);
     Out.finish();
   } catch (const settings::SettingsError& Error) {
     putDiagnostic(W, {}, {}, 1, "", Error.what());

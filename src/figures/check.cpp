@@ -860,4 +860,9 @@ std::string findingMessage(const Finding& Found, const text::ForeignCharacters* 
   return Out;
 }
 
+void FirstOfEachKanji::take(const Finding& Found) {
+  if (Found.Rule == RuleKind::Grade && !Seen.insert(Found.Text).second) return;
+  Out.take(Found);
+}
+
 } // namespace figures

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,6 +85,20 @@ class FindingSink {
 public:
   virtual ~FindingSink() = default;
   virtual void take(const Finding& Found) = 0;
+};
+
+/// For a reader of a given grade: passes the findings on to Out, but each
+/// kanji of the grade rule only where it first occurs (since the last
+/// startText).
+class FirstOfEachKanji final : public FindingSink {
+public:
+  explicit FirstOfEachKanji(FindingSink& Out) : Out(Out) {}
+  void startText() { Seen.clear(); }
+  void take(const Finding& Found) override;
+
+private:
+  FindingSink& Out;
+  std::set<std::string> Seen;
 };
 
 /// Checks the text and gives its findings to Out, the kanji judged by the

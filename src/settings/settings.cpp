@@ -192,6 +192,10 @@ bool namesGrade(std::string_view List) {
 
 } // namespace
 
+std::optional<int> checkReaderGrade(const Settings& File) {
+  return File.Check.MaxGrade ? std::nullopt : File.ReaderGrade;
+}
+
 std::optional<figures::CheckOptions> checkOptions(const CheckSettings& Given, const Settings& File,
                                                   text::ForeignCharacters& Foreign, std::string& Error) {
   using figures::RuleKind;

@@ -63,6 +63,11 @@ struct Settings {
   SummarySettings Summary;
 };
 
+/// The reader's grade by which the checker flags the first of each kanji
+/// above it: reader_grade, unless [check] sets a max_grade of its own, which
+/// flags every occurrence.
+std::optional<int> checkReaderGrade(const Settings& File);
+
 /// The configuration file that holds for a text in Directory (a host path):
 /// .verdax.toml in that directory, else in the nearest directory above it,
 /// up to the root; nullopt when there is none.

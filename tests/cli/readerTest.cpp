@@ -146,6 +146,17 @@ TEST(ReaderGrade, ListsTheKanjiAboveItWithTheirReadings) {
             "story.txt:2:13: 「意」は3年の漢字です（上限1年） [grade]\n"
             "story.txt:2:16: 「書」は2年の漢字です（上限1年） [grade]\n"
             "story.txt:3:2: 「題」は3年の漢字です（上限1年） [grade]\n");
+  // reader_grade flags the first of each in check too; a max_grade of [check] holds over it, every occurrence.
+  testutil::writeFile(Dir.Path / "twice.txt", "教育と教育。\n");
+  testutil::writeFile(Dir.Path / ".verdax.toml", "reader_grade = 2\n");
+  R = runInDir(Dir, "$V check --rules grade twice.txt");
+  EXPECT_EQ(R.Out, "twice.txt:1:2: 「育」は3年の漢字です（上限2年） [grade]\n");
+  testutil::writeFile(Dir.Path / ".verdax.toml", "reader_grade = 2\n[check]\nmax_grade = 2\n");
+  R = runInDir(Dir, "$V check --rules grade twice.txt");
+  EXPECT_EQ(R.Out,
+            "twice.txt:1:2: 「育」は3年の漢字です（上限2年） [grade]\n"
+            "twice.txt:1:5: 「育」は3年の漢字です（上限2年） [grade]\n");
+  testutil::writeFile(Dir.Path / ".verdax.toml", "reader_grade = 3\n");
   if (!words::analyserBuilt()) return;
   R = runInDir(Dir, "$V summary --format json story.txt | python3 -c 'import json, sys; k = json.load(sys.stdin)[\"files\"][0][\"reader_kanji\"][0]; print(k[\"kanji\"], k[\"word\"], k[\"reading\"], k[\"reading_from\"])'");
   EXPECT_EQ(R.Out, "扱 取り扱い とりあつかい analyser\n");

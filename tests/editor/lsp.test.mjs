@@ -405,3 +405,19 @@ test('the word rules run in the editor: their ids, the phrase as the range, the 
   assert.match(error.message, /dictionary: .*\/no\/such\/dic/);
   assert.equal(await stop(server), 0);
 });
+
+test('reader_grade in the configuration file flags the first of each kanji above it, as check does', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'verdax-lsp-'));
+  const uri = `file://${dir}/story.txt`;
+  writeFileSync(join(dir, '.verdax.toml'), 'reader_grade = 1\n');
+  const server = startServer();
+  await initialized(server);
+  open(server, '毎日、毎朝、話す。\n毎日話す。\n', uri);
+  const grade = (await server.diagnostics(uri, 1)).filter((d) => d.code === 'grade');
+  assert.deepEqual(grade.map((d) => [d.range.start.line, d.range.start.character, d.message]), [
+    [0, 0, '「毎」は2年の漢字です（上限1年）'],
+    [0, 4, '「朝」は2年の漢字です（上限1年）'],
+    [0, 6, '「話」は2年の漢字です（上限1年）'],
+  ]);
+  assert.equal(await stop(server), 0);
+});
