@@ -193,15 +193,12 @@ public:
       Lines.append(":");
       appendNumber(Lines, Column);
       Lines.append(": ").append(Message).append(" [").append(figures::ruleName(F.Rule)).append("]\n");
-      if (Lines.size() >= Piece) flush();
+      printFullPiece(Lines);
       return;
     }
     if (Format == FormatKind::Sarif) result(F);
     else object(F);
-    if (W.Text.size() >= Piece) {
-      printBytes(W.Text);
-      W.Text.clear();
-    }
+    printFullPiece(W.Text);
   }
   void flush() {
     printBytes(Lines);
@@ -217,7 +214,6 @@ public:
   }
 
 private:
-  static constexpr std::size_t Piece = 64 * 1024;
   const host::Drives& Disk;
   FormatKind Format;
   ColumnKind Columns;

@@ -3,6 +3,8 @@
 // same readers as the report lines.
 #include "cli/jsonReports.h"
 
+#include "cli/standardOutput.h"
+
 #include "text/encoding.h"
 #include "figures/figures.h"
 #include "output/json.h"
@@ -128,11 +130,10 @@ std::string kanjiJson(const std::string& File, const kanji::UsageCounts& Counts)
   return closeRecord(W);
 }
 
-// The sentences of a tally and its total. What the writer holds is given
-// out whenever it reaches a piece; the writer's nesting lives apart from
-// its text, so it writes on as if nothing had been taken.
-static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tally, const JsonPieces& Give) {
-  constexpr std::size_t Piece = 64 * 1024;
+// The sentences of a tally and its total. What the writer holds is printed
+// whenever it reaches a piece; the writer's nesting lives apart from its
+// text, so it writes on as if nothing had been taken.
+static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tally) {
   output::key(W, "sentences");
   output::beginArray(W);
   for (const keyword::KeywordTally::Sentence& Entry : Tally.Sentences) {
@@ -140,25 +141,22 @@ static void tallyMembers(output::JsonWriter& W, const keyword::KeywordTally& Tal
     member(W, "sentence", Entry.Number);
     member(W, "count", Entry.Count);
     output::endObject(W);
-    if (W.Text.size() >= Piece) {
-      Give(W.Text);
-      W.Text.clear();
-    }
+    printFullPiece(W.Text);
   }
   output::endArray(W);
   member(W, "total", Tally.Total);
 }
 
-void typedCountJson(const std::string& File, const keyword::KeywordTally& Tally, const JsonPieces& Give) {
+void typedCountJson(const std::string& File, const keyword::KeywordTally& Tally) {
   output::JsonWriter W = openRecord(File);
   output::key(W, "keyword");
   output::value(W, text::sjisToUtf8(Tally.Keyword));
-  tallyMembers(W, Tally, Give);
-  Give(closeRecord(W));
+  tallyMembers(W, Tally);
+  printBytes(closeRecord(W));
 }
 
 void keywordFileCountJson(const std::string& File, const std::string& KeywordFile,
-                          const std::vector<keyword::KeywordTally>& Tallies, const JsonPieces& Give) {
+                          const std::vector<keyword::KeywordTally>& Tallies) {
   output::JsonWriter W = openRecord(File);
   output::key(W, "keyword_file");
   output::value(W, KeywordFile);
@@ -169,13 +167,13 @@ void keywordFileCountJson(const std::string& File, const std::string& KeywordFil
     output::beginObject(W);
     output::key(W, "keyword");
     output::value(W, text::sjisToUtf8(Tally.Keyword));
-    tallyMembers(W, Tally, Give);
+    tallyMembers(W, Tally);
     output::endObject(W);
     Total += Tally.Total;
   }
   output::endArray(W);
   member(W, "total", Total);
-  Give(closeRecord(W));
+  printBytes(closeRecord(W));
 }
 
 } // namespace cli

@@ -7,9 +7,7 @@
 #include "kanji/usageReport.h"
 #include "keyword/counting.h"
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -20,11 +18,10 @@ std::string endingsJson(const std::string& File, const analysis::EndingCounts& C
 std::string kanjiJson(const std::string& File, const kanji::UsageCounts& Counts);
 
 /// The keyword counts hold a member for every sentence with an occurrence,
-/// which on a large text is hundreds of megabytes of JSON: they are given to
-/// Give in pieces of about 64 KiB as they are made, not held whole.
-using JsonPieces = std::function<void(std::string_view)>;
-void typedCountJson(const std::string& File, const keyword::KeywordTally& Tally, const JsonPieces& Give);
+/// which on a large text is hundreds of megabytes of JSON: they are printed
+/// in pieces as they are made, not held whole.
+void typedCountJson(const std::string& File, const keyword::KeywordTally& Tally);
 void keywordFileCountJson(const std::string& File, const std::string& KeywordFile,
-                          const std::vector<keyword::KeywordTally>& Tallies, const JsonPieces& Give);
+                          const std::vector<keyword::KeywordTally>& Tallies);
 
 } // namespace cli

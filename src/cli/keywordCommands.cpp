@@ -76,7 +76,7 @@ static int countWord(const Arguments& Args, host::Drives& Disk, bool Json) {
     Tally.Keyword = Keyword;
     Tally.Total = Found.Total;
     for (const auto& [Number, Count] : Found.Sentences) Tally.Sentences.push_back({Number, Count});
-    if (Json) typedCountJson(userName(Disk, TargetFile), Tally, printBytes);
+    if (Json) typedCountJson(userName(Disk, TargetFile), Tally);
     else keyword::reportTally(Report, Tally);
   });
 }
@@ -96,7 +96,7 @@ int runCount(const Arguments& Args, host::Drives& Disk) {
           host::InputFile Target = host::openInput(Disk, TargetFile);
           if (Json)
             keywordFileCountJson(userName(Disk, TargetFile), userName(Disk, Words.KeywordFile),
-                                 keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys)), printBytes);
+                                 keyword::tallyKeywords(Target, keyword::keywordFileItems(Keys)));
           else
             keyword::reportKeywordFile(Echo, Report, Target, Keys);
           host::closeFile(Keys);
@@ -105,7 +105,7 @@ int runCount(const Arguments& Args, host::Drives& Disk) {
           host::InputFile Target = host::openInput(Disk, TargetFile);
           const std::vector<keyword::KeywordTally> Tally = keyword::tallyKeywords(Target, {Words.Keyword});
           host::closeFile(Target);
-          typedCountJson(userName(Disk, TargetFile), Tally.front(), printBytes);
+          typedCountJson(userName(Disk, TargetFile), Tally.front());
         } else {
           host::InputFile Target = host::openInput(Disk, TargetFile);
           keyword::reportTypedKeyword(Echo, Report, Target, Words.Keyword);

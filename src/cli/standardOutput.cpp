@@ -61,6 +61,13 @@ std::string harmlessSjis(std::string_view Sjis) {
 
 void printBytes(std::string_view Bytes) { writeAll(STDOUT_FILENO, Bytes); }
 
+void printFullPiece(std::string& Bytes) {
+  if (Bytes.size() < PrintPiece)
+    return;
+  printBytes(Bytes);
+  Bytes.clear();
+}
+
 ReportOutput::ReportOutput(const host::Drives& Disk, bool Sjis, std::string Heading)
     : Disk(Disk), Sjis(Sjis), Heading(std::move(Heading)) {}
 
@@ -101,7 +108,7 @@ static void putHeading(ReportOutput& Out) {
   if (Out.Headed)
     return;
   Out.Headed = true;
-  Out.Pending.reserve((Out.Known ? 0 : ReportOutput::HeldBytes) + ReportOutput::WriteBytes);
+  Out.Pending.reserve((Out.Known ? 0 : ReportOutput::HeldBytes) + PrintPiece);
   std::string_view Heading = Out.Heading;
   for (std::size_t End; (End = Heading.find("\r\n")) != std::string_view::npos;
        Heading.remove_prefix(End + 2))
@@ -111,7 +118,7 @@ static void putHeading(ReportOutput& Out) {
 // Held back until the report is done, outgrows HeldBytes or has its text
 // read, then written as it grows.
 static void writeWhenDue(ReportOutput& Out) {
-  if (Out.Pending.size() >= (Out.Started || Out.Known ? ReportOutput::WriteBytes : ReportOutput::HeldBytes))
+  if (Out.Pending.size() >= (Out.Started || Out.Known ? PrintPiece : ReportOutput::HeldBytes))
     writePending(Out);
 }
 

@@ -10,6 +10,10 @@
 
 namespace cli {
 
+/// What a command prints goes out in pieces of this size as it is made, so
+/// that its memory stays flat however long the output.
+inline constexpr std::size_t PrintPiece = 64 << 10;
+
 /// Report lines on standard output as they are made, UTF-8 and LF or (Sjis)
 /// Shift-JIS and CR LF, after a heading when one is given. A foreign code
 /// in them (a keyword from a UTF-8 keyword file) is its character in UTF-8
@@ -20,7 +24,6 @@ namespace cli {
 /// written as it grows, so that its memory stays flat however long it is.
 struct ReportOutput final : output::LineSink {
   static constexpr std::size_t HeldBytes = 4 << 20;
-  static constexpr std::size_t WriteBytes = 64 << 10;
   const host::Drives& Disk;
   bool Sjis;
   static constexpr long TableLines = 1000;
@@ -45,6 +48,8 @@ void putReportLines(ReportOutput& Out, const output::ReportBuffer& Report);
 void printReportLines(const host::Drives& Disk, const output::ReportBuffer& Report, bool Sjis);
 /// Writes bytes to standard output; errors 61 and 71 as writing fails.
 void printBytes(std::string_view Bytes);
+/// Writes Bytes to standard output and empties them once they hold a piece.
+void printFullPiece(std::string& Bytes);
 /// The line that names a file before its report, as head has it: "==> FILE
 /// <==", after an empty line but before the first; lines end in CR LF.
 std::string fileHeading(const std::string& File, bool First);

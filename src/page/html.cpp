@@ -10,17 +10,7 @@ void appendEscaped(std::string& Out, std::string_view Utf8) {
   std::size_t Plain = 0;  // start of the bytes that go out as they are
   for (std::size_t Pos = 0; Pos < Utf8.size();) {
     const unsigned char Byte = static_cast<unsigned char>(Utf8[Pos]);
-    const char* Reference = nullptr;
-    switch (Byte) {
-    case '&': Reference = "&amp;"; break;
-    case '<': Reference = "&lt;"; break;
-    case '>': Reference = "&gt;"; break;
-    case '"': Reference = "&quot;"; break;
-    case '\'': Reference = "&#39;"; break;
-    case '=': Reference = "&#61;"; break;
-    case '`': Reference = "&#96;"; break;
-    default: break;
-    }
+    const char* Reference = markupReference(Byte);
     char32_t Code = 0;
     std::size_t Length = 1;
     if (!Reference) {
@@ -38,10 +28,8 @@ void appendEscaped(std::string& Out, std::string_view Utf8) {
       if (Length == 0) {
         Length = 1;
         Code = Replacement;
-      } else if (Code < 0x20) {
-        Code = 0x2400 + Code;  // ␀ ... ␟, the control pictures
-      } else if (Code == 0x7F) {
-        Code = 0x2421;  // ␡
+      } else if (Code < 0x20 || Code == 0x7F) {
+        Code = controlPicture(Code);
       } else {
         Code = Replacement;
       }

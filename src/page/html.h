@@ -7,6 +7,24 @@
 
 namespace page {
 
+/// The character reference of a byte that markup could read as its own
+/// (& < > " ' = `), null for any other byte.
+constexpr const char* markupReference(unsigned char Byte) {
+  switch (Byte) {
+  case '&': return "&amp;";
+  case '<': return "&lt;";
+  case '>': return "&gt;";
+  case '"': return "&quot;";
+  case '\'': return "&#39;";
+  case '=': return "&#61;";
+  case '`': return "&#96;";
+  default: return nullptr;
+  }
+}
+
+/// The visible symbol of a control character (C0 or DEL): ␀ ... ␟, ␡.
+constexpr char32_t controlPicture(char32_t Code) { return Code == 0x7F ? 0x2421 : 0x2400 + Code; }
+
 /// Appends a UTF-8 text, escaped so that it can stand in element content or
 /// in a quoted or unquoted attribute value and never be read as markup: & < >
 /// " ' = and ` become character references; control characters (C0, DEL and

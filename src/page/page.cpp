@@ -127,26 +127,21 @@ static void closeRun(Output& Markup, Run& Open) {
   Open.Code = -1;
 }
 
-// A one-byte character of the text: markup characters as references,
-// control characters as their visible symbols, a byte that is no character
-// (a lone lead byte among them) as U+FFFD, the rest as it is. So the
-// conversion to UTF-8 never sees a byte that could take the markup's next
-// byte with it.
+// A one-byte character of the text, escaped as appendEscaped escapes it but
+// in references alone, since the markup is still Shift-JIS here: markup
+// characters as references, control characters as their visible symbols, a
+// byte that is no character (a lone lead byte among them) as U+FFFD, the
+// rest as it is. So the conversion to UTF-8 never sees a byte that could take
+// the markup's next byte with it.
 template <typename Output>
 static void appendByte(Output& Markup, unsigned char Byte) {
   static constexpr char Hex[] = "0123456789ABCDEF";
-  switch (Byte) {
-  case '&': Markup += "&amp;"; return;
-  case '<': Markup += "&lt;"; return;
-  case '>': Markup += "&gt;"; return;
-  case '"': Markup += "&quot;"; return;
-  case '\'': Markup += "&#39;"; return;
-  case '=': Markup += "&#61;"; return;
-  case '`': Markup += "&#96;"; return;
-  default: break;
+  if (const char* Reference = markupReference(Byte)) {
+    Markup += Reference;
+    return;
   }
   if ((Byte < 0x20 && Byte != '\t') || Byte == 0x7F) {
-    const unsigned Picture = Byte == 0x7F ? 0x2421 : 0x2400 + Byte;
+    const auto Picture = static_cast<unsigned>(controlPicture(Byte));
     Markup += "&#x";
     Markup += Hex[Picture >> 12];
     Markup += Hex[Picture >> 8 & 15];
