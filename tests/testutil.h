@@ -85,16 +85,18 @@ struct Outcome {
   std::string Out, Err;
 };
 
-/// The scan forms this machine has, for a test that runs its body once with
-/// each (text::useScanKind); the form in use before is set again at the end.
-struct EveryScanKind {
-  std::vector<text::ScanKind> Kinds;
-  text::ScanKind Before = text::activeScanKind();
-  EveryScanKind() {
-    for (text::ScanKind Kind : {text::ScanKind::Scalar, text::ScanKind::Sse2, text::ScanKind::Avx2})
+/// The instruction sets this machine has, for a test that runs its body once
+/// with each (text::useInstructionSet); the one in use before is set again
+/// at the end.
+struct EveryInstructionSet {
+  std::vector<text::InstructionSet> Kinds;
+  text::InstructionSet Before = text::activeInstructionSet();
+  EveryInstructionSet() {
+    for (text::InstructionSet Kind : {text::InstructionSet::Portable, text::InstructionSet::Sse2,
+                                      text::InstructionSet::Ssse3, text::InstructionSet::Avx2})
       if (text::isAvailable(Kind)) Kinds.push_back(Kind);
   }
-  ~EveryScanKind() { text::useScanKind(Before); }
+  ~EveryInstructionSet() { text::useInstructionSet(Before); }
 };
 
 /// Runs a shell command line (verdax is $V) in Dir, standard input closed

@@ -100,7 +100,7 @@ static void countPart(LineCounter& Line, const text::BlockMasks& M, std::uint64_
 void countLine(std::string_view Text, LineCounter& Line) {
   constexpr unsigned Wants = text::ScanTerminators | text::ScanFullSpaces | text::ScanBlanks;
   constexpr std::size_t Batch = 16;  // blocks scanned at a time
-  const text::ScanKind Kind = text::activeScanKind();
+  const text::InstructionSet Kind = text::activeInstructionSet();
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
   text::ScanCarry Carry;
   text::BlockMasks Masks[Batch];

@@ -14,7 +14,7 @@ TextBlocks openBlocks(host::InputFile& File, unsigned Wanted, std::size_t LookBa
   TextBlocks Blocks;
   Blocks.File = &File;
   Blocks.Wanted = Wanted;
-  Blocks.Kind = text::activeScanKind();
+  Blocks.Kind = text::activeInstructionSet();
   Blocks.LookBack = wholeBlocks(std::max<std::size_t>(LookBack, text::ScanBlockBytes));
   Blocks.LookAhead = wholeBlocks(LookAhead);
   Blocks.Capacity = Blocks.LookBack + Blocks.LookAhead + ChunkBytes;

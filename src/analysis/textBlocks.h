@@ -20,7 +20,7 @@ inline constexpr std::size_t ChunkBytes = 64 * 1024;
 
 struct TextBlocks {
   host::InputFile* File = nullptr;
-  text::ScanKind Kind = text::ScanKind::Scalar;
+  text::InstructionSet Kind = text::InstructionSet::Portable;
   unsigned Wanted = 0;  // the masks the scan asks for (text::ScanWants)
   text::ScanCarry Carry;
   std::size_t LookBack = 0;   // bytes kept before From, whole blocks

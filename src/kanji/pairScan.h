@@ -2,8 +2,8 @@
 // at a time: the lead bytes that are characters, and the bit instructions.
 // The scans count and find bits in every block, so they are compiled twice:
 // once for any x86-64 (or other) processor, where a bit count is a dozen
-// instructions, and once with popcnt and the BMI instructions, chosen at run
-// time.
+// instructions, and once with popcnt and the BMI instructions
+// (VERDAX_BIT_INSTRUCTIONS), taken at the top instruction set.
 #pragma once
 #include "analysis/textBlocks.h"
 #include "text/blockScan.h"
@@ -11,18 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VERDAX_BIT_INSTRUCTIONS __attribute__((target("popcnt,bmi,bmi2")))
-#else
-#define VERDAX_BIT_INSTRUCTIONS
-#endif
-
 namespace kanji {
 
-/// True when the scans take their form with the bit instructions: the
-/// machine has them and the AVX2 scan form is in use (so that a test that
-/// chooses the other scan forms runs the portable one too).
-bool useBitInstructions();
+/// True when the scans take their form with the bit instructions: the top
+/// instruction set is in use.
+inline bool useBitInstructions() { return text::activeInstructionSet() == text::InstructionSet::Avx2; }
 
 /// The number of bits set; a popcnt instruction in a function compiled with
 /// VERDAX_BIT_INSTRUCTIONS when Hardware is true.

@@ -44,7 +44,7 @@ constexpr std::size_t KeywordsAtOnce = 8;
 // bytes without their NULs; Bytes[I] is the byte at Base + I.
 struct Window {
   host::InputFile* File = nullptr;
-  text::ScanKind Kind = text::ScanKind::Scalar;
+  text::InstructionSet Kind = text::InstructionSet::Portable;
   unsigned Wanted = 0;
   text::ScanCarry Carry;
   std::size_t LookBack = 0, LookAhead = 0, Capacity = 0;  // whole blocks
@@ -102,7 +102,7 @@ std::uint64_t bitsIn(std::size_t B, std::size_t From, std::size_t To) {
 Window openWindow(host::InputFile& File, std::size_t LookAhead) {
   Window W;
   W.File = &File;
-  W.Kind = text::activeScanKind();
+  W.Kind = text::activeInstructionSet();
   W.Wanted = text::ScanTerminators | text::ScanLineEnds;
   W.LookBack = BlockBytes;  // the thirty bytes of fifteen characters before an occurrence
   W.LookAhead = wholeBlocks(std::max(LookAhead, BlockBytes));

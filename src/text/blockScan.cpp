@@ -7,8 +7,7 @@
 #include <array>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VERDAX_X86 1
+#ifdef VERDAX_X86
 #include <immintrin.h>
 #endif
 
@@ -549,47 +548,16 @@ __attribute__((target("avx2"))) void markTailsAvx2(const unsigned char* Data, st
 
 #endif  // VERDAX_X86
 
-ScanKind ActiveKind = bestScanKind();
-
 }  // namespace
 
-bool isAvailable(ScanKind Kind) {
-  switch (Kind) {
-  case ScanKind::Scalar:
-    return true;
-#ifdef VERDAX_X86
-  case ScanKind::Sse2:
-    return __builtin_cpu_supports("sse2");
-  case ScanKind::Avx2:
-    return __builtin_cpu_supports("avx2");
-#else
-  default:
-    return false;
-#endif
-  }
-  return false;
-}
-
-ScanKind bestScanKind() {
-  if (isAvailable(ScanKind::Avx2))
-    return ScanKind::Avx2;
-  if (isAvailable(ScanKind::Sse2))
-    return ScanKind::Sse2;
-  return ScanKind::Scalar;
-}
-
-ScanKind activeScanKind() { return ActiveKind; }
-
-void useScanKind(ScanKind Kind) { ActiveKind = isAvailable(Kind) ? Kind : ScanKind::Scalar; }
-
-void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
+void scanBlocks(InstructionSet Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
                 ScanCarry& Carry, BlockMasks* Out, ScriptMasks* Scripts) {
 #ifdef VERDAX_X86
-  if (Kind == ScanKind::Avx2) {
+  if (Kind == InstructionSet::Avx2) {
     Avx2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out, Scripts);
     return;
   }
-  if (Kind == ScanKind::Sse2) {
+  if (Kind >= InstructionSet::Sse2) {
     Sse2Scans[Wanted & ScanEverything](Data, Blocks, Carry, Out, Scripts);
     return;
   }
@@ -600,14 +568,14 @@ void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, un
                          (Wanted & ScanScripts) && Scripts ? Scripts + B : nullptr);
 }
 
-void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,
+void markPairs(InstructionSet Kind, const unsigned char* Data, std::size_t Blocks, int First,
                unsigned char Last, std::uint64_t& Carry, std::uint64_t* Out) {
 #ifdef VERDAX_X86
-  if (Kind == ScanKind::Avx2) {
+  if (Kind == InstructionSet::Avx2) {
     markPairsAvx2(Data, Blocks, First, Last, Carry, Out);
     return;
   }
-  if (Kind == ScanKind::Sse2) {
+  if (Kind >= InstructionSet::Sse2) {
     markPairsSse2(Data, Blocks, First, Last, Carry, Out);
     return;
   }
@@ -616,18 +584,18 @@ void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int
   markPairsScalar(Data, Blocks, First, Last, Carry, Out);
 }
 
-void markTails(ScanKind Kind, const unsigned char* Data, std::size_t Blocks,
+void markTails(InstructionSet Kind, const unsigned char* Data, std::size_t Blocks,
                const ByteTail* Tails, std::size_t Count, std::uint64_t* Out) {
   constexpr std::size_t Group = 8;
   for (std::size_t From = 0; From == 0 || From < Count; From += Group) {
     const std::size_t Size = Count - From < Group ? Count - From : Group;
     const bool Add = From > 0;
 #ifdef VERDAX_X86
-    if (Kind == ScanKind::Avx2) {
+    if (Kind == InstructionSet::Avx2) {
       markTailsAvx2(Data, Blocks, Tails + From, Size, Add, Out);
       continue;
     }
-    if (Kind == ScanKind::Sse2) {
+    if (Kind >= InstructionSet::Sse2) {
       markTailsSse2(Data, Blocks, Tails + From, Size, Add, Out);
       continue;
     }

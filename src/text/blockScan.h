@@ -3,8 +3,10 @@
 // bytes leads and trails alternate, so the parity of each run gives the bytes
 // that start a character; the bytes that the analyses look for are masks over
 // the same block, and their counts are popcounts. A portable form and SSE2 and
-// AVX2 forms (chosen at run time on x86-64) give the same masks.
+// AVX2 forms (as the instruction set in use allows) give the same masks.
 #pragma once
+#include "text/instructionSet.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -74,28 +76,17 @@ constexpr int countBits(std::uint64_t Bits) {
 }
 static_assert(countBits(0) == 0 && countBits(~0ULL) == 64 && countBits(0x8000000000000001ULL) == 2);
 
-enum class ScanKind { Scalar, Sse2, Avx2 };
-
-/// The fastest form this machine runs.
-ScanKind bestScanKind();
-/// The form the analyses use: bestScanKind unless a test chose another.
-ScanKind activeScanKind();
-/// Makes the analyses use a form (one the machine runs: see isAvailable).
-void useScanKind(ScanKind Kind);
-/// True when the machine runs the form.
-bool isAvailable(ScanKind Kind);
-
 /// Classifies Blocks whole blocks from Data into Out[0 .. Blocks), the masks
 /// of Wanted (ScanWants) among them, the carry taken from the block before
 /// and left for the one after; with ScanScripts, the scripts into
 /// Scripts[0 .. Blocks).
-void scanBlocks(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
+void scanBlocks(InstructionSet Kind, const unsigned char* Data, std::size_t Blocks, unsigned Wanted,
                 ScanCarry& Carry, BlockMasks* Out, ScriptMasks* Scripts = nullptr);
 
 /// Marks the bytes equal to Last whose byte before equals First (any byte
 /// when First is negative) into Out[0 .. Blocks). Carry is 1 when the byte
 /// before Data equals First, and is left so for the next call.
-void markPairs(ScanKind Kind, const unsigned char* Data, std::size_t Blocks, int First,
+void markPairs(InstructionSet Kind, const unsigned char* Data, std::size_t Blocks, int First,
                unsigned char Last, std::uint64_t& Carry, std::uint64_t* Out);
 
 /// The last bytes of something looked for, the last first: Bytes[0] is
@@ -109,7 +100,7 @@ struct ByteTail {
 /// Marks into Out[0 .. Blocks) the bytes of Data that end any of Tails[0 ..
 /// Count), in one pass for every eight tails. The three bytes before Data
 /// are read as those before its first byte.
-void markTails(ScanKind Kind, const unsigned char* Data, std::size_t Blocks,
+void markTails(InstructionSet Kind, const unsigned char* Data, std::size_t Blocks,
                const ByteTail* Tails, std::size_t Count, std::uint64_t* Out);
 
 }  // namespace text

@@ -4,6 +4,7 @@
 #include "text/textForm.h"
 
 #include "text/encoding.h"
+#include "text/instructionSet.h"
 #include "text/sjis.h"
 #include "text/utf8.h"
 
@@ -15,8 +16,7 @@
 
 #include <iconv.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VERDAX_X86 1
+#ifdef VERDAX_X86
 #include <immintrin.h>
 #endif
 
@@ -502,16 +502,18 @@ static std::size_t cutCharacter(const unsigned char* Bytes, std::size_t Size) {
   return 0;
 }
 
-// Which of them this processor has: 2 the one of 32 bytes, 1 of 16, 0 none.
-static const int VectorKind =
-    __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
-#else
-static constexpr int VectorKind = 0;
 #endif
+
+// Which of them the instruction set in use takes: 2 the one of 32 bytes, 1
+// of 16, 0 none.
+static int vectorKind() {
+  const InstructionSet Level = activeInstructionSet();
+  return Level == InstructionSet::Avx2 ? 2 : Level >= InstructionSet::Ssse3 ? 1 : 0;
+}
 
 bool checkWholeUtf8(const unsigned char* Bytes, std::size_t Size, unsigned& Found) {
 #ifdef VERDAX_X86
-  if (VectorKind == 2)
+  if (vectorKind() == 2)
     return wholeUtf8Avx2(Bytes, Size, Found);
 #endif
   (void)Bytes;
@@ -531,8 +533,8 @@ static bool endsRun(unsigned char B) { return B == 0x0A || B == 0x0D || B == 0x1
 static std::size_t plainUtf8Run(const unsigned char* Bytes, std::size_t Size, bool& High) {
   High = false;
 #ifdef VERDAX_X86
-  std::size_t Run = VectorKind == 2 ? plainUtf8Avx2(Bytes, Size, High)
-                    : VectorKind == 1 ? plainUtf8Ssse3(Bytes, Size, High)
+  std::size_t Run = vectorKind() == 2 ? plainUtf8Avx2(Bytes, Size, High)
+                    : vectorKind() == 1 ? plainUtf8Ssse3(Bytes, Size, High)
                                       : 0;
   // The last bytes were checked against those before them only: a
   // character they cut off, or a byte that starts none (which only the
@@ -633,7 +635,7 @@ static void scanUtf8(FormScan& Scan, const unsigned char* Bytes, std::size_t Siz
     Scan.PendingLength = 0;
   }
 #ifdef VERDAX_X86
-  if (Scan.Quick && VectorKind == 2 && Scan.Valid) {
+  if (Scan.Quick && vectorKind() == 2 && Scan.Valid) {
     // The block at once, but for a character that the next block completes;
     // a block with a fault or a Ctrl-Z is scanned again below.
     const std::size_t Cut = cutCharacter(Bytes + I, Size - I);
@@ -915,7 +917,7 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
   }
   // Where a run of plain UTF-8 is looked for next; the processors that
   // decode three-byte characters a group at a time do not look for them.
-  std::size_t NextRun = VectorKind == 2 ? Size : I;
+  std::size_t NextRun = vectorKind() == 2 ? Size : I;
   while (I < Size) {
     if (I >= NextRun) {
       bool High;
@@ -951,7 +953,7 @@ static std::size_t decodeUtf8(TextDecoder& Decoder, const unsigned char* In, std
       const std::size_t RunStart = I;
       for (;;) {
 #ifdef VERDAX_X86
-        if (VectorKind == 2)
+        if (vectorKind() == 2)
           I += threeByteGroupsAvx2(Codes, In + I, Size - I, Out);
 #endif
         // Then eight characters (or what is left of the run) one at a time:
@@ -1266,7 +1268,7 @@ static void encodeUtf8(TextEncoder& Encoder, std::string_view Text, std::string&
     char* Put = Buffer;
     while (I < End) {
 #ifdef VERDAX_X86
-      if (VectorKind == 2 && I + 64 <= End) {
+      if (vectorKind() == 2 && I + 64 <= End) {
         if (const std::size_t Taken = blockToUtf8Avx2(Forms, In + I, LfLines, Put)) {
           I += Taken;
           AfterCr = false;  // the block held no CR

@@ -20,8 +20,8 @@
 
 namespace {
 
-using testutil::EveryScanKind;
-using text::ScanKind;
+using testutil::EveryInstructionSet;
+using text::InstructionSet;
 
 // Texts that put characters, terminators and Ctrl-Z across the edges of
 // blocks and chunks, and random texts rich in lead bytes.
@@ -92,10 +92,10 @@ analysis::EndingCounts endingsByCharacter(const std::string& Bytes) {
 }
 
 TEST(TextBlocks, EndingsAndCountsAreTheSameOnEveryScanForm) {
-  EveryScanKind Forms;
+  EveryInstructionSet Forms;
   const std::vector<std::string> Texts = edgeTexts();
-  for (ScanKind Kind : Forms.Kinds) {
-    text::useScanKind(Kind);
+  for (InstructionSet Kind : Forms.Kinds) {
+    text::useInstructionSet(Kind);
     for (std::size_t T = 0; T < Texts.size(); ++T) {
       SCOPED_TRACE("text " + std::to_string(T) + ", form " + std::to_string(static_cast<int>(Kind)));
       output::NoEcho Echo;
@@ -282,10 +282,10 @@ std::vector<std::pair<std::string, std::string>> lineEdgeTexts() {
 }
 
 TEST(ReadParagraph, TakesEachLineAsTheByteReaderDoesOnEveryScanForm) {
-  EveryScanKind Forms;
+  EveryInstructionSet Forms;
   const auto Texts = lineEdgeTexts();
-  for (ScanKind Kind : Forms.Kinds) {
-    text::useScanKind(Kind);
+  for (InstructionSet Kind : Forms.Kinds) {
+    text::useInstructionSet(Kind);
     for (const auto& [Name, Bytes] : Texts) {
       SCOPED_TRACE(Name + ", form " + std::to_string(static_cast<int>(Kind)));
       const std::vector<LineFigures> Want = linesByByte(Bytes);
@@ -373,7 +373,7 @@ TEST(TextBlocks, ManyKeywordsInOnePassAreCountedAsACharacterReadingCountsThem) {
   for (const char* Keyword : {"主人", "人", "御主人", "。", "は。", "a", "\r\n", "です。主人", "ｱｲ", "", "人は", "人b"})
     Keywords.push_back(testutil::sjis(Keyword));
   Keywords.push_back("a\x81");
-  EveryScanKind Forms;
+  EveryInstructionSet Forms;
   std::mt19937 Random(7);
   const std::string Pieces[] = {testutil::sjis("主人"), testutil::sjis("。"), testutil::sjis("御"),
                                 "\r\n", "\x81", "a", testutil::sjis("人"), testutil::sjis("は"),
@@ -386,8 +386,8 @@ TEST(TextBlocks, ManyKeywordsInOnePassAreCountedAsACharacterReadingCountsThem) {
     while (Text.size() < analysis::ChunkBytes + 3000) Text += Pieces[Random() % std::size(Pieces)];
     Texts.push_back(Text);
   }
-  for (ScanKind Kind : Forms.Kinds) {
-    text::useScanKind(Kind);
+  for (InstructionSet Kind : Forms.Kinds) {
+    text::useInstructionSet(Kind);
     for (std::size_t T = 0; T < Texts.size(); ++T) {
       SCOPED_TRACE("text " + std::to_string(T) + ", form " + std::to_string(static_cast<int>(Kind)));
       const auto Want = countsByCharacter(Texts[T], Keywords);

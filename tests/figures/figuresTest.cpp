@@ -345,9 +345,9 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
         Choices.push_back(Options);
       }
   const std::vector<std::string> Texts = checkedTexts();
-  testutil::EveryScanKind Forms;
-  for (text::ScanKind Kind : Forms.Kinds) {
-    text::useScanKind(Kind);
+  testutil::EveryInstructionSet Forms;
+  for (text::InstructionSet Kind : Forms.Kinds) {
+    text::useInstructionSet(Kind);
     for (std::size_t T = 0; T < Texts.size(); ++T)
       for (std::size_t C = 0; C < Choices.size(); ++C) {
         if (Texts[T].size() > host::MaxLineBytes && C % 5 != 0) continue;  // the long line: a few
@@ -394,9 +394,9 @@ TEST(Readability, IsTheScoreOfItsFormula) {
       {"漢字", std::nullopt},  // no sentence
       {"", std::nullopt},
   };
-  testutil::EveryScanKind Forms;
-  for (text::ScanKind Kind : Forms.Kinds) {
-    text::useScanKind(Kind);
+  testutil::EveryInstructionSet Forms;
+  for (text::InstructionSet Kind : Forms.Kinds) {
+    text::useInstructionSet(Kind);
     for (const auto& Case : Cases) {
       SCOPED_TRACE(std::string(Case.Text) + ", form " + std::to_string(static_cast<int>(Kind)));
       host::InputFile Text = testutil::reader(sjis(Case.Text));
@@ -421,7 +421,7 @@ TEST(Readability, RunsAreThoseOfACharacterAtATimeReading) {
       "\xFA\x40" /* ⅰ, no kanji */, "\xFA\x5C" /* an IBM kanji */, sjis("Ａ"), sjis("ｚ"), "a", "Z",
       sjis("、"), sjis("，"), sjis("。"), "\r\n", " ", sjis("　"), sjis("１"), sjis("α"), "\x81"};
   std::mt19937 Random(25);
-  testutil::EveryScanKind Forms;
+  testutil::EveryInstructionSet Forms;
   for (int Round = 0; Round < 60; ++Round) {
     std::string Bytes;
     const std::size_t Length = Random() % 3 == 0 ? 40000 : Random() % 300;
@@ -455,8 +455,8 @@ TEST(Readability, RunsAreThoseOfACharacterAtATimeReading) {
       Before = Script;
       I += Character.size();
     }
-    for (text::ScanKind Kind : Forms.Kinds) {
-      text::useScanKind(Kind);
+    for (text::InstructionSet Kind : Forms.Kinds) {
+      text::useInstructionSet(Kind);
       for (bool WithSet : {false, true}) {
         SCOPED_TRACE("round " + std::to_string(Round) + ", form " + std::to_string(static_cast<int>(Kind)) +
                      (WithSet ? ", with the kanji set" : ""));

@@ -21,8 +21,8 @@
 
 namespace {
 
-using testutil::EveryScanKind;
-using text::ScanKind;
+using testutil::EveryInstructionSet;
+using text::InstructionSet;
 
 // Characters that the scans treat each in their own way. Every pair here is
 // well formed.
@@ -202,7 +202,7 @@ bool operator==(const kanji::UsageCounts& A, const kanji::UsageCounts& B) {
 }
 
 TEST(KanjiScans, AgreeWithACharacterAtATimeReading) {
-  EveryScanKind Forms;  // the AVX2 form takes the scans' form with the bit instructions
+  EveryInstructionSet Forms;  // the AVX2 form takes the scans' form with the bit instructions
   testutil::TempDir Dir;
   std::vector<std::string> Texts = testTexts();
   for (std::string& Failing : failingTexts()) Texts.push_back(std::move(Failing));
@@ -219,8 +219,8 @@ TEST(KanjiScans, AgreeWithACharacterAtATimeReading) {
       for (bool List : {true, false})
         for (double Grade : Grades)
           WantFiles.push_back(outcomeOf<std::string>([&] { return gradedByCharacter(List, Bytes, Table, Grade); }));
-      for (ScanKind Form : Forms.Kinds) {
-        text::useScanKind(Form);
+      for (InstructionSet Form : Forms.Kinds) {
+        text::useInstructionSet(Form);
         SCOPED_TRACE("text " + std::to_string(T) + ", table " + std::string(kanji::gradeTableName(Kind)) +
                      ", form " + std::to_string(static_cast<int>(Form)));
         kanji::KanjiSet Seen;

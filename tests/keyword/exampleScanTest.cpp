@@ -19,9 +19,9 @@
 
 namespace {
 
-using testutil::EveryScanKind;
+using testutil::EveryInstructionSet;
 using testutil::sjis;
-using text::ScanKind;
+using text::InstructionSet;
 using Found = std::vector<std::vector<std::string>>;  // per keyword: record, sentence, contexts
 
 std::string describe(long long Record, long long Sentence, std::string_view Before,
@@ -143,9 +143,9 @@ TEST(ScanExamples, GivesWhatTheWholeLineListingGaveOnEdgeCases) {
     Cases.push_back({"a line end across a chunk edge", Lines + "\r\n" + sjis("主人") + filler(50)});
     Cases.push_back({"a CR LF split by a chunk edge", Lines.substr(0, Edge - 1) + "\r\n\r\n" + sjis("主人")});
   }
-  EveryScanKind Forms;
-  for (ScanKind Kind : Forms.Kinds) {
-    text::useScanKind(Kind);
+  EveryInstructionSet Forms;
+  for (InstructionSet Kind : Forms.Kinds) {
+    text::useInstructionSet(Kind);
     for (const Case& Row : Cases) {
       for (bool HalfWidth : {false, true}) {
         SCOPED_TRACE(std::string(Row.Name) + (HalfWidth ? ", half-width" : "") + ", form " +
@@ -162,13 +162,13 @@ TEST(ScanExamples, GivesWhatTheWholeLineListingGaveOnRandomTexts) {
       sjis("主"), sjis("人"), sjis("。"), sjis("．"), sjis("　"), ".", "?", "\xA1", "\r\n",
       "\r", "\n", std::string(1, '\0'), "\x88", "\x81", "\x40", "a", sjis("主人"), sjis("　")};
   std::mt19937 Random(13);
-  EveryScanKind Forms;
+  EveryInstructionSet Forms;
   for (int Round = 0; Round < 60; ++Round) {
     std::string Text;
     const std::size_t Size = Round % 10 == 0 ? 140 * 1024 : Random() % 400;
     while (Text.size() < Size)
       Text += Pieces[Random() % Pieces.size()];
-    text::useScanKind(Forms.Kinds[Round % Forms.Kinds.size()]);
+    text::useInstructionSet(Forms.Kinds[Round % Forms.Kinds.size()]);
     const bool HalfWidth = Round % 2;
     // Keywords of a few pieces besides the fixed ones: more than one pass
     // of candidates.

@@ -11,7 +11,7 @@
 namespace {
 
 using text::BlockMasks;
-using text::ScanKind;
+using text::InstructionSet;
 
 // The masks of a whole text as a character-at-a-time reading finds them, one
 // bool per byte, as the reference for every form.
@@ -65,7 +65,7 @@ struct Scanned {
   std::vector<text::ScriptMasks> Scripts;
 };
 
-Scanned scanWhole(ScanKind Kind, std::string Text) {
+Scanned scanWhole(InstructionSet Kind, std::string Text) {
   Text.resize((Text.size() + 63) / 64 * 64, 'a');
   Scanned Out{std::vector<BlockMasks>(Text.size() / 64), std::vector<text::ScriptMasks>(Text.size() / 64)};
   text::ScanCarry Carry;
@@ -83,21 +83,28 @@ bool bit(const std::vector<Masks>& Blocks, std::uint64_t Masks::*Field, std::siz
   return (Blocks[I / 64].*Field >> (I % 64)) & 1;
 }
 
-std::vector<ScanKind> availableKinds() {
-  std::vector<ScanKind> Kinds;
-  for (ScanKind Kind : {ScanKind::Scalar, ScanKind::Sse2, ScanKind::Avx2})
+std::vector<InstructionSet> availableKinds() {
+  std::vector<InstructionSet> Kinds;
+  for (InstructionSet Kind : {InstructionSet::Portable, InstructionSet::Sse2, InstructionSet::Ssse3,
+                               InstructionSet::Avx2})
     if (text::isAvailable(Kind))
       Kinds.push_back(Kind);
   return Kinds;
 }
 
-const char* kindName(ScanKind Kind) {
-  return Kind == ScanKind::Scalar ? "scalar" : Kind == ScanKind::Sse2 ? "SSE2" : "AVX2";
+const char* kindName(InstructionSet Kind) {
+  switch (Kind) {
+  case InstructionSet::Portable: return "portable";
+  case InstructionSet::Sse2: return "SSE2";
+  case InstructionSet::Ssse3: return "SSSE3";
+  case InstructionSet::Avx2: return "AVX2";
+  }
+  return "?";
 }
 
 void expectLikeCharacterReading(const std::string& Text, const std::string& Name) {
   const ByteFacts Facts = readByCharacter(Text);
-  for (ScanKind Kind : availableKinds()) {
+  for (InstructionSet Kind : availableKinds()) {
     const Scanned Whole = scanWhole(Kind, Text);
     const std::vector<BlockMasks>& Masks = Whole.Masks;
     const std::vector<text::ScriptMasks>& Scripts = Whole.Scripts;
@@ -184,7 +191,7 @@ TEST(BlockScanTest, PairsAreMarkedAtTheirSecondByteAcrossBlocksAndCalls) {
   Text[201] = '\x71';
   Text.resize(64 * 5, 'a');
   auto Data = reinterpret_cast<const unsigned char*>(Text.data());
-  for (ScanKind Kind : availableKinds()) {
+  for (InstructionSet Kind : availableKinds()) {
     SCOPED_TRACE(kindName(Kind));
     std::uint64_t Out[5] = {}, Carry = 0;
     text::markPairs(Kind, Data, 1, 0x8E, 0x71, Carry, Out);
@@ -222,7 +229,7 @@ TEST(BlockScanTest, TailsAreMarkedAtTheirLastByteInEveryForm) {
           Ends = Ends && (Tail.Bytes[Back] < 0 || Data[I - Back] == Tail.Bytes[Back]);
         if (Ends) Want[I / 64] |= std::uint64_t{1} << (I % 64);
       }
-    for (ScanKind Kind : availableKinds()) {
+    for (InstructionSet Kind : availableKinds()) {
       SCOPED_TRACE(std::string(kindName(Kind)) + ", round " + std::to_string(Round));
       std::uint64_t Out[5] = {};
       text::markTails(Kind, Data, 5, Tails.data(), Tails.size(), Out);

@@ -158,42 +158,48 @@ TEST(TextForm, FindsTheLineOfMalformedText) {
 // line ends, and now and then a fault: a stray continuation, an overlong
 // form, a surrogate, a character past U+10FFFF, a cut sequence.
 TEST(TextForm, ReadsLongTextsAsOneByteAtATime) {
-  const std::string Pieces[] = {"あ", "漢字", "。", "ｶ", "a", "abc ", "é", "𠮷", "\n", "\r\n", "\t"};
-  const std::string Faults[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
-                                "\xF4\x90\x80\x80", "\xE4\xBB", "\xF5", "\xE4\xBB" "a"};
-  std::mt19937 Random(12);
-  std::vector<std::string> Texts;
-  for (int N = 0; N < 300; ++N) {
-    std::string Text;
-    const std::size_t Length = Random() % 400;
-    while (Text.size() < Length) {
-      // Long runs of kana and kanji, as a Japanese text has them.
-      const unsigned Pick = Random() % 40;
-      Text += Pick < 30 ? Pieces[Pick % 3] : Pieces[Pick - 30];
+  // Every instruction set reads and writes alike.
+  testutil::EveryInstructionSet Levels;
+  for (text::InstructionSet Level : Levels.Kinds) {
+    text::useInstructionSet(Level);
+    SCOPED_TRACE(static_cast<int>(Level));
+    const std::string Pieces[] = {"あ", "漢字", "。", "ｶ", "a", "abc ", "é", "𠮷", "\n", "\r\n", "\t"};
+    const std::string Faults[] = {"\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80", "\xE4\xBB", "\xF5", "\xE4\xBB" "a"};
+    std::mt19937 Random(12);
+    std::vector<std::string> Texts;
+    for (int N = 0; N < 300; ++N) {
+      std::string Text;
+      const std::size_t Length = Random() % 400;
+      while (Text.size() < Length) {
+        // Long runs of kana and kanji, as a Japanese text has them.
+        const unsigned Pick = Random() % 40;
+        Text += Pick < 30 ? Pieces[Pick % 3] : Pieces[Pick - 30];
+      }
+      if (N % 2 == 1)
+        Text.insert(Random() % (Text.size() + 1), Faults[Random() % std::size(Faults)]);
+      Texts.push_back(Text);
     }
-    if (N % 2 == 1)
-      Text.insert(Random() % (Text.size() + 1), Faults[Random() % std::size(Faults)]);
-    Texts.push_back(Text);
-  }
-  // A long text ends in a cut sequence, or a fault stands right after one of
-  // the runs read at once.
-  Texts.push_back(std::string(90, 'a') + "\xE4\xBB");
-  Texts.push_back(std::string(32, 'a') + "\xE4\xBB\x8A" + std::string(60, 'b'));
-  Texts.push_back(std::string(31, 'a') + "\xE4\xBB\x8A\x80" + std::string(60, 'b'));
-  for (const std::string& Text : Texts) {
-    SCOPED_TRACE(testing::PrintToString(Text));
-    for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
-      std::uint64_t WantLine = 0;
-      const TextForm Want = formOf(Text, WantLine, Choice, 1);
-      text::ForeignCharacters WantForeign;
-      const std::string WantText = decoded(Text, Want, WantForeign, 1);
-      for (std::size_t BlockSize : {std::size_t{17}, std::size_t{45}, std::size_t{65536}}) {
-        std::uint64_t BadLine = 0;
-        EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want);
-        EXPECT_EQ(BadLine, WantLine);
-        text::ForeignCharacters Foreign;
-        if (WantLine == 0) {
-          EXPECT_EQ(decoded(Text, Want, Foreign, BlockSize), WantText);
+    // A long text ends in a cut sequence, or a fault stands right after one of
+    // the runs read at once.
+    Texts.push_back(std::string(90, 'a') + "\xE4\xBB");
+    Texts.push_back(std::string(32, 'a') + "\xE4\xBB\x8A" + std::string(60, 'b'));
+    Texts.push_back(std::string(31, 'a') + "\xE4\xBB\x8A\x80" + std::string(60, 'b'));
+    for (const std::string& Text : Texts) {
+      SCOPED_TRACE(testing::PrintToString(Text));
+      for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
+        std::uint64_t WantLine = 0;
+        const TextForm Want = formOf(Text, WantLine, Choice, 1);
+        text::ForeignCharacters WantForeign;
+        const std::string WantText = decoded(Text, Want, WantForeign, 1);
+        for (std::size_t BlockSize : {std::size_t{17}, std::size_t{45}, std::size_t{65536}}) {
+          std::uint64_t BadLine = 0;
+          EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want);
+          EXPECT_EQ(BadLine, WantLine);
+          text::ForeignCharacters Foreign;
+          if (WantLine == 0) {
+            EXPECT_EQ(decoded(Text, Want, Foreign, BlockSize), WantText);
+          }
         }
       }
     }
@@ -247,55 +253,67 @@ std::vector<std::string> randomTexts(unsigned Seed, int Count, std::size_t MaxLe
 }
 
 TEST(TextForm, ChecksWholeBlocksAsTheCharacterScanDoes) {
-  std::vector<std::string> Texts = edgeTexts();
-  for (std::string& Text : randomTexts(7, 200, 3000))
-    Texts.push_back(std::move(Text));
-  for (const std::string& Text : Texts) {
-    SCOPED_TRACE(testing::PrintToString(Text));
-    for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
-      std::uint64_t WantLine = 0;
-      const TextForm Want = text::scannedForm(scanOf(Text, Choice, 1, false), WantLine);
-      for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{31},
-                                    std::size_t{32}, std::size_t{33}, std::size_t{64}, std::size_t{65536}}) {
-        std::uint64_t BadLine = 0;
-        const text::FormScan Quick = scanOf(Text, Choice, BlockSize, true);
-        ASSERT_EQ(text::scannedForm(Quick, BadLine), Want) << BlockSize;
-        if (!Quick.LinesUnknown) {
+  // Every instruction set reads and writes alike.
+  testutil::EveryInstructionSet Levels;
+  for (text::InstructionSet Level : Levels.Kinds) {
+    text::useInstructionSet(Level);
+    SCOPED_TRACE(static_cast<int>(Level));
+    std::vector<std::string> Texts = edgeTexts();
+    for (std::string& Text : randomTexts(7, 200, 3000))
+      Texts.push_back(std::move(Text));
+    for (const std::string& Text : Texts) {
+      SCOPED_TRACE(testing::PrintToString(Text));
+      for (EncodingChoice Choice : {EncodingChoice::Auto, EncodingChoice::Utf8}) {
+        std::uint64_t WantLine = 0;
+        const TextForm Want = text::scannedForm(scanOf(Text, Choice, 1, false), WantLine);
+        for (std::size_t BlockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{31},
+                                      std::size_t{32}, std::size_t{33}, std::size_t{64}, std::size_t{65536}}) {
+          std::uint64_t BadLine = 0;
+          const text::FormScan Quick = scanOf(Text, Choice, BlockSize, true);
+          ASSERT_EQ(text::scannedForm(Quick, BadLine), Want) << BlockSize;
+          if (!Quick.LinesUnknown) {
+            EXPECT_EQ(BadLine, WantLine) << BlockSize;
+          }
+          EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want) << BlockSize;
           EXPECT_EQ(BadLine, WantLine) << BlockSize;
         }
-        EXPECT_EQ(formOf(Text, BadLine, Choice, BlockSize), Want) << BlockSize;
-        EXPECT_EQ(BadLine, WantLine) << BlockSize;
       }
     }
   }
 }
 
 TEST(TextForm, DecodesRunsAsOneCharacterAtATime) {
-  std::vector<std::string> Texts = edgeTexts();
-  for (std::string& Text : randomTexts(8, 200, 3000))
-    Texts.push_back(std::move(Text));
-  // A four-byte character across the edge of the first 64 KiB, with runs of
-  // kana and kanji before it.
-  std::string Long;
-  while (Long.size() < 65536 - 2)
-    Long += Long.size() % 300 < 290 ? "漢" : "\n";
-  Long.resize(65536 - 2);
-  Texts.push_back(Long + "😀" + Long);
-  for (const std::string& Text : Texts) {
-    SCOPED_TRACE(testing::PrintToString(Text.substr(0, 200)));
-    std::uint64_t BadLine;
-    for (const TextForm Form : {formOf(Text, BadLine, EncodingChoice::Utf8),
-                                TextForm{TextEncoding::Utf8, true, 0}}) {
-      // A fault is decoded only where the file changed after the first
-      // pass: it must not be read past, but its 〓 may differ by the block.
-      const bool Valid = BadLine == 0;
-      text::ForeignCharacters WantForeign;
-      const std::string Want = decoded(Text, Form, WantForeign, 1);
-      for (std::size_t BlockSize : {std::size_t{29}, std::size_t{100}, std::size_t{65536}}) {
-        text::ForeignCharacters Foreign;
-        const std::string Got = decoded(Text, Form, Foreign, BlockSize);
-        if (Valid) {
-          EXPECT_EQ(Got, Want) << BlockSize;
+  // Every instruction set reads and writes alike.
+  testutil::EveryInstructionSet Levels;
+  for (text::InstructionSet Level : Levels.Kinds) {
+    text::useInstructionSet(Level);
+    SCOPED_TRACE(static_cast<int>(Level));
+    std::vector<std::string> Texts = edgeTexts();
+    for (std::string& Text : randomTexts(8, 200, 3000))
+      Texts.push_back(std::move(Text));
+    // A four-byte character across the edge of the first 64 KiB, with runs of
+    // kana and kanji before it.
+    std::string Long;
+    while (Long.size() < 65536 - 2)
+      Long += Long.size() % 300 < 290 ? "漢" : "\n";
+    Long.resize(65536 - 2);
+    Texts.push_back(Long + "😀" + Long);
+    for (const std::string& Text : Texts) {
+      SCOPED_TRACE(testing::PrintToString(Text.substr(0, 200)));
+      std::uint64_t BadLine;
+      for (const TextForm Form : {formOf(Text, BadLine, EncodingChoice::Utf8),
+                                  TextForm{TextEncoding::Utf8, true, 0}}) {
+        // A fault is decoded only where the file changed after the first
+        // pass: it must not be read past, but its 〓 may differ by the block.
+        const bool Valid = BadLine == 0;
+        text::ForeignCharacters WantForeign;
+        const std::string Want = decoded(Text, Form, WantForeign, 1);
+        for (std::size_t BlockSize : {std::size_t{29}, std::size_t{100}, std::size_t{65536}}) {
+          text::ForeignCharacters Foreign;
+          const std::string Got = decoded(Text, Form, Foreign, BlockSize);
+          if (Valid) {
+            EXPECT_EQ(Got, Want) << BlockSize;
+          }
         }
       }
     }
@@ -338,32 +356,38 @@ std::string utf8Copy(const std::string& Text, bool LfLines, const text::ForeignC
 }
 
 TEST(TextForm, EncodesUtf8CopiesCharacterByCharacter) {
-  text::ForeignCharacters Foreign;
-  const std::uint16_t Yoshi = text::foreignCode(Foreign, U'𠮷');
-  const std::string Pieces[] = {
-      sjis("あいうえお"), sjis("漢字かな交じり文"), sjis("。"), sjis("ｶﾀｶﾅ"), "[", "3", "]", "\r\n", "\r",
-      "\n", "\x81\xAC", std::string{static_cast<char>(Yoshi >> 8), static_cast<char>(Yoshi & 0xFF)},
-      "\xEB\x41", "\x85\x40", "\x81\x0A", "\x80", "\xA0", "\xFD", sjis("§±×÷αΩЖ")};
-  std::mt19937 Random(9);
-  for (int N = 0; N < 300; ++N) {
-    std::string Text;
-    const std::size_t Length = Random() % 2000;
-    while (Text.size() < Length)
-      Text += Pieces[Random() % 4 == 0 ? Random() % std::size(Pieces) : Random() % 2];
-    if (N % 4 == 0)
-      Text += "\x88";  // a lead byte at the very end
-    SCOPED_TRACE(testing::PrintToString(Text));
-    for (bool LfLines : {false, true}) {
-      const std::string Want = utf8Copy(Text, LfLines, Foreign);
-      for (std::size_t PieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{1500}, std::size_t{5000}}) {
-        text::TextEncoder Encoder;
-        Encoder.Form = {TextEncoding::Utf8, LfLines, 0};
-        Encoder.Foreign = &Foreign;
-        std::string Out;
-        for (std::size_t At = 0; At < Text.size(); At += PieceSize)
-          text::encodeText(Encoder, std::string_view(Text).substr(At, PieceSize), Out);
-        text::finishEncoding(Encoder, Out);
-        EXPECT_EQ(Out, Want) << PieceSize;
+  // Every instruction set reads and writes alike.
+  testutil::EveryInstructionSet Levels;
+  for (text::InstructionSet Level : Levels.Kinds) {
+    text::useInstructionSet(Level);
+    SCOPED_TRACE(static_cast<int>(Level));
+    text::ForeignCharacters Foreign;
+    const std::uint16_t Yoshi = text::foreignCode(Foreign, U'𠮷');
+    const std::string Pieces[] = {
+        sjis("あいうえお"), sjis("漢字かな交じり文"), sjis("。"), sjis("ｶﾀｶﾅ"), "[", "3", "]", "\r\n", "\r",
+        "\n", "\x81\xAC", std::string{static_cast<char>(Yoshi >> 8), static_cast<char>(Yoshi & 0xFF)},
+        "\xEB\x41", "\x85\x40", "\x81\x0A", "\x80", "\xA0", "\xFD", sjis("§±×÷αΩЖ")};
+    std::mt19937 Random(9);
+    for (int N = 0; N < 300; ++N) {
+      std::string Text;
+      const std::size_t Length = Random() % 2000;
+      while (Text.size() < Length)
+        Text += Pieces[Random() % 4 == 0 ? Random() % std::size(Pieces) : Random() % 2];
+      if (N % 4 == 0)
+        Text += "\x88";  // a lead byte at the very end
+      SCOPED_TRACE(testing::PrintToString(Text));
+      for (bool LfLines : {false, true}) {
+        const std::string Want = utf8Copy(Text, LfLines, Foreign);
+        for (std::size_t PieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{1500}, std::size_t{5000}}) {
+          text::TextEncoder Encoder;
+          Encoder.Form = {TextEncoding::Utf8, LfLines, 0};
+          Encoder.Foreign = &Foreign;
+          std::string Out;
+          for (std::size_t At = 0; At < Text.size(); At += PieceSize)
+            text::encodeText(Encoder, std::string_view(Text).substr(At, PieceSize), Out);
+          text::finishEncoding(Encoder, Out);
+          EXPECT_EQ(Out, Want) << PieceSize;
+        }
       }
     }
   }
