@@ -180,7 +180,7 @@ EndingCounts countEndings(host::InputFile& File, output::Echo& Echo) {
   // the block before it, and its window reaches into the block before that.
   TextBlocks Blocks = openBlocks(File, text::ScanTerminators, 2 * text::ScanBlockBytes);
   const bool Shows = Echo.shows();
-  while (nextChunk(Blocks)) {
+  walkText(Blocks, Echo, [&] {
     for (std::size_t B = Blocks.From / text::ScanBlockBytes; B * text::ScanBlockBytes < Blocks.To;
          ++B) {
       // Terminators are marked at their trail byte; the lead begins the character.
@@ -203,10 +203,7 @@ EndingCounts countEndings(host::InputFile& File, output::Echo& Echo) {
         }
       }
     }
-    Echo.pollBreak();
-  }
-  // A lead byte that ends the text has no trail byte to take.
-  if (endsInLead(Blocks)) text::raiseError(62);
+  });
   return Counts;
 }
 

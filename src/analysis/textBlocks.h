@@ -7,7 +7,9 @@
 // Ctrl-Z, as a character reading ends; NUL bytes are kept.
 #pragma once
 #include "host/files.h"
+#include "output/echo.h"
 #include "text/blockScan.h"
+#include "text/runTimeError.h"
 #include "text/reusedBuffer.h"
 
 #include <cstddef>
@@ -69,6 +71,24 @@ inline bool endsInLead(const TextBlocks& Blocks) {
   const std::size_t Last = Blocks.End - 1;
   return Blocks.Ended && static_cast<std::ptrdiff_t>(Blocks.End) > Blocks.TextStart &&
          (Blocks.Masks[Last / text::ScanBlockBytes].Leads >> (Last % text::ScanBlockBytes)) & 1;
+}
+
+/// The walk of a scan over the whole text: EachChunk takes the chunks in
+/// turn, the break key is polled after each, then AfterLast puts out what
+/// the chunks left, and a lead byte that ends the text is error 62.
+template <typename Step, typename Finish>
+void walkText(TextBlocks& Blocks, output::Echo& Echo, Step&& EachChunk, Finish&& AfterLast) {
+  while (nextChunk(Blocks)) {
+    EachChunk();
+    Echo.pollBreak();
+  }
+  AfterLast();
+  if (endsInLead(Blocks))
+    text::raiseError(62);
+}
+
+template <typename Step> void walkText(TextBlocks& Blocks, output::Echo& Echo, Step&& EachChunk) {
+  walkText(Blocks, Echo, EachChunk, [] {});
 }
 
 }  // namespace analysis

@@ -4,7 +4,6 @@
 // cell redraws it and a change that shows no difference sends nothing.
 #include "console/render.h"
 
-#include "text/encoding.h"
 #include "text/textForm.h"
 #include "text/utf8.h"
 
@@ -32,27 +31,13 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
-// The Unicode form of a two-byte character, remembered once found, since
-// every conversion goes through iconv.
+// The Unicode form of a two-byte character, from the program's one table of
+// CP932; never a control character.
 static char32_t pairGlyph(unsigned char Lead, unsigned char Trail) {
-  static std::array<char32_t, 0x10000> Known{};  // 0: not yet converted
-  char32_t& Glyph = Known[Lead << 8 | Trail];
-  if (Glyph != 0)
-    return Glyph;
   if (text::isForeignCode(Lead, Trail))
-    return Glyph = 0x3013;  // a character without a Shift-JIS form shows as 〓
-  const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
-  std::string Utf8 = text::sjisToUtf8(std::string_view(Pair, 2));
-  Glyph = Replacement;
-  const auto* U = reinterpret_cast<const unsigned char*>(Utf8.data());
-  char32_t Decoded = 0;
-  if (Utf8.size() == 2 && (U[0] & 0xE0) == 0xC0)
-    Decoded = (U[0] & 0x1F) << 6 | (U[1] & 0x3F);
-  else if (Utf8.size() == 3 && (U[0] & 0xF0) == 0xE0)
-    Decoded = (U[0] & 0x0F) << 12 | (U[1] & 0x3F) << 6 | (U[2] & 0x3F);
-  if (Decoded >= 0xA0)  // never a C0 or C1 control
-    Glyph = Decoded;
-  return Glyph;
+    return 0x3013;  // a character without a Shift-JIS form shows as 〓
+  const char32_t Character = text::cp932Character(static_cast<unsigned>(Lead << 8 | Trail));
+  return Character >= 0xA0 && Character < 0x10000 ? Character : Replacement;
 }
 
 // The Unicode form of a one-byte character: ASCII and half-width katakana;

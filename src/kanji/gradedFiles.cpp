@@ -309,16 +309,15 @@ void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& O
   // A lead byte's trail byte is always in the buffer: a block is held back.
   analysis::TextBlocks Blocks = analysis::openBlocks(
       In, text::ScanControls | text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
-  while (analysis::nextChunk(Blocks)) {
-    if (Fast)
-      listChunkFast(Writer, Blocks);
-    else
-      listChunkPortable(Writer, Blocks);
-    Echo.pollBreak();
-  }
-  Writer.sendAll();
-  if (analysis::endsInLead(Blocks))
-    text::raiseError(62);
+  analysis::walkText(
+      Blocks, Echo,
+      [&] {
+        if (Fast)
+          listChunkFast(Writer, Blocks);
+        else
+          listChunkPortable(Writer, Blocks);
+      },
+      [&] { Writer.sendAll(); });
 }
 
 void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
@@ -341,18 +340,17 @@ void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Ou
       analysis::openBlocks(In, text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
   std::size_t Before = Blocks.From;  // where From stood before the chunk was read
   Writer.Copied = Blocks.From;
-  while (analysis::nextChunk(Blocks)) {
-    Writer.Copied -= Before - Blocks.From;  // the bytes moved to the front
-    if (Fast)
-      textChunkFast(Writer, Blocks);
-    else
-      textChunkPortable(Writer, Blocks);
-    Before = Blocks.To;
-    Echo.pollBreak();
-  }
-  Writer.sendAll();
-  if (analysis::endsInLead(Blocks))
-    text::raiseError(62);
+  analysis::walkText(
+      Blocks, Echo,
+      [&] {
+        Writer.Copied -= Before - Blocks.From;  // the bytes moved to the front
+        if (Fast)
+          textChunkFast(Writer, Blocks);
+        else
+          textChunkPortable(Writer, Blocks);
+        Before = Blocks.To;
+      },
+      [&] { Writer.sendAll(); });
 }
 
 } // namespace kanji

@@ -337,17 +337,14 @@ UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const Gra
       text::ScanControls | text::ScanLineEnds | text::ScanBlanks | text::ScanFullSpaces |
           text::ScanKanji | (Runs ? text::ScanScripts : 0u),
       text::ScanBlockBytes, text::ScanBlockBytes);
-  while (analysis::nextChunk(Blocks)) {
+  analysis::walkText(Blocks, Echo, [&] {
     if (Echo.shows())
       showChunk(Scan, Blocks, Echo, Texts);
     else if (Fast)
       countChunkFast(Scan, Blocks);
     else
       countChunkPortable(Scan, Blocks);
-    Echo.pollBreak();
-  }
-  if (analysis::endsInLead(Blocks))
-    text::raiseError(62);
+  });
   if (Runs)
     *Runs = Scripts.Runs;
   return Scan.Counts;

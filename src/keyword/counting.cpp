@@ -306,7 +306,7 @@ static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
     }
   };
   long long Sentence = 1;
-  while (analysis::nextChunk(Blocks)) {
+  analysis::walkText(Blocks, Echo, [&] {
     const std::size_t First = Blocks.From / text::ScanBlockBytes;
     const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
     if (FalseMarks > FalseMarksForThree) Tails = &Triples;
@@ -360,10 +360,7 @@ static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
         }
       }
     }
-    Echo.pollBreak();
-  }
-  // A lead byte that ends the text has no trail byte to take.
-  if (analysis::endsInLead(Blocks)) text::raiseError(62);
+  });
   for (SentenceTally& Tally : Tallies)
     finishPair(Tally);
 }

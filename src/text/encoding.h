@@ -1,6 +1,9 @@
 // text/encoding.h: conversion between the program's Shift-JIS texts and the
 // host's UTF-8, used only at the edges (terminal, typed keys, host file names,
-// printer, command line). The mapping is CP932.
+// printer, command line). The mapping is CP932, iconv's, and only iconv's:
+// the program's table of it (cp932Character, utf8Forms) is made by asking
+// iconv each code, and a short text goes through iconv itself, which spares
+// the making of the table; both give the same bytes.
 #pragma once
 #include <cstdint>
 #include <optional>
