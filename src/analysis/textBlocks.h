@@ -5,6 +5,11 @@
 // keyword's first bytes); a few blocks after it can be held back, so that a
 // scan can look ahead too. The text ends at its physical end or at its first
 // Ctrl-Z, as a character reading ends; NUL bytes are kept.
+//
+// The folder analysis/: the analyses of the text as prose, which take bytes
+// and give figures and report lines: the walk of a whole text by blocks and
+// by lines, the paragraphs, the sentence endings and the sentence lengths.
+// They report progress to an output::Echo and never draw or ask.
 #pragma once
 #include "host/files.h"
 #include "output/echo.h"

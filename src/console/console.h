@@ -10,6 +10,12 @@
 // Text colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow,
 // 7 white, 8-15 the same in reverse video. Graphic colours: 0 black, 1 blue,
 // 2 red, 3 magenta, 4 green, 5 cyan, 6 yellow, 7 white, 8-15 brighter forms.
+//
+// The folder console/: the terminal and nothing else: the screen model, its
+// renderer, the terminal and headless back ends, keys, line input, and the
+// printer, the other device that the screen's output bar writes to (the
+// spooler `lp` fed the report's lines), which no other front end uses. Only
+// screen/ includes this folder.
 #pragma once
 #include "host/drives.h"
 #include "console/keys.h"

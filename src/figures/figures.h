@@ -2,6 +2,10 @@
 // own readers, for the command line's summary, the page and any other front
 // end (the checker is figures/check.h). Nothing here
 // formats: texts stay Shift-JIS, averages and rates are whole hundredths.
+//
+// The folder figures/: the figures of whole texts and the checker's rules
+// and findings, made from the analyses for every front end (the command
+// line's summary and check, the page, the language server).
 #pragma once
 #include "analysis/endings.h"
 #include "analysis/paragraphs.h"

@@ -7,6 +7,11 @@
 // become numbered run-time errors: 53 missing file, 76 missing directory,
 // 70 no permission or read-only, 61 disk full, 64 bad name, 71 drive not
 // ready or I/O error.
+//
+// The folder host/: everything that asks the host: files and drives with
+// their DOS names, the seam of host calls that a test makes fail, scratch files, the
+// clock, the installation lookup, the signals that end a run, and the
+// numbered run-time errors with their messages.
 #pragma once
 #include "text/textForm.h"
 #include "text/reusedBuffer.h"

@@ -5,6 +5,10 @@
 // 7 a JIS level 2 kanji or an IBM extension kanji (lead bytes 0xFA-0xFC, which
 // have no JIS code), or NotKanji. Past grade 6 the outputs beyond the
 // specified reports tell common-use kanji from kanji for names and others.
+//
+// The folder kanji/: the grade tables, the kanji usage figures and the two
+// grade-annotated files, each a scan over bytes that reports to an Echo and
+// writes to an output file; the prompts for them are screen/'s.
 #pragma once
 #include <array>
 #include <cstddef>

@@ -2,6 +2,10 @@
 // target file. The file is read one character at a time; a sentence ends at
 // each of the four full-width terminators, line ends included in the text
 // like any other character, and every occurrence counts, overlapping ones too.
+//
+// The folder keyword/: keyword counting and the usage examples, typed or
+// from a keyword file, as scans over bytes that give figures, report lines
+// and files; the prompts for them are screen/'s.
 #pragma once
 #include <string>
 #include <string_view>

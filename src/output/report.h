@@ -1,5 +1,9 @@
 // output/report.h: the report buffer that every analysis fills, and the sinks
 // that its lines go to.
+//
+// The folder output/: what every analysis writes into and through: the
+// report buffer, the line sinks, the progress echo, tables and the one JSON
+// writer. No device: the screen, the printer and standard output sit above.
 #pragma once
 #include <memory>
 #include <string>

@@ -3,6 +3,9 @@
 // The figures and findings shown are those of the summary and the checker,
 // taken from the same code; the text is shown line by line with its kanji
 // coloured by grade, its long sentences and style breaks marked.
+//
+// The folder page/: the HTML report page, its charts and the class index,
+// with the one escape of text into markup.
 #pragma once
 #include "analysis/paragraphs.h"
 #include "figures/check.h"

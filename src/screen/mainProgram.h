@@ -1,5 +1,10 @@
 // screen/mainProgram.h: the full-screen program's spine: start-up, the title
 // screen, the main menu and its dispatch, and the ways out.
+//
+// The folder screen/: the full-screen program, a front end beside cli/: the
+// title and the menus, the menu items that prompt, draw and wait for keys
+// around the analyses, the file selection, the output bar with its screen,
+// printer and file writers, and the screen echo. The only user of console/.
 #pragma once
 #include "text/runTimeError.h"
 #include <string>

@@ -7,6 +7,9 @@
 //
 // A new key takes a field here and a row in the table of keys of
 // settings.cpp, which reads, checks and stores it; the man page lists it.
+//
+// The folder settings/: this file and settings.cpp, the one place where
+// those settings are parsed.
 #pragma once
 #include "text/textForm.h"
 #include "figures/check.h"

@@ -30,6 +30,11 @@
 // to put the original character back, and the screen shows such a code as
 // 〓. When a row runs out, its last code stands for every further character
 // of its kind, and a copy shows 〓 for it.
+//
+// The folder text/: Shift-JIS text and everything that reads or converts
+// it, below every other folder: the block scanner and the one choice of
+// instruction set, the reading edge above, the one CP932 mapping
+// (encoding.h), UTF-8, and the numbered run-time error type.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,9 @@
 //
 // Built without MeCab (VERDAX_MECAB=OFF, or no libmecab-dev), analyserBuilt()
 // is false and opening a Model throws AnalyserError saying what to install.
+//
+// The folder words/: the word analyser and what stands on it: word search
+// and the checker's word rules.
 #pragma once
 #include <memory>
 #include <string>
