@@ -10,8 +10,9 @@
 //
 // The folder host/: everything that asks the host: files and drives with
 // their DOS names, the seam of host calls that a test makes fail, scratch files, the
-// clock, the installation lookup, the signals that end a run, and the
-// numbered run-time errors with their messages.
+// clock, the installation lookup, the language of messages (gettext), the
+// signals that end a run, and the numbered run-time errors with their
+// messages.
 #pragma once
 #include "text/textForm.h"
 #include "text/reusedBuffer.h"
