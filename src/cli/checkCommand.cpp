@@ -463,6 +463,7 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
     Out.Name = Args.Positional[I];
     FirstOnly.startText();
     try {
+      namingFile(Targets[I], [&] {
       ProseText Text;
       openProse(Disk, Targets[I], readsMarkdown(Args, Args.Positional[I]), Text);
       Out.Counter.reset();
@@ -478,10 +479,11 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
       else
         figures::checkText(Text.File, Options, Table, To, Text.Prose.Headings);
       host::closeFile(Text.File);
+      });
     } catch (const text::RunTimeError& Error) {
       Out.flush();
       printRunTimeError(Disk, "check", Error, Targets[I]);
-      Out.Failures.emplace_back(Args.Positional[I], text::sjisToUtf8(host::errorMessage(Error)));
+      Out.Failures.emplace_back(Args.Positional[I], errorWords(Disk, Error));
       Failed = true;
       continue;
     }

@@ -55,8 +55,10 @@ int reportEachFile(host::Drives& Disk, const Arguments& Args,
     const bool Headed = Files.size() > 1 && !(Args.Format && *Args.Format == "json");
     ReportOutput Out(Disk, Args.Sjis, Headed ? fileHeading(File, First) : "");
     try {
-      Make(File, Out);
-      Out.finish();
+      namingFile(File, [&] {
+        Make(File, Out);
+        Out.finish();
+      });
     } catch (const text::RunTimeError& Error) {
       printRunTimeError(Disk, Args.Command, Error, File);
       Status = 1;

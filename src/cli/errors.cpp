@@ -32,21 +32,41 @@ std::string userName(const host::Drives& Disk, std::string_view Name) {
   return userText(Disk, Name, false);
 }
 
+std::string errorWords(const host::Drives& Disk, const text::RunTimeError& Error) {
+  std::string Words = userText(Disk, host::errorMessage(Error), false);
+  // The numbered messages are those of DOS, and several host errors share
+  // each one: the host's own reason tells them apart (70 speaks only of
+  // writing, 53 only of a missing file), but where it says what the
+  // message says it is left out.
+  const bool Said = (Error.HostError == ENOENT && (Error.Number == 53 || Error.Number == 76)) ||
+                    (Error.HostError == ENOSPC && Error.Number == 61);
+  if (Error.HostError != 0 && !Said)
+    Words += std::string(": ") + std::strerror(Error.HostError);
+  return Words;
+}
+
 void printRunTimeError(const host::Drives& Disk, std::string_view Command,
                        const text::RunTimeError& Error, std::string_view File) {
-  std::string Message = Command.empty() ? "verdax: " : "verdax " + std::string(Command) + ": ";
   std::string_view Name = Error.File.empty() ? File : Error.File;
-  if (!Name.empty())
-    Message += userText(Disk, Name, false) + ": ";
-  Message += userText(Disk, host::errorMessage(Error), false);
-  // The words of error 70 speak only of writing, those of 53 only of a
-  // missing file: the host's own reason follows them, for a text that cannot
-  // be read as for a file that cannot be written, and for a directory.
-  if ((Error.Number == 70 && Error.HostError != 0) || (Error.Number == 53 && Error.HostError == EISDIR))
-    Message += std::string(": ") + std::strerror(Error.HostError);
-  if (isTerminal(STDERR_FILENO))
-    Message = harmless(Message);
-  std::fprintf(stderr, "%s\n", Message.c_str());
+  if (Name == "-")
+    Name = "standard input";  // the only input of that name: an output is never "-"
+  try {
+    std::string Message = Command.empty() ? "verdax: " : "verdax " + std::string(Command) + ": ";
+    if (!Name.empty())
+      Message += userText(Disk, Name, false) + ": ";
+    Message += errorWords(Disk, Error);
+    if (isTerminal(STDERR_FILENO))
+      Message = harmless(Message);
+    std::fprintf(stderr, "%s\n", Message.c_str());
+  } catch (const std::bad_alloc&) {
+    // Too short of memory for the message's words (or their converter):
+    // the number, after the name as it stands, control bytes as "?".
+    std::fprintf(stderr, "verdax%s%.*s: ", Command.empty() ? "" : " ", static_cast<int>(Command.size()),
+                 Command.data());
+    for (char C : Name)
+      std::fputc(static_cast<unsigned char>(C) < 0x20 || C == 0x7F ? '?' : C, stderr);
+    std::fprintf(stderr, "%sERR=%d\n", Name.empty() ? "" : ": ", Error.Number);
+  }
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 #include "host/drives.h"
 #include "text/runTimeError.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,30 @@ namespace cli {
 
 /// The name of a file as the user gave it, in UTF-8.
 std::string userName(const host::Drives& Disk, std::string_view Name);
+/// The words of a run-time error in UTF-8: its message, then the host's own
+/// reason where the host gave one that the message does not say already
+/// (for 70 Permission denied, for 61 File too large, for 7 past the limit
+/// of standard input).
+std::string errorWords(const host::Drives& Disk, const text::RunTimeError& Error);
 /// Writes the message of a run-time error to standard error, naming its
-/// file, or File when the error names none.
+/// file, or File when the error names none ("-" as standard input).
 void printRunTimeError(const host::Drives& Disk, std::string_view Command,
                        const text::RunTimeError& Error, std::string_view File = {});
+
+/// Runs Operation for the file Name: a run-time error that names no file
+/// (a malformed text, found by the analysis) is named as Name's, and running
+/// out of memory is error 7 of Name.
+template <typename Operation>
+auto namingFile(std::string_view Name, Operation operation) {
+  try {
+    return operation();
+  } catch (text::RunTimeError& Error) {
+    if (Error.File.empty())
+      Error.File = Name;
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw text::RunTimeError{text::OutOfMemory, std::string(Name)};
+  }
+}
 
 } // namespace cli

@@ -99,8 +99,10 @@ static int writeAnnotatedFile(const Arguments& Args, host::Drives& Disk, Writer 
   AnnotatedFileArguments Files = annotatedFileArguments(Disk, Args);
   auto Table = builtTable(Args);  // a table that does not exist is a usage error: no file yet
   output::NoEcho Echo;
-  host::copyText(Disk, Files.Target, Files.Output, [&](auto& Text, auto& Out) {
-    Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
+  namingFile(Files.Target, [&] {
+    host::copyText(Disk, Files.Target, Files.Output, [&](auto& Text, auto& Out) {
+      Write(Echo, Text, Out, Files.Target, *Table, Files.MinimumGrade);
+    });
   });
   return 0;
 }

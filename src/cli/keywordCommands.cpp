@@ -132,13 +132,17 @@ int runExamples(const Arguments& Args, host::Drives& Disk) {
   output::NoEcho Echo;
   if (Args.KeywordFile) {
     host::InputFile Keys = host::openInput(Disk, Words.KeywordFile);
-    host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-      keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth);
+    namingFile(TargetFile, [&] {
+      host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+        keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth);
+      });
     });
     host::closeFile(Keys);
   } else {
-    host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-      keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth);
+    namingFile(TargetFile, [&] {
+      host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+        keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth);
+      });
     });
   }
   return 0;

@@ -102,15 +102,17 @@ static int singlePage(const Arguments& Args, host::Drives& Disk, const std::stri
       throw UsageError{host::trf("OUT is the text itself: %s", {*Args.Output})};
   }
   try {
-    ProseText Text;
-    openProse(Disk, Target, readsMarkdown(Args, Args.Positional.empty() ? "" : Args.Positional.front()), Text);
-    page::TextPage Page = page::readTextPage(Text.File, Options, Table, Text.Prose.Headings);
-    placeLongest(Text, Page.Figures);
-    host::OutputFile Out =
-        OutName ? host::openOutput(Disk, *OutName) : host::standardOutput(Disk);
-    page::writeTextPage(Out, Text.File, shownName(Disk, Target), Page, Options, Table);
-    host::closeFile(Out);
-    host::closeFile(Text.File);
+    namingFile(Target, [&] {
+      ProseText Text;
+      openProse(Disk, Target, readsMarkdown(Args, Args.Positional.empty() ? "" : Args.Positional.front()), Text);
+      page::TextPage Page = page::readTextPage(Text.File, Options, Table, Text.Prose.Headings);
+      placeLongest(Text, Page.Figures);
+      host::OutputFile Out =
+          OutName ? host::openOutput(Disk, *OutName) : host::standardOutput(Disk);
+      page::writeTextPage(Out, Text.File, shownName(Disk, Target), Page, Options, Table);
+      host::closeFile(Out);
+      host::closeFile(Text.File);
+    });
   } catch (const text::RunTimeError& Error) {
     reportError(Disk, Error, Target);
     return 1;
@@ -151,20 +153,21 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
     Entry.Name = Names[I];
     const std::string PageFile = Folder + "/" + toProgramText(Pages[I], "FILE");
     try {
-      ProseText Text;
-      openProse(Disk, Targets[I], readsMarkdown(Args, Names[I]), Text);
-      page::TextPage Page = page::readTextPage(Text.File, Options, Table, Text.Prose.Headings);
-      placeLongest(Text, Page.Figures);
-      host::OutputFile Out = host::openOutput(Disk, PageFile);
-      page::writeTextPage(Out, Text.File, shownName(Disk, Targets[I]), Page, Options, Table);
-      host::closeFile(Out);
-      host::closeFile(Text.File);
-      Entry.Page = page::urlSegment(Pages[I]);
-      Entry.Figures = std::move(Page.Figures);
+      namingFile(Targets[I], [&] {
+        ProseText Text;
+        openProse(Disk, Targets[I], readsMarkdown(Args, Names[I]), Text);
+        page::TextPage Page = page::readTextPage(Text.File, Options, Table, Text.Prose.Headings);
+        placeLongest(Text, Page.Figures);
+        host::OutputFile Out = host::openOutput(Disk, PageFile);
+        page::writeTextPage(Out, Text.File, shownName(Disk, Targets[I]), Page, Options, Table);
+        host::closeFile(Out);
+        host::closeFile(Text.File);
+        Entry.Page = page::urlSegment(Pages[I]);
+        Entry.Figures = std::move(Page.Figures);
+      });
     } catch (const text::RunTimeError& Error) {
       const bool Page = !Error.File.empty() && Error.File == PageFile;
-      Entry.Error = (Page ? Pages[I] + ": " : std::string()) +
-                    userName(Disk, host::errorMessage(Error));
+      Entry.Error = (Page ? Pages[I] + ": " : std::string()) + errorWords(Disk, Error);
       reportError(Disk, Error, Targets[I]);
       Failed = true;
     }

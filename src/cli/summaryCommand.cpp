@@ -111,7 +111,7 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
       host::closeFile(Text.File);
     } catch (const text::RunTimeError& Error) {
       if (Error.Number == text::OutOfMemory) return false;
-      Row.Error = text::sjisToUtf8(host::errorMessage(Error));
+      Row.Error = errorWords(Disk, Error);
       Row.Failure = Error;
     } catch (const std::bad_alloc&) {
       return false;

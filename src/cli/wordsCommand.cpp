@@ -181,6 +181,7 @@ int runWords(const Arguments& Args, host::Drives& Disk) {
   for (const std::string& File : Files) {
     Counts One;
     try {
+      namingFile(File, [&] {
       host::InputFile Text = host::openInput(Disk, File);
       words::analyseText<Counts>(
           Text, Disk.Foreign.get(), Model, Jobs,
@@ -189,6 +190,7 @@ int runWords(const Arguments& Args, host::Drives& Disk) {
             for (const auto& [Key, Count] : R) One[Key] += Count;
           });
       host::closeFile(Text);
+      });
     } catch (const text::RunTimeError& Error) {
       printRunTimeError(Disk, Args.Command, Error, File);
       Status = 1;

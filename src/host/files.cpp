@@ -710,7 +710,7 @@ void writeThrough(OutputFile& File, std::string_view Bytes) {
 
 OutputFile standardOutput(const Drives& Disk) {
   OutputFile File;
-  File.Name = "-";
+  File.Name = "standard output";
   File.Fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (File.Fd < 0)
     throw text::RunTimeError{errnoNumber(errno), File.Name, 0, errno};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <iconv.h>
 
@@ -60,7 +61,11 @@ namespace {
 // converters of its own.
 struct Converter {
   iconv_t Cd;
-  Converter(const char* To, const char* From) : Cd(::iconv_open(To, From)) {}
+  // The converters are the C library's own: one that cannot be loaded is
+  // short of memory (or of files), not a text that cannot be converted.
+  Converter(const char* To, const char* From) : Cd(::iconv_open(To, From)) {
+    if (Cd == reinterpret_cast<iconv_t>(-1)) throw std::bad_alloc();
+  }
   ~Converter() {
     if (Cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Cd);
   }
@@ -135,6 +140,11 @@ std::optional<std::string> utf8ToSjis(std::string_view Utf8) {
   return convert(ToSjis.Cd, Utf8, false);
 }
 
-std::string sjisText(std::string_view Utf8) { return utf8ToSjis(Utf8).value(); }
+std::string sjisText(std::string_view Utf8) {
+  // The program's own texts all have a Shift-JIS form.
+  std::optional<std::string> Sjis = utf8ToSjis(Utf8);
+  if (!Sjis) throw std::bad_alloc();
+  return std::move(*Sjis);
+}
 
 } // namespace text

@@ -105,7 +105,7 @@ TEST(Dispatcher, RunningOutOfMemoryIsRunTimeErrorSevenWithStatusOne) {
   }
   std::string Said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Status, 1);
-  EXPECT_EQ(Said, "verdax paragraphs: 回復不可能のエラーです．ERR=7\n");
+  EXPECT_EQ(Said, "verdax paragraphs: " + Path + ": 回復不可能のエラーです．ERR=7\n");
 }
 
 TEST(Dispatcher, AFileRefusedGivesTheHostsReasonAfterErrorSeventy) {

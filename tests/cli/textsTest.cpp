@@ -193,6 +193,41 @@ TEST(Names, StandardInputUpToItsLimit) {
   }
 }
 
+// Every error names the file it concerns, as the user named it, and adds
+// the host's reason where the host gave one that the message does not say.
+TEST(Names, EveryErrorNamesItsFileAndTheHostsReason) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
+  testutil::writeFile(Dir.Path / "cut.txt", sjis("はい。") + "\x82");
+  testutil::writeFile(Dir.Path / "bad.txt", "\x82\x20" "abc\r\n");
+  fs::create_directory(Dir.Path / "folder");
+  struct Case {
+    const char* Line;
+    const char* Err;
+  };
+  const Case Cases[] = {
+      {"$V kanji-list --grade 1 cut.txt -o out.txt", "verdax kanji-list: cut.txt: ファイルの終わりに達しました(ERR=62)\n"},
+      {"$V kanji-text --grade 1 cut.txt -o out.txt", "verdax kanji-text: cut.txt: ファイルの終わりに達しました(ERR=62)\n"},
+      {"$V kanji-list --grade 1 bad.txt -o out.txt", "verdax kanji-list: bad.txt: 引数が許される範囲ではありません(ERR=5)\n"},
+      {"$V report essay.txt >/dev/full", "verdax report: standard output: ディスクに書き込むスペースがありません(ERR=61)\n"},
+      {"$V endings essay.txt >/dev/full", "verdax endings: standard output: ディスクに書き込むスペースがありません(ERR=61)\n"},
+      {"printf '\\377' | $V endings --encoding utf-8 -",
+       "verdax endings: standard input: 1行目: UTF-8として読めないバイトがあります\n"},
+      {"$V endings folder", "verdax endings: folder: ファイルが見つかりません(ERR=53): Is a directory\n"},
+      {"$V summary --format tsv folder | cut -f 1,28- | tail -n +2 | head -1",
+       "verdax summary: folder: ファイルが見つかりません(ERR=53): Is a directory\n"},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Line);
+    Outcome Got = runInDir(Dir.Path, Each.Line);
+    EXPECT_EQ(Got.Err, Each.Err);
+  }
+  // summary's row says it as standard error does.
+  Outcome Row = runInDir(Dir.Path, "$V summary --format json folder");
+  EXPECT_NE(Row.Out.find("ファイルが見つかりません(ERR=53): Is a directory"), std::string::npos) << Row.Out;
+  EXPECT_FALSE(fs::exists(Dir.Path / "out.txt"));
+}
+
 TEST(Names, MistypedCommandsAndUntouchedOutput) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));

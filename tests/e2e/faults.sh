@@ -134,7 +134,7 @@ echo "an earlier file" >cli.txt
 (ulimit $Limit; exec "$VERDAX" kanji-text --grade 1 novel.txt -o cli.txt) </dev/null 2>cli.err
 Status=$?
 [ $Status -eq 1 ] || fail "kanji-text past the file-size limit ended with $Status, wanted 1"
-grep -qxF "verdax kanji-text: cli.txt: ディスクに書き込むスペースがありません(ERR=61)" cli.err ||
+grep -qxF "verdax kanji-text: cli.txt: ディスクに書き込むスペースがありません(ERR=61): File too large" cli.err ||
   fail "kanji-text past the limit said: $(cat cli.err)"
 [ "$(cat cli.txt)" = "an earlier file" ] || fail "the earlier file of that name was lost"
 [ -z "$(find . -name '.verdax-*')" ] || fail "a temporary file was left"
