@@ -16,6 +16,7 @@
 #include "kanji/gradeTable.h"
 #include "output/json.h"
 #include "settings/settings.h"
+#include "text/markdown.h"
 #include "host/language.h"
 #include "words/words.h"
 
@@ -63,6 +64,7 @@ struct Document {
   std::string Text;  // UTF-8, as the editor holds it
   long long Version = 0;
   std::string Path;  // the host path of a file: URI, "" for any other
+  bool Markdown = false;  // its prose alone is checked (text/markdown.h)
   bool Checked = false;
   std::vector<Fix> Fixes;  // from the last check
 };
@@ -212,18 +214,32 @@ void putDiagnostic(output::JsonWriter& W, lsp::Position Start, lsp::Position End
   output::endObject(W);
 }
 
+// The places of a Markdown document's findings: found in its prose, which
+// the checker read, and taken back to the editor's text, its source.
+struct ProsePlaces {
+  const text::MarkdownProse& Prose;
+  text::SourcePlaces Back;
+  lsp::PlaceFinder Source;  // at the last finding's start
+  ProsePlaces(const text::MarkdownProse& Prose, const Document& Doc, lsp::UnitKind Unit)
+      : Prose(Prose), Back(Prose, Doc.Text), Source(Doc.Text, Unit, lsp::NumberingKind::Editor) {}
+};
+
 // The findings of a document as diagnostics, and the fixes of those that
 // have one.
 class DiagnosticWriter final : public figures::FindingSink {
 public:
-  DiagnosticWriter(Server& S, Document& Doc, output::JsonWriter& W)
-      : S(S), Doc(Doc), W(W), Places(Doc.Text, S.Unit, lsp::NumberingKind::Reader) {}
+  DiagnosticWriter(Server& S, Document& Doc, output::JsonWriter& W, const text::MarkdownProse* Prose)
+      : S(S), Doc(Doc), W(W),
+        Places(Prose ? std::string_view(Prose->Text) : std::string_view(Doc.Text),
+               Prose ? lsp::UnitKind::Utf8 : S.Unit, lsp::NumberingKind::Reader) {
+    if (Prose) Markdown.emplace(*Prose, Doc, S.Unit);
+  }
 
   void take(const figures::Finding& F) override {
     const lsp::PlaceFinder Before = Places;
     Places.moveTo(F.Line, F.Column);
     if (++Found > MaxDiagnostics) {
-      if (!FirstLeftOut) FirstLeftOut = Places.position();
+      if (!FirstLeftOut) FirstLeftOut = startOf(Places);
       return;
     }
     lsp::PlaceFinder End = Places;
@@ -231,7 +247,8 @@ public:
     Message.clear();
     figures::appendFindingMessage(Message, F, S.Disk.Foreign.get());
     const std::size_t Start = W.Text.size();
-    putDiagnostic(W, Places.position(), End.position(), severityOf(F.Rule), figures::ruleName(F.Rule), Message);
+    const lsp::Position From = startOf(Places);
+    putDiagnostic(W, From, endOf(End), severityOf(F.Rule), figures::ruleName(F.Rule), Message);
     if (!F.Fixable) return;
     lsp::PlaceFinder Mend = F.Mend.Column >= F.Column ? Places : Before;
     Mend.moveTo(F.Line, F.Mend.Column);
@@ -240,7 +257,7 @@ public:
     const std::string Replacement = figures::findingText(F.Mend.Replacement, S.Disk.Foreign.get());
     std::string_view Diagnostic = std::string_view(W.Text).substr(Start);
     if (Diagnostic.starts_with(",")) Diagnostic.remove_prefix(1);
-    Doc.Fixes.push_back({Mend.position(), MendEnd.position(), Replacement,
+    Doc.Fixes.push_back({Mend.offset() == Places.offset() ? From : startOf(Mend), endOf(MendEnd), Replacement,
                          Replacement.empty() ? "削除する" : "「" + Replacement + "」にする", std::string(Diagnostic)});
   }
   // The last diagnostic: how many were left out, when some were.
@@ -252,10 +269,40 @@ public:
   }
 
 private:
+  // The editor's position of a place in the checked text where a stretch
+  // starts, and of one where it ends; the places of a Markdown document are
+  // those in its source of the prose around them.
+  lsp::Position startOf(const lsp::PlaceFinder& At) {
+    if (!Markdown) return At.position();
+    return sourcePosition(Markdown->Back.sourceOffset(At.offset()), true);
+  }
+  lsp::Position endOf(const lsp::PlaceFinder& At) {
+    if (!Markdown) return At.position();
+    return sourcePosition(Markdown->Back.sourceEnd(At.offset()), false);
+  }
+  // Findings start in order: the source is walked on to each start, and an
+  // end (or a mend before the last start) is found from a copy.
+  lsp::Position sourcePosition(std::size_t Offset, bool Start) {
+    lsp::PlaceFinder& Source = Markdown->Source;
+    if (Offset < Source.offset()) {
+      lsp::PlaceFinder Again(Doc.Text, S.Unit, lsp::NumberingKind::Editor);
+      Again.moveToOffset(Offset);
+      return Again.position();
+    }
+    if (Start) {
+      Source.moveToOffset(Offset);
+      return Source.position();
+    }
+    lsp::PlaceFinder Ahead = Source;
+    Ahead.moveToOffset(Offset);
+    return Ahead.position();
+  }
+
   Server& S;
   Document& Doc;
   output::JsonWriter& W;
-  lsp::PlaceFinder Places;
+  lsp::PlaceFinder Places;  // in the checked text: the document's, or its prose
+  std::optional<ProsePlaces> Markdown;
   std::size_t Found = 0;
   std::optional<lsp::Position> FirstLeftOut;
   std::string Message;
@@ -334,16 +381,20 @@ void publish(Server& S, const std::string& Uri, Document& Doc) {
     const words::Model* Words = nullptr;
     bool ForReader = false;
     const figures::CheckOptions Options = optionsFor(S, Doc, Table, Words, ForReader);
-    host::InputFile Text = host::openMemoryText(S.Disk, Doc.Text, "document");
-    DiagnosticWriter Out(S, Doc, W);
+    std::optional<text::MarkdownProse> Prose;
+    if (Doc.Markdown) Prose = text::markdownProse(Doc.Text);
+    const std::string_view Checked = Prose ? std::string_view(Prose->Text) : std::string_view(Doc.Text);
+    const std::span<const long long> Headings = Prose ? std::span<const long long>(Prose->Headings) : std::span<const long long>();
+    host::InputFile Text = host::openMemoryText(S.Disk, Checked, "document");
+    DiagnosticWriter Out(S, Doc, W, Prose ? &*Prose : nullptr);
     figures::FirstOfEachKanji FirstOnly(Out);
     figures::FindingSink& Sink = ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out;
     if (Words)
-      figures::checkTextWithWords(Text, host::openMemoryText(S.Disk, Doc.Text, "document"), Options, *Table, *Words,
+      figures::checkTextWithWords(Text, host::openMemoryText(S.Disk, Checked, "document"), Options, *Table, *Words,
                                   static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-                                  *S.Disk.Foreign, Sink);
+                                  *S.Disk.Foreign, Sink, Headings);
     else
-      figures::checkText(Text, Options, *Table, Sink);
+      figures::checkText(Text, Options, *Table, Sink, Headings);
     Out.finish();
   } catch (const settings::SettingsError& Error) {
     putDiagnostic(W, {}, {}, 1, "", Error.what());
@@ -406,6 +457,11 @@ void didOpen(Server& S, json& Params) {
   Doc.Text = std::move(Item["text"].get_ref<std::string&>());
   Doc.Version = Item.contains("version") && Item["version"].is_number_integer() ? Item["version"].get<long long>() : 0;
   Doc.Path = pathOfUri(Uri);
+  // Markdown by the editor's word for the language (markdown; text and
+  // plaintext are plain), or else by the name.
+  const json Language = Item.contains("languageId") ? Item["languageId"] : json();
+  Doc.Markdown = Language == "markdown" ||
+                 (Language != "text" && Language != "plaintext" && text::isMarkdownName(Doc.Path.empty() ? Uri : Doc.Path));
   Doc.Checked = false;
 }
 

@@ -275,7 +275,6 @@ std::size_t SourcePlaces::offset(long long Line, long long Column) {
     ProseLine = 1;
     LineStart = At = 0;
     AtColumn = 1;
-    Run = 0;
   }
   while (ProseLine < Line) {
     const std::size_t End = Text.find('\n', LineStart);
@@ -291,13 +290,25 @@ std::size_t SourcePlaces::offset(long long Line, long long Column) {
   return sourceOffset(At);
 }
 
-std::size_t SourcePlaces::sourceOffset(std::size_t ProseOffset) {
-  const std::vector<ProseRun>& Runs = Prose.Runs;
-  if (Runs.empty()) return 0;
-  if (Run >= Runs.size() || Runs[Run].Prose > ProseOffset) Run = 0;
-  while (Run + 1 < Runs.size() && Runs[Run + 1].Prose <= ProseOffset) ++Run;
-  const ProseRun& R = Runs[Run];
+// The run that holds a prose offset or, in a gap, the last before it; the
+// first run for an offset before every run.
+static const ProseRun& runAt(const std::vector<ProseRun>& Runs, std::size_t ProseOffset) {
+  auto After = std::upper_bound(Runs.begin(), Runs.end(), ProseOffset,
+                                [](std::size_t Offset, const ProseRun& R) { return Offset < R.Prose; });
+  return After == Runs.begin() ? *After : *(After - 1);
+}
+
+std::size_t SourcePlaces::sourceOffset(std::size_t ProseOffset) const {
+  if (Prose.Runs.empty()) return 0;
+  const ProseRun& R = runAt(Prose.Runs, ProseOffset);
   if (ProseOffset < R.Prose) return R.Source;
+  return R.Source + std::min(ProseOffset - R.Prose, R.Bytes);
+}
+
+std::size_t SourcePlaces::sourceEnd(std::size_t ProseOffset) const {
+  if (Prose.Runs.empty() || ProseOffset == 0) return sourceOffset(ProseOffset);
+  const ProseRun& R = runAt(Prose.Runs, ProseOffset - 1);
+  if (ProseOffset - 1 < R.Prose) return R.Source;
   return R.Source + std::min(ProseOffset - R.Prose, R.Bytes);
 }
 

@@ -54,7 +54,10 @@ public:
   std::size_t offset(long long Line, long long Column);
   /// The source offset of a prose offset: its place in the run that holds
   /// it, or the end of the run before it (a blank put between two words).
-  std::size_t sourceOffset(std::size_t ProseOffset);
+  std::size_t sourceOffset(std::size_t ProseOffset) const;
+  /// The source offset where a stretch of the prose that ends at a prose
+  /// offset ends: just past the source of the prose's byte before it.
+  std::size_t sourceEnd(std::size_t ProseOffset) const;
   /// The line and column (from 1, columns counting characters, lines ending
   /// at LF, CR LF or CR) of a source offset at or after the last one given.
   void lineAndColumn(std::size_t Offset, long long& Line, long long& Column);
@@ -67,7 +70,6 @@ private:
   long long ProseLine = 1;
   std::size_t LineStart = 0, At = 0;
   long long AtColumn = 1;
-  std::size_t Run = 0;  // the run at or before At
   // Where the source has been read to, as line and column.
   std::size_t SourceAt = 0;
   long long SourceLine = 1, SourceColumn = 1;

@@ -3,7 +3,7 @@
 // client or a broken pipe can give. Run by tests/editor/run.sh.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -59,8 +59,8 @@ async function stop(server) {
   return code;
 }
 
-function open(server, text, uri = Uri, version = 1) {
-  server.connection.sendNotification('textDocument/didOpen', { textDocument: { uri, languageId: 'plaintext', version, text } });
+function open(server, text, uri = Uri, version = 1, languageId = 'plaintext') {
+  server.connection.sendNotification('textDocument/didOpen', { textDocument: { uri, languageId, version, text } });
 }
 
 // A polite text with one plain sentence, its ending た at a known place.
@@ -98,6 +98,40 @@ test('astral characters count as the negotiated unit counts them', async () => {
     assert.equal(d.source, 'verdax');
     assert.equal(d.severity, 2);
     assert.match(d.message, /「た」は常体/);
+    assert.equal(await stop(server), 0);
+  }
+});
+
+// A Markdown essay: a heading that runs on past its 。, a sentence wrapped
+// across a line end, half-width kana in a link's target and a code block.
+const Markdown = '# 題です。続き\r\n\r\n𠮷野家は**駅**の前にあります。[𠮷田さん](http://x.jp/ｶﾀｶﾅ)が\r\n来た。\r\n\r\n' +
+  '```\r\nｺｰﾄﾞだ。\r\n```\r\n\r\n> 毎日そこで `ｺｰﾄﾞ` 食べます。\r\n';
+
+test('a Markdown document is checked by its prose, each finding where check puts it in the source', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'verdax-md-'));
+  writeFileSync(join(dir, 'essay.md'), Markdown);
+  for (const [unit, columns] of [['utf-16', 'utf16'], ['utf-8', 'bytes']]) {
+    const server = startServer();
+    await initialized(server, [unit]);
+    const uri = `file://${dir}/essay.md`;
+    open(server, Markdown, uri, 1, 'markdown');
+    const diagnostics = await server.diagnostics(uri);
+    const check = spawnSync(Verdax, ['check', '--rules', 'all', '--format', 'json', '--columns', columns, 'essay.md'],
+      { cwd: dir, encoding: 'utf8' });
+    assert.equal(check.status, 1, check.stderr);
+    const checked = JSON.parse(check.stdout);
+    // The server runs the default rules; check's all of them find no more here.
+    assert.deepEqual(diagnostics.map((d) => [d.code, d.range.start.line + 1, d.range.start.character + 1]),
+      checked.map((f) => [f.rule, f.line, f.column]), unit);
+    assert.deepEqual(diagnostics.map((d) => d.code), ['style'], JSON.stringify(diagnostics));
+    const [style] = diagnostics;
+    const [from, to] = unit === 'utf-8' ? [3, 9] : [1, 3];  // た。 after 来
+    assert.deepEqual(style.range, { start: { line: 3, character: from }, end: { line: 3, character: to } });
+    // The same text as plain text has the heading's period and the kana.
+    const plain = 'file:///tmp/verdax-lsp-test/plain.txt';
+    open(server, Markdown, plain, 1, 'plaintext');
+    const codes = (await server.diagnostics(plain)).map((d) => d.code);
+    assert.ok(codes.includes('period') && codes.includes('halfwidth-kana'), codes.join(' '));
     assert.equal(await stop(server), 0);
   }
 });
