@@ -114,14 +114,33 @@ int runCount(const Arguments& Args, host::Drives& Disk) {
       });
 }
 
+static keyword::ExampleOrder exampleOrder(const Arguments& Args) {
+  const std::string Sort = Args.Sort.value_or("position");
+  if (Sort == "position") return keyword::ExampleOrder::Position;
+  if (Sort == "left") return keyword::ExampleOrder::Left;
+  if (Sort == "right") return keyword::ExampleOrder::Right;
+  throw UsageError{host::trf("--sort takes left, right or position: %s", {Sort})};
+}
+
 int runExamples(const Arguments& Args, host::Drives& Disk) {
   if (!Args.Output)
     throw UsageError{host::tr("needs -o OUT")};
   if (Args.Grade || Args.GradeTable || Args.Sjis)
     throw UsageError{host::tr("takes no --grade, --grade-table or --sjis")};
-  if (Args.Positional.size() > (Args.KeywordFile ? 1u : 2u))
+  if (Args.Word && Args.KeywordFile) throw UsageError{host::tr("takes --word or --keywords, not both")};
+  if (!Args.Word && (Args.Dictionary || Args.Jobs))
+    throw UsageError{host::tr("takes --dictionary and -j only with --word")};
+  if (Args.Positional.size() > (Args.KeywordFile || Args.Word ? 1u : 2u))
     throw UsageError{host::tr("takes one FILE")};
-  const KeywordArguments Words = keywordArguments(Args, Disk);
+  const keyword::ExampleOrder Order = exampleOrder(Args);
+  KeywordArguments Words;
+  if (Args.Word) {
+    if (Args.Word->empty()) throw UsageError{host::tr("--word needs a word")};
+    Words.Keyword = toProgramText(Disk, *Args.Word);
+    Words.TargetFiles = givenFiles(Disk, Args.Positional);
+  } else {
+    Words = keywordArguments(Args, Disk);
+  }
   const std::string& TargetFile = Words.TargetFiles.front();
   const std::string ExampleFile = givenOutput(Disk, *Args.Output);
   if (ExampleFile == TargetFile || host::isSameFile(Disk, ExampleFile, TargetFile))
@@ -130,18 +149,34 @@ int runExamples(const Arguments& Args, host::Drives& Disk) {
     throw UsageError{host::tr("OUT is the keyword file")};
   // Every input is open before the output replaces anything.
   output::NoEcho Echo;
-  if (Args.KeywordFile) {
+  if (Args.Word) {
+    const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))
+                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const words::Model Model(chosenDictionary(Args));
+    namingFile(TargetFile, [&] {
+      host::InputFile Text = host::openInput(Disk, TargetFile);
+      host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
+        keyword::PlacedListing Listing(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth, Order);
+        words::placeWord(Text, Disk.Foreign.get(), Model, *Args.Word, Jobs,
+                         [&](long long Line, long long Column, long long Characters) {
+                           Listing.take({Line, Column, Characters});
+                         });
+        Listing.finish();
+      });
+      host::closeFile(Text);
+    });
+  } else if (Args.KeywordFile) {
     host::InputFile Keys = host::openInput(Disk, Words.KeywordFile);
     namingFile(TargetFile, [&] {
       host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-        keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth);
+        keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth, Order);
       });
     });
     host::closeFile(Keys);
   } else {
     namingFile(TargetFile, [&] {
       host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-        keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth);
+        keyword::listTypedKeyword(Echo, Target, Out, TargetFile, Words.Keyword, Args.HalfWidth, Order);
       });
     });
   }

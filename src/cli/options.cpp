@@ -22,9 +22,10 @@ struct OptionUse {
 };
 static constexpr OptionUse LimitedOptions[] = {
     {"--format", " paragraphs endings lengths kanji count summary check words "},
-    {"--dictionary", " words count summary report ruby check lsp "},
-    {"--word", " count "},
-    {"-j", " summary words count check "},
+    {"--dictionary", " words count examples summary report ruby check lsp "},
+    {"--word", " count examples "},
+    {"--sort", " examples "},
+    {"-j", " summary words count examples check "},
     {"--pos", " words "},
     {"--min", " words "},
     {"--per-file", " words "},
@@ -81,6 +82,7 @@ static constexpr ValuedOption ValuedOptions[] = {
     {"--reader-grade", nullptr, &Arguments::ReaderGrade},
     {"--config", nullptr, &Arguments::Config},
     {"--word", nullptr, &Arguments::Word},
+    {"--sort", nullptr, &Arguments::Sort},
     {"--columns", nullptr, &Arguments::Columns},
     {"--max-input", nullptr, &Arguments::MaxInput},
 };

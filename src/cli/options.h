@@ -47,7 +47,8 @@ struct Arguments {
   /// names, none with --no-config, else the one found from the directory
   /// of the first text named (the working directory for standard input).
   settings::Settings Settings;
-  std::optional<std::string> Word;         // --word LEMMA (count)
+  std::optional<std::string> Word;         // --word LEMMA (count, examples)
+  std::optional<std::string> Sort;         // --sort left|right|position (examples)
   std::optional<std::string> Columns;      // --columns characters|bytes|utf16
   std::optional<std::string> MaxInput;     // --max-input SIZE (standard input held in memory)
   bool Stdio = false;                      // --stdio (lsp: the only transport, as clients ask for it)

@@ -27,8 +27,11 @@ static const char* synopsis() {
       "                                                      the same for every keyword\n"
       "       verdax count --word LEMMA FILE... [--sjis] [--dictionary DIR]\n"
       "                                                      a word in every inflected form\n"
-      "       verdax examples KEYWORD FILE -o OUT [--half-width]\n"
+      "       verdax examples KEYWORD FILE -o OUT [--half-width] [--sort ORDER]\n"
       "       verdax examples --keywords KEYFILE FILE -o OUT [--half-width]\n"
+      "                      [--sort ORDER]\n"
+      "       verdax examples --word LEMMA FILE -o OUT [--half-width] [--sort ORDER]\n"
+      "                      [--dictionary DIR] [-j N]\n"
       "       verdax summary FILE... [--grade N] [--keyword K]... [--long N]\n"
       "                      [--reader-grade N] [--dictionary DIR] [--format table|csv|tsv|json]\n"
       "                      [-j N]\n"
@@ -110,6 +113,11 @@ std::string usageText() {
                    "or a directory DIR, DIR gets a page for each and index.html, a row for each.\n");
   Text += host::tr("count --word 行く counts 行った, 行きます and 行かない too: every form of the\n"
                    "word whose base form is LEMMA, as the word analyser reads the text.\n");
+  Text += host::tr("examples --word 行く lists every form of the word (行っ, 行き, 行か ...) as a\n"
+                   "typed keyword's occurrences are listed. --sort left or right orders each\n"
+                   "keyword's lines by the context before it (its nearest character first) or\n"
+                   "by the keyword and the context after it, as a concordancer does; position,\n"
+                   "the default, keeps the text's order.\n");
   Text += host::tr("words lists the words of the FILEs together (of each with --per-file) with\n"
                    "their base form, reading, part of speech and count, as the word analyser\n"
                    "(MeCab) reads them; --pos 名詞,動詞 keeps those classes, --min N the words met\n"

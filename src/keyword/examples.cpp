@@ -26,6 +26,8 @@ using text::sjisText;
 // Separators of the header and of the summary, for items 3 and 4.
 static constexpr int TypedHeaderRule = 79, FileHeaderRule = 78;
 static constexpr int TypedSummaryRule = 44, FileSummaryRule = 42;
+// The characters of context on either side of an occurrence.
+static constexpr std::size_t ContextChars = 15;
 
 // Writes the last four digits of the number, right-aligned in four columns.
 static void putFourColumns(char* To, long long Number) {
@@ -94,20 +96,50 @@ void appendExampleLine(std::string& Line, std::string_view Keyword, const Exampl
   put(Found.After);
 }
 
-// One keyword's example lines, straight into the file and on the screen.
+// The key that orders a line: the context before the keyword read from its
+// nearest character back, or the keyword and the context after it.
+void appendSortKey(std::string& Key, ExampleOrder Order, std::string_view Keyword, const Example& Found) {
+  if (Order == ExampleOrder::Right) {
+    Key.append(Keyword);
+    Key.append(Found.After);
+    return;
+  }
+  const std::string_view Before = Found.Before;
+  std::size_t Starts[32];  // fifteen characters, or one more byte each of a split pair
+  std::size_t Count = 0;
+  for (std::size_t At = 0; At < Before.size() && Count < std::size(Starts);
+       At += text::isLeadByte(static_cast<unsigned char>(Before[At])) && At + 1 < Before.size() ? 2 : 1)
+    Starts[Count++] = At;
+  for (std::size_t I = Count; I-- > 0;)
+    Key.append(Before.substr(Starts[I], (I + 1 < Count ? Starts[I + 1] : Before.size()) - Starts[I]));
+}
+
+// One keyword's example lines into the file and on the screen: straight
+// away in the text's order, else held and sorted at the section's end.
 class WrittenSection final : public ExampleSink {
 public:
-  WrittenSection(output::Echo& Echo, host::OutputFile& Out, std::string_view Keyword)
-      : Echo(Echo), Out(Out), Keyword(Keyword) {}
-  void take(const Example& Found) override {
-    Line.clear();
-    appendExampleLine(Line, Keyword, Found);
-    writeLine(Out, Line);
-    if (Echo.shows()) {
-      Echo.text(" ");
-      Echo.line(Line);
-    }
+  WrittenSection(output::Echo& Echo, host::OutputFile& Out, std::string_view Keyword,
+                 ExampleOrder Order = ExampleOrder::Position)
+      : Echo(Echo), Out(Out), Keyword(Keyword), Order(Order) {}
+  void take(const Example& Found) override { take(Found, Keyword); }
+  // An occurrence whose characters are Found, not the keyword's.
+  void take(const Example& Found, std::string_view Text) {
     ++Occurrences;
+    if (Order == ExampleOrder::Position) {
+      Line.clear();
+      appendExampleLine(Line, Text, Found);
+      write(Line);
+      return;
+    }
+    Held.emplace_back();
+    appendSortKey(Held.back().first, Order, Text, Found);
+    appendExampleLine(Held.back().second, Text, Found);
+  }
+  // Writes the lines held, in their order.
+  void finish() {
+    std::stable_sort(Held.begin(), Held.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& Each : Held) write(Each.second);
+    Held = {};
   }
   long long Occurrences = 0;
 
@@ -115,7 +147,17 @@ private:
   output::Echo& Echo;
   host::OutputFile& Out;
   std::string_view Keyword;
+  ExampleOrder Order;
   std::string Line;
+  std::vector<std::pair<std::string, std::string>> Held;  // sort key, line
+
+  void write(std::string_view Text) {
+    writeLine(Out, Text);
+    if (Echo.shows()) {
+      Echo.text(" ");
+      Echo.line(Text);
+    }
+  }
 };
 
 // Every keyword of a one-pass listing: the first one's lines go straight
@@ -184,10 +226,11 @@ private:
 } // namespace
 
 // Runs the line scan for one keyword over the open target from its start.
-static long long scanTarget(output::Echo& Echo, host::InputFile& Target,
-                            host::OutputFile& Out, std::string_view Keyword, bool HalfWidth) {
-  WrittenSection Section(Echo, Out, Keyword);
+static long long scanTarget(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out,
+                            std::string_view Keyword, bool HalfWidth, ExampleOrder Order) {
+  WrittenSection Section(Echo, Out, Keyword, Order);
   scanExamples(Echo, Target, {Keyword}, HalfWidth, Section);
+  Section.finish();
   return Section.Occurrences;
 }
 
@@ -208,10 +251,8 @@ static void writeSectionSummary(host::OutputFile& Out, std::string_view Keyword,
   writeLine(Out, rule(FileSummaryRule));
 }
 
-void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out,
-                      const std::string& TargetFile, std::string_view Keyword, bool HalfWidth) {
-  writeHeader(Out, TargetFile, TypedHeaderRule);
-  long long Occurrences = scanTarget(Echo, Target, Out, Keyword, HalfWidth);
+static void writeTypedSummary(output::Echo& Echo, host::OutputFile& Out, std::string_view Keyword,
+                              long long Occurrences) {
   const std::string Summary[] = {rule(TypedSummaryRule), summaryLine(Keyword, Occurrences),
                                  rule(TypedSummaryRule)};
   for (const std::string& Line : Summary) {
@@ -220,12 +261,20 @@ void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputF
   }
 }
 
+void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out,
+                      const std::string& TargetFile, std::string_view Keyword, bool HalfWidth,
+                      ExampleOrder Order) {
+  writeHeader(Out, TargetFile, TypedHeaderRule);
+  writeTypedSummary(Echo, Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth, Order));
+}
+
 void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFile& Keys,
-                     host::OutputFile& Out, const std::string& TargetFile, bool HalfWidth) {
+                     host::OutputFile& Out, const std::string& TargetFile, bool HalfWidth,
+                     ExampleOrder Order) {
   writeHeader(Out, TargetFile, FileHeaderRule);
-  if (Echo.shows()) {
+  if (Echo.shows() || Order != ExampleOrder::Position) {
     // On the screen each keyword has a pass of its own, its lines shown as
-    // they are found.
+    // they are found; sorted, each section's lines are held for its end.
     for (bool First = true; !host::atEnd(Keys); First = false) {
       if (!First)
         host::rewind(Target);
@@ -233,7 +282,7 @@ void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFil
       const std::string Keyword =
           host::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
       writeSectionStart(Echo, Out, Keyword);
-      writeSectionSummary(Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth));
+      writeSectionSummary(Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth, Order));
     }
     return;
   }
@@ -254,6 +303,97 @@ void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFil
     }
     writeSectionSummary(Out, Keywords[K], Sections.occurrences(K));
   }
+}
+
+// The target read line by line up to each place, its sentence ends counted
+// up to the place's first character.
+struct PlacedListing::Impl {
+  output::Echo& Echo;
+  host::OutputFile& Out;
+  host::InputFile& Target;
+  bool HalfWidth;
+  std::string Label;
+  WrittenSection Section;
+  std::string Line;                 // the line read last
+  std::vector<std::size_t> Starts;  // its characters' first bytes, and its end
+  long long Record = 0;             // its number
+  std::size_t Counted = 0;          // its characters whose sentence ends are counted
+  long long SentenceEnds = 0;
+  std::string Before, After;
+
+  Impl(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out, std::string_view Label,
+       bool HalfWidth, ExampleOrder Order)
+      : Echo(Echo), Out(Out), Target(Target), HalfWidth(HalfWidth), Label(Label),
+        Section(Echo, Out, this->Label, Order) {}
+
+  bool endsSentence(std::size_t Char) const {
+    const std::string_view C = std::string_view(Line).substr(Starts[Char], Starts[Char + 1] - Starts[Char]);
+    if (C.size() == 2)
+      return C == "\x81\x42" || C == "\x81\x44" || C == "\x81\x48" || C == "\x81\x49";  // 。．？！
+    return HalfWidth && C.size() == 1 && (C == "\xA1" || C == "." || C == "?" || C == "!");
+  }
+  void countUpTo(std::size_t Chars) {
+    for (; Counted < Chars; ++Counted) SentenceEnds += endsSentence(Counted);
+  }
+  // Reads up to line Wanted; false when the text ends first.
+  bool readTo(long long Wanted) {
+    while (Record < Wanted) {
+      if (Record > 0) countUpTo(Starts.size() - 1);
+      if (host::atEnd(Target)) return false;
+      Line = host::readTextLine(Target);
+      ++Record;
+      Starts.clear();
+      for (std::size_t At = 0; At < Line.size();
+           At += text::isLeadByte(static_cast<unsigned char>(Line[At])) && At + 1 < Line.size() ? 2 : 1)
+        Starts.push_back(At);
+      Starts.push_back(Line.size());
+      Counted = 0;
+    }
+    return Record == Wanted;
+  }
+  std::string_view chars(std::size_t From, std::size_t To) const {
+    return std::string_view(Line).substr(Starts[From], Starts[To] - Starts[From]);
+  }
+};
+
+PlacedListing::PlacedListing(output::Echo& Echo, host::InputFile& Target, host::OutputFile& Out,
+                             const std::string& TargetFile, std::string_view Label, bool HalfWidth,
+                             ExampleOrder Order)
+    : Own(std::make_unique<Impl>(Echo, Target, Out, Label, HalfWidth, Order)) {
+  writeHeader(Out, TargetFile, TypedHeaderRule);
+}
+
+PlacedListing::~PlacedListing() = default;
+
+void PlacedListing::take(const Place& At) {
+  Impl& S = *Own;
+  if (At.Record < S.Record || !S.readTo(At.Record)) return;
+  const std::size_t Length = S.Starts.size() - 1;
+  if (At.Column < 1 || static_cast<std::size_t>(At.Column) > Length) return;
+  const std::size_t First = static_cast<std::size_t>(At.Column - 1);
+  const std::size_t End = std::min(Length, First + static_cast<std::size_t>(std::max(At.Characters, 1LL)));
+  // As the line scan counts: the sentence end at the first character is
+  // counted before the occurrence.
+  S.countUpTo(First + 1);
+  Example Found;
+  Found.Record = S.Record;
+  Found.Sentence = 1 + S.SentenceEnds;
+  const std::size_t From = First > ContextChars ? First - ContextChars : 0;
+  S.Before.clear();
+  for (std::size_t I = First - From; I < ContextChars; ++I) S.Before += FullWidthBlank;
+  S.Before += S.chars(From, First);
+  const std::size_t To = std::min(Length, End + ContextChars);
+  S.After.assign(S.chars(End, To));
+  for (std::size_t I = To - End; I < ContextChars; ++I) S.After += FullWidthBlank;
+  Found.Before = S.Before;
+  Found.After = S.After;
+  S.Section.take(Found, S.chars(First, End));
+}
+
+void PlacedListing::finish() {
+  Impl& S = *Own;
+  S.Section.finish();
+  writeTypedSummary(S.Echo, S.Out, S.Label, S.Section.Occurrences);
 }
 
 } // namespace keyword

@@ -59,4 +59,24 @@ WordOccurrences countWord(host::InputFile& Text, const text::ForeignCharacters* 
   return Found;
 }
 
+void placeWord(host::InputFile& Text, const text::ForeignCharacters* Foreign, const Model& Shared,
+               std::string_view Lemma, int Jobs,
+               const std::function<void(long long Line, long long Column, long long Characters)>& Take) {
+  struct Place {
+    long long Line, Column, Characters;
+  };
+  analyseText<std::vector<Place>>(
+      Text, Foreign, Shared, Jobs,
+      [Lemma](Tagger& T, const SentenceBatch& B, std::vector<Place>& Found) {
+        for (std::size_t I = 0; I < B.Sentences.size(); ++I) {
+          const Sentence S = B.sentence(I);
+          for (const Word& W : T.analyse(S.Text, S.Line, S.Column))
+            if (W.Base == Lemma) Found.push_back({W.Line, W.Column, characterCount(W.Surface)});
+        }
+      },
+      [&](std::vector<Place>& Found) {
+        for (const Place& At : Found) Take(At.Line, At.Column, At.Characters);
+      });
+}
+
 } // namespace words

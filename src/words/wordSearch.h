@@ -1,9 +1,11 @@
 // words/wordSearch.h: a word found in every inflected form (行く in 行った,
-// 行きます, 行かない), by its base form, for the keyword count.
+// 行きます, 行かない), by its base form, for the keyword count and the
+// usage-example listing.
 #pragma once
 #include "host/files.h"
 #include "words/words.h"
 
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,5 +24,12 @@ struct WordOccurrences {
 /// its sentences analysed on Jobs threads.
 WordOccurrences countWord(host::InputFile& Text, const text::ForeignCharacters* Foreign,
                           const Model& Shared, std::string_view Lemma, int Jobs);
+
+/// Gives Take the place of every occurrence of the word whose base form is
+/// Lemma (UTF-8) in the text, in order: its line, the column of its first
+/// character and its characters; the sentences analysed on Jobs threads.
+void placeWord(host::InputFile& Text, const text::ForeignCharacters* Foreign, const Model& Shared,
+               std::string_view Lemma, int Jobs,
+               const std::function<void(long long Line, long long Column, long long Characters)>& Take);
 
 } // namespace words

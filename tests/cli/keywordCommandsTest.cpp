@@ -42,6 +42,36 @@ TEST(KeywordCommands, AKeywordIsTakenAsTheMenuTakesATypedOne) {
   }
 }
 
+// --sort orders the example lines as a concordancer does, by the context
+// before the keyword (nearest character first) or after it, lines alike in
+// the text's order; the rest of the file is as it was.
+TEST(KeywordCommands, ExamplesSortByTheContextBeforeOrAfter) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "text.txt", testutil::sjis("かの本。あの本。\r\nいの本だ。あの本も。\r\n"));
+  testutil::writeFile(Dir.Path / "keys.txt", testutil::sjis("本\r\nの\r\n"));
+  // The record and sentence of each line, in the order given.
+  const auto order = [&](const std::string& Options) {
+    const testutil::Outcome R = testutil::runInDir(Dir, "$V examples " + Options + " text.txt -o out.txt");
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    const std::string Written = testutil::utf8(testutil::readFile(Dir.Path / "out.txt"));
+    std::string Places;
+    for (std::size_t At = Written.find("B "); At != std::string::npos; At = Written.find("B ", At + 1))
+      Places += Written.substr(At - 9, 9) + "|";
+    return Places;
+  };
+  const std::string InText = "   1R   1|   1R   2|   2R   3|   2R   4|";
+  for (const char* Sort : {"", "--sort position "}) EXPECT_EQ(order(std::string(Sort) + "本"), InText);
+  // Before, read back from the keyword: の あ 。 だ (2R4) before の あ 。 本
+  // (1R2), then の い, の か.
+  EXPECT_EQ(order("--sort left 本"), "   2R   4|   1R   2|   2R   3|   1R   1|");
+  // After, the keyword first: 本。 and the margin's blank (1R2) before 本。あ.
+  EXPECT_EQ(order("--sort right 本"), "   1R   2|   1R   1|   2R   3|   2R   4|");
+  // Each section of a keyword file sorted on its own.
+  EXPECT_EQ(order("--sort left --keywords keys.txt"),
+            "   2R   4|   1R   2|   2R   3|   1R   1|   2R   4|   1R   2|   2R   3|   1R   1|");
+  EXPECT_EQ(testutil::runInDir(Dir, "$V examples --sort middle 本 text.txt -o out.txt").Status, 2);
+}
+
 // A keyword file's report is known only once the whole text is read: a text
 // that fails at its end leaves nothing of it on standard output, however
 // long it would be; once read, the whole report comes out.

@@ -79,6 +79,38 @@ TEST(CountWord, FindsEveryInflectionInTheTypedKeywordsReport) {
   EXPECT_EQ(runInDir(Dir, "$V count --word 行く --keywords a.txt a.txt").Status, 2);
 }
 
+// examples --word: every inflection listed as the typed keyword of its
+// surface would list it, line for line, in the text's order or sorted.
+TEST(ExamplesWord, ListsEveryInflectionAsATypedKeywordIsListed) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "a.txt",
+                      testutil::sjis("　学校に行った。明日も行きます。\r\n彼は行かない．行列だ。\r\n"));
+  const char* const Epoch = "SOURCE_DATE_EPOCH=0 ";
+  ASSERT_EQ(runInDir(Dir, std::string(Epoch) + "$V examples --word 行く a.txt -o word.txt").Status, 0);
+  const std::string Word = testutil::utf8(testutil::readFile(Dir.Path / "word.txt"));
+  // The lines of each surface as its own listing gives them.
+  std::string Expected;
+  for (const char* Surface : {"行っ", "行き", "行か"}) {
+    ASSERT_EQ(runInDir(Dir, std::string(Epoch) + "$V examples " + Surface + " a.txt -o s.txt").Status, 0);
+    const std::string Own = testutil::utf8(testutil::readFile(Dir.Path / "s.txt"));
+    const std::size_t Line = Own.find("R   ");
+    ASSERT_NE(Line, std::string::npos) << Own;
+    Expected += Own.substr(Line - 4, Own.find("\r\n", Line) + 2 - (Line - 4));
+  }
+  const std::size_t First = Word.find("R   ") - 4;
+  EXPECT_EQ(Word.substr(First, Word.find("　=", First) - First), Expected) << Word;
+  EXPECT_NE(Word.find("　「行く」は全部で 3 個ありました．\r\n"), std::string::npos) << Word;
+  EXPECT_EQ(Word.find("行列"), Word.rfind("行列"));  // 行列 is no form of 行く: in a context only
+  // With the half-width "．" a sentence end, 行か stays in sentence 3 and the count holds.
+  ASSERT_EQ(runInDir(Dir, "$V examples --word 行く --half-width --sort right a.txt -o sorted.txt").Status, 0);
+  const std::string Sorted = testutil::utf8(testutil::readFile(Dir.Path / "sorted.txt"));
+  const std::size_t A = Sorted.find("  行か  "), B = Sorted.find("  行き  "), C = Sorted.find("  行っ  ");
+  EXPECT_TRUE(A < B && B < C) << Sorted;
+  EXPECT_EQ(runInDir(Dir, "$V examples --word 行く --keywords a.txt a.txt -o x.txt").Status, 2);
+  EXPECT_EQ(runInDir(Dir, "$V examples --word \"\" a.txt -o x.txt").Status, 2);
+}
+
 } // namespace
 
 namespace {
