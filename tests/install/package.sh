@@ -24,6 +24,12 @@ Depends=$(dpkg-deb -f "$Deb" Depends)
 dpkg-deb -f "$Deb" Description | grep -q 'Japanese prose' || fail "the package has no description"
 [[ $(dpkg-deb -f "$Deb" Recommends) == *bash-completion* ]] ||
   fail "the package recommends: $(dpkg-deb -f "$Deb" Recommends)"
+# With the word analyser: MeCab's configuration and the dictionary it names.
+if "$BUILD_DIR/verdax" check --help | grep -q 'analyser (MeCab) is built in'; then
+  [[ $Depends == *libmecab2* ]] || fail "the package depends on: $Depends"
+  [[ $(dpkg-deb -f "$Deb" Recommends) == *mecab-ipadic-utf8* ]] ||
+    fail "the package recommends: $(dpkg-deb -f "$Deb" Recommends)"
+fi
 if command -v lintian >/dev/null; then
   # (lintian says on standard error that root should not run it)
   lintian --fail-on error,warning "$Deb" >"$TMP/lintian.log" 2>/dev/null ||
