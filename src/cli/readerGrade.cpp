@@ -22,7 +22,7 @@ std::unique_ptr<words::Model> readerAnalyser(const Arguments& Args) {
   } catch (const words::AnalyserError& Error) {
     if (Args.Dictionary) throw UsageError{Error.Message};
     std::fprintf(stderr, "verdax %s: %s\n", Args.Command.c_str(),
-                 host::trf("%s; the readings are the dictionary's", {Error.Message}).c_str());
+                 host::trf("%s; the readings are KANJIDIC's, not the word's in its sentence", {Error.Message}).c_str());
     return nullptr;
   }
 }
