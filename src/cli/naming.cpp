@@ -61,7 +61,8 @@ static bool isDosName(std::string_view Word) {
          ((Word[0] >= 'A' && Word[0] <= 'Z') || (Word[0] >= 'a' && Word[0] <= 'z'));
 }
 
-std::string givenFile(host::Drives& Disk, const std::string& Word) {
+// The program's name of a word, looked up as givenFile has it.
+static std::string namedFile(host::Drives& Disk, const std::string& Word) {
   if (Word.empty())
     throw UsageError{host::tr("an empty name names no file")};
   if (isDosName(Word))
@@ -77,10 +78,22 @@ std::string givenFile(host::Drives& Disk, const std::string& Word) {
   return Name;
 }
 
+std::string givenFile(host::Drives& Disk, const std::string& Word) {
+  // A report written to the text it reads (report in.txt >> in.txt) would
+  // read itself back and grow until the disk is full: refused, as cat
+  // refuses it.
+  if (Word == "-" && host::isStandardOutput(Disk, "-"))
+    throw UsageError{host::tr("standard output is standard input, the text itself: write it elsewhere")};
+  std::string Name = namedFile(Disk, Word);
+  if (Word != "-" && host::isStandardOutput(Disk, Name))
+    throw UsageError{host::trf("standard output is %s, a text it reads: write it elsewhere", {Word})};
+  return Name;
+}
+
 std::string givenOutput(host::Drives& Disk, const std::string& Word) {
   if (Word == "-")
     throw UsageError{host::tr("OUT names a file to write; - is standard input")};
-  return givenFile(Disk, Word);
+  return namedFile(Disk, Word);
 }
 
 std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::string>& Words) {

@@ -17,7 +17,8 @@ host::Drives batchDrives(const Arguments& Args);
 /// a DOS name when it starts with a drive letter and a colon; standard input
 /// for "-"; else a host path relative to the working directory, as the shell
 /// takes it. The name is the word as given, so that headers and messages
-/// show it so.
+/// show it so. UsageError when standard output is that file: a report would
+/// read itself.
 std::string givenFile(host::Drives& Disk, const std::string& Word);
 /// The same for OUT; UsageError for "-".
 std::string givenOutput(host::Drives& Disk, const std::string& Word);

@@ -798,6 +798,20 @@ bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view 
   return resolvedPath(*PathA) == resolvedPath(*PathB);
 }
 
+bool isStandardOutput(const Drives& Disk, std::string_view DosName) {
+  struct stat Output, Input;
+  if (::fstat(STDOUT_FILENO, &Output) != 0 || !S_ISREG(Output.st_mode))
+    return false;
+  bool Known;
+  if (DosName == "-") {
+    Known = ::fstat(STDIN_FILENO, &Input) == 0;
+  } else {
+    std::optional<std::string> Path = mappedPath(Disk, DosName);
+    Known = Path && ::stat(Path->c_str(), &Input) == 0;
+  }
+  return Known && Input.st_dev == Output.st_dev && Input.st_ino == Output.st_ino;
+}
+
 void nameStandardInput(Drives& Disk, std::string Name) {
   for (const GivenName& Given : Disk.GivenNames)
     if (Given.Name == Name)

@@ -222,6 +222,10 @@ bool isDirectory(const Drives& Disk, std::string_view DosName);
 /// name is in its way.
 void makeDirectory(const Drives& Disk, std::string_view DosName);
 
+/// True when standard output is a regular file and the name leads to it
+/// (for "-" given as standard input: when standard input is that file too).
+bool isStandardOutput(const Drives& Disk, std::string_view DosName);
+
 /// True when both names lead to the same file (same device and inode, or the
 /// same resolved path for a file that does not exist yet). A name that cannot
 /// be mapped is the same as no other.

@@ -228,6 +228,27 @@ TEST(Names, EveryErrorNamesItsFileAndTheHostsReason) {
   EXPECT_FALSE(fs::exists(Dir.Path / "out.txt"));
 }
 
+// Standard output that is one of the texts read would feed the reading: it
+// is refused before anything is written, as cat refuses it.
+TEST(Names, StandardOutputThatIsATextReadIsRefused) {
+  testutil::TempDir Dir;
+  const std::string Text = sjis(withCrLf(Essay));
+  testutil::writeFile(Dir.Path / "in.txt", Text);
+  testutil::writeFile(Dir.Path / "keys.txt", sjis("図書館\r\n"));
+  for (const char* Line : {"$V report in.txt >>in.txt", "$V paragraphs essay.txt ./in.txt >>in.txt",
+                           "$V summary in.txt >>in.txt", "$V check in.txt >>in.txt", "$V count 本 in.txt >>in.txt",
+                           "$V count --keywords in.txt keys.txt >>in.txt", "$V endings - <in.txt >>in.txt",
+                           "$V endings <in.txt >>in.txt"}) {
+    SCOPED_TRACE(Line);
+    Outcome Got = runInDir(Dir.Path, Line);
+    EXPECT_EQ(Got.Status, 2);
+    EXPECT_NE(Got.Err.find(": standard output is "), std::string::npos) << Got.Err;
+    EXPECT_EQ(testutil::readFile(Dir.Path / "in.txt"), Text);
+  }
+  EXPECT_EQ(runInDir(Dir.Path, "$V report in.txt >>page.html").Status, 0);
+  EXPECT_EQ(runInDir(Dir.Path, "$V count --keywords keys.txt in.txt >/dev/null").Status, 0);
+}
+
 TEST(Names, MistypedCommandsAndUntouchedOutput) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
