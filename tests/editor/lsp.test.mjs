@@ -14,8 +14,8 @@ const Uri = 'file:///tmp/verdax-lsp-test/essay.txt';
 
 // A server with the library's connection on its pipes; the diagnostics it
 // publishes are kept, newest last.
-function startServer() {
-  const child = spawn(Verdax, ['lsp'], { stdio: ['pipe', 'pipe', 'pipe'] });
+function startServer(args = []) {
+  const child = spawn(Verdax, ['lsp', ...args], { stdio: ['pipe', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
@@ -324,7 +324,12 @@ function peakMemory(pid) {
 const sanitized = process.env.VERDAX_SANITIZED ? "the sanitizers' shadow memory and speed are not the program's" : false;
 
 test('a document of 100 MB is checked, and its changes take no more memory', { timeout: 120000, skip: sanitized }, async () => {
-  const server = startServer();
+  // The character rules only: this measures the server's own memory and
+  // time, not the word analyser's (its lattice over 100 MB takes a while).
+  const dir = mkdtempSync(join(tmpdir(), 'verdax-lsp-'));
+  const config = join(dir, 'characters.toml');
+  writeFileSync(config, '[check]\nrules = ["length", "style", "commas", "kanji-run", "same-ending", "halfwidth-kana", "brackets", "mixed-marks", "period"]\n');
+  const server = startServer(['--config', config]);
   await initialized(server);
   const paragraph = 'わたしは毎日学校へ行きます。' + 'とても'.repeat(40) + '長い文です。先生が来た。\n';
   const text = paragraph.repeat(Math.ceil(100e6 / Buffer.byteLength(paragraph)));
