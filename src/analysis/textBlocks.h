@@ -14,8 +14,8 @@
 #include "host/files.h"
 #include "output/echo.h"
 #include "text/blockScan.h"
-#include "text/runTimeError.h"
 #include "text/reusedBuffer.h"
+#include "text/runTimeError.h"
 
 #include <cstddef>
 #include <cstdint>
