@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,15 +31,13 @@ std::vector<std::string> search(console::Console& C, const std::string& Pattern)
 
 TEST(InitDrives, DefaultsAndTheEnvironment) {
   testutil::TempDir Dir;
-  ::setenv("HOME", "/tmp/", 1);
-  ::setenv("VERDAX_DRIVE_C", Dir.Path.c_str(), 1);
-  ::setenv("VERDAX_DRIVE_Q", "relative", 1);
-  ::setenv("VERDAX_DRIVE_B", "", 1);
+  const testutil::ScopedEnv Home("HOME", "/tmp/");
   host::Drives Disk;
-  host::initDrives(Disk);
-  ::unsetenv("VERDAX_DRIVE_C");
-  ::unsetenv("VERDAX_DRIVE_Q");
-  ::unsetenv("VERDAX_DRIVE_B");
+  {
+    const testutil::ScopedEnv C("VERDAX_DRIVE_C", Dir.Path.c_str()), Q("VERDAX_DRIVE_Q", "relative"),
+        B("VERDAX_DRIVE_B", "");
+    host::initDrives(Disk);
+  }
   EXPECT_EQ(Disk.Roots[0], "/tmp");
   EXPECT_EQ(Disk.Roots[1], "");  // an empty setting takes the drive away
   EXPECT_EQ(Disk.Roots[2], Dir.Path.string());

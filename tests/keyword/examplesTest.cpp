@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -36,12 +34,8 @@ Lines linesOf(const std::string& Bytes) {
 
 // Headers dated by SOURCE_DATE_EPOCH, in UTC.
 struct FixedClock : ::testing::Test {
-  void SetUp() override {
-    setenv("SOURCE_DATE_EPOCH", "797225130", 1); // 1995-04-07 03:25:30 UTC
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override { unsetenv("SOURCE_DATE_EPOCH"); }
+  const testutil::ScopedEnv Epoch{"SOURCE_DATE_EPOCH", "797225130"};  // 1995-04-07 03:25:30 UTC
+  const testutil::ScopedEnv Zone{"TZ", "UTC"};
 };
 
 struct Listing {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -108,29 +107,26 @@ TEST(Environment, BeatsTheFileAndIsBeatenByAnOption) {
   settings::Settings File;
   File.GradeTable = kanji::GradeTableKind::Year2020;
   File.Encoding = text::EncodingChoice::Utf8;
-  ::unsetenv("VERDAX_GRADE_TABLE");
-  ::unsetenv("VERDAX_ENCODING");
+  testutil::ScopedEnv Table("VERDAX_GRADE_TABLE", nullptr), Encoding("VERDAX_ENCODING", nullptr);
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, {}), kanji::GradeTableKind::Year1989);
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year2020);
   EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), text::EncodingChoice::Utf8);
-  ::setenv("VERDAX_GRADE_TABLE", "", 1);
-  ::setenv("VERDAX_ENCODING", "", 1);
+  Table.set("");
+  Encoding.set("");
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year2020);
   EXPECT_EQ(settings::chosenEncoding(std::nullopt, {}), text::EncodingChoice::Auto);
-  ::setenv("VERDAX_GRADE_TABLE", "1989", 1);
-  ::setenv("VERDAX_ENCODING", "sjis", 1);
+  Table.set("1989");
+  Encoding.set("sjis");
   EXPECT_EQ(settings::chosenGradeTable(std::nullopt, File), kanji::GradeTableKind::Year1989);
   EXPECT_EQ(settings::chosenGradeTable(kanji::GradeTableKind::Year2020, File), kanji::GradeTableKind::Year2020);
   EXPECT_EQ(settings::chosenEncoding(std::nullopt, File), text::EncodingChoice::ShiftJis);
-  ::setenv("VERDAX_GRADE_TABLE", "x", 1);
+  Table.set("x");
   try {
     settings::chosenGradeTable(std::nullopt, File);
     ADD_FAILURE() << "no error";
   } catch (const settings::SettingsError& Error) {
     EXPECT_EQ(Error.what(), "VERDAX_GRADE_TABLE takes 1989 or 2020, not x");
   }
-  ::unsetenv("VERDAX_GRADE_TABLE");
-  ::unsetenv("VERDAX_ENCODING");
 }
 
 } // namespace
