@@ -4,6 +4,7 @@
 // cell redraws it and a change that shows no difference sends nothing.
 #include "console/render.h"
 
+#include "text/sjis.h"
 #include "text/textForm.h"
 #include "text/utf8.h"
 
@@ -36,6 +37,8 @@ struct Look {
 static char32_t pairGlyph(unsigned char Lead, unsigned char Trail) {
   if (text::isForeignCode(Lead, Trail))
     return 0x3013;  // a character without a Shift-JIS form shows as 〓
+  if (!text::isLeadByte(Lead))
+    return Replacement;  // no pair: the table's first row holds the one-byte codes
   const char32_t Character = text::cp932Character(static_cast<unsigned>(Lead << 8 | Trail));
   return Character >= 0xA0 && Character < 0x10000 ? Character : Replacement;
 }
