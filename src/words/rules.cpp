@@ -72,10 +72,26 @@ bool inSetPhrase(std::string_view Text, const std::vector<Word>& Words, std::siz
   return false;
 }
 
+// True at the 読点 after the て of a clause (読んで、書いた): the clauses of
+// a sentence joined so are read each on its own, but for the topic's は.
+bool endsTeClause(const std::vector<Word>& Words, std::size_t I) {
+  if (I == 0 || Words[I].Pos1 != "読点") return false;
+  const Word& Before = Words[I - 1];
+  return Before.Pos == "助詞" && Before.Pos1 == "接続助詞" && (Before.Surface == "て" || Before.Surface == "で");
+}
+
 void doubledParticle(std::string_view Text, const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
   for (std::size_t J = 1; J < Words.size(); ++J) {
     if (!isWatchedParticle(Words[J]) || inSetPhrase(Text, Words, J)) continue;
-    for (std::size_t I = 0; I < J; ++I) {
+    // The first word of the clause of J, for a particle other than は.
+    std::size_t From = 0;
+    if (Words[J].Surface != "は")
+      for (std::size_t K = J; K-- > 1;)
+        if (endsTeClause(Words, K)) {
+          From = K + 1;
+          break;
+        }
+    for (std::size_t I = From; I < J; ++I) {
       const Word& A = Words[I];
       const Word& B = Words[J];
       if (A.Quote != B.Quote || A.Surface != B.Surface || A.Pos1 != B.Pos1 || !isWatchedParticle(A) ||
@@ -219,8 +235,18 @@ void doubleNegative(std::string_view Text, const std::vector<Word>& Words, std::
           break;
         }
     if (!Found) continue;
-    const std::string Phrase(Text.substr(W.Offset, Rest.data() + Length - (Text.data() + W.Offset)));
-    Out.push_back(finding(WordRule::DoubleNegative, W, "二重否定です（「" + Phrase + "…」）", Phrase));
+    // The phrase to the end of its second negation: ないわけではない,
+    // ないことはありません, ないとは限らない.
+    std::size_t End = static_cast<std::size_t>(Rest.data() - Text.data()) + Length;
+    std::size_t K = I + 1;
+    for (; K < Words.size() && Words[K].Offset < End; ++K)
+      End = std::max(End, Words[K].Offset + Words[K].Surface.size());
+    for (; K < Words.size() && Words[K].Offset == End && Words[K].Pos == "助動詞" &&
+           (Words[K].Base == "ます" || Words[K].Base == "ん" || Words[K].Base == "ない");
+         ++K)
+      End += Words[K].Surface.size();
+    const std::string Phrase(Text.substr(W.Offset, End - W.Offset));
+    Out.push_back(finding(WordRule::DoubleNegative, W, "二重否定です（「" + Phrase + "」）", Phrase));
   }
 }
 

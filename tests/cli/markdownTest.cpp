@@ -1,7 +1,6 @@
 // Markdown texts through the real program: check, summary and report read
 // their prose alone, and the findings stand at their places in the source.
 #include "testutil.h"
-#include "words/words.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +56,11 @@ TEST(Markdown, CheckFindsWhatThePlainProseHasAtItsPlacesInTheSource) {
   EXPECT_EQ(Md.Err, "");
   EXPECT_EQ(withoutPlaces(Md.Out), withoutPlaces(Txt.Out));
   // Nothing from the code block, the inline code or the link's target.
-  // The word rules' too, where the word analyser is.
   EXPECT_EQ(Md.Out,
-            std::string("essay.md:8:12: 文体が混じっています（「だ」は常体、本文は敬体） [style]\n"
-                        "essay.md:10:3: 半角カタカナ「ﾃﾆｽ」は全角の「テニス」にします [halfwidth-kana]\n") +
-                (words::analyserBuilt() ? "essay.md:17:29: 助詞「に」が一文に二度使われています [doubled-particle]\n" : "") +
-                "essay.md:17:33: 読点が4つあります（上限3つ） [commas]\n"
-                "essay.md:18:7: 句点に「．」と「。」が混じっています（「。」にそろえます：「．」1回、「。」5回） [mixed-marks]\n");
+            "essay.md:8:12: 文体が混じっています（「だ」は常体、本文は敬体） [style]\n"
+            "essay.md:10:3: 半角カタカナ「ﾃﾆｽ」は全角の「テニス」にします [halfwidth-kana]\n"
+            "essay.md:17:33: 読点が4つあります（上限3つ） [commas]\n"
+            "essay.md:18:7: 句点に「．」と「。」が混じっています（「。」にそろえます：「．」1回、「。」5回） [mixed-marks]\n");
   // The same columns as bytes and as UTF-16 units, as editors count them.
   const Outcome Bytes = runInDir(Dir, "$V check --rules all --columns bytes --format json essay.md");
   EXPECT_NE(Bytes.Out.find("\"line\": 18,\n    \"column\": 15,"), std::string::npos) << Bytes.Out;

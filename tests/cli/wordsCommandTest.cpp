@@ -149,7 +149,7 @@ TEST(CheckWords, FindingsStandInOrderAmongTheOthersInEveryEncoding) {
       "F:3:11: 前の文と同じ接続詞「しかし」で始まっています [doubled-conjunction]\n"
       "F:3:24: 「は」が続けて二度書かれています [repeated-word]\n"
       "F:4:4: 「することができ」は「でき」で足ります [redundant]\n"
-      "F:4:15: 二重否定です（「ないわけではな…」） [double-negative]\n";
+      "F:4:15: 二重否定です（「ないわけではない」） [double-negative]\n";
   for (const char* Name : {"sjis.txt", "utf8.txt", "utf16.txt"}) {
     for (const char* Jobs : {"1", "8"}) {
       const auto R = runInDir(Dir, std::string("$V check -j ") + Jobs + " --style none " + Name);

@@ -54,6 +54,8 @@ const Case Cases[] = {
     {R::DoubledParticle, "練習は大変だが、苦しくはありません。", ""},
     {R::DoubledParticle, "夏休みに、家族と一緒に出かけた。", ""},  // 一緒に
     {R::DoubledParticle, "友に会うために出かけた。", ""},     // ために
+    {R::DoubledParticle, "本を読んで、感想を書いた。", ""},   // clauses joined by て、
+    {R::DoubledParticle, "私は本を読んで、私は泣いた。", "10:は"},  // but for the topic
     {R::RaDropping, "朝早く起きれる。", "4:起きれる"},
     {R::RaDropping, "この服は着れない。", "5:着れ"},
     {R::RaDropping, "明日は来れる。", "4:来れる"},
@@ -72,16 +74,17 @@ const Case Cases[] = {
     {R::DoubledGa, "雨だったが、出かけた。", ""},
     {R::DoubledGa, "私が彼が好きだ。", ""},                   // が of the subject
     {R::Redundant, "毎日勉強することができる。", "5:することができる"},
-    {R::Redundant, "それは正しいであると言える。", ""},  // で is the copula's; matched on base forms below
+    {R::Redundant, "それは正しいであると言える。", "7:であると言える"},  // で is the copula だ
+    {R::Redundant, "水はきれいであるといえる。", "6:であるといえる"},
     {R::Redundant, "彼が来たということを知った。", "5:ということ"},
     {R::Redundant, "会議において決めた。", "3:において"},
     {R::Redundant, "頭痛が痛い。", "1:頭痛が痛い"},
     {R::Redundant, "まず最初に手を洗う。", "1:まず最初に"},
     {R::Redundant, "泳げる。", ""},
-    {R::DoubleNegative, "行かないわけではない。", "3:ないわけではな"},
-    {R::DoubleNegative, "分からなくもない。", "4:なくもな"},
-    {R::DoubleNegative, "できないことはありません。", "3:ないことはあり"},
-    {R::DoubleNegative, "雨が降らないとは限らない。", "5:ないとは限らな"},
+    {R::DoubleNegative, "行かないわけではない。", "3:ないわけではない"},
+    {R::DoubleNegative, "分からなくもない。", "4:なくもない"},
+    {R::DoubleNegative, "できないことはありません。", "3:ないことはありません"},
+    {R::DoubleNegative, "雨が降らないとは限らない。", "5:ないとは限らない"},
     {R::DoubleNegative, "行かない。", ""},
     {R::DoubleNegative, "時間がないので行かない。", ""},
     {R::WeakPhrase, "明日は雨かもしれない。", "5:かもしれ"},
