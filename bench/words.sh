@@ -30,12 +30,14 @@ anonymous() {
 }
 
 measure "mecab (UTF-8 text, to /dev/null)" sh -c 'mecab < "$1" > /dev/null' sh "$Utf8"
+# check: status 1 when it finds something, which is no failure here.
+check() { measure "$1" sh -c 'V=$1; shift; "$V" check "$@"; [ $? -le 1 ]' sh "$Verdax" "${@:2}"; }
 for Jobs in 1 4 8 15; do
-  measure "check word rules -j $Jobs" "$Verdax" check --rules "$Rules" -j "$Jobs" "$Big"
+  check "check word rules -j $Jobs" --rules "$Rules" -j "$Jobs" "$Big"
 done
 echo "  findings: $(wc -l < "$Work/out")"
-measure "check word rules -j 1 (UTF-8 text)" "$Verdax" check --rules "$Rules" -j 1 "$Utf8"
-measure "check, every default rule -j 15" "$Verdax" check -j 15 "$Big"
+check "check word rules -j 1 (UTF-8 text)" --rules "$Rules" -j 1 "$Utf8"
+check "check, every default rule -j 15" -j 15 "$Big"
 measure "words -j 1" "$Verdax" words -j 1 "$Big"
 measure "words -j 15" "$Verdax" words -j 15 "$Big"
 echo "  words listed: $(wc -l < "$Work/out")"

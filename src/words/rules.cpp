@@ -51,9 +51,9 @@ std::string_view parallelTail(std::string_view Text, const std::vector<Word>& Wo
 }
 
 // The particles that belong to a set phrase rather than to the sentence's
-// frame: the は of a negation (ではない, 苦しくはありません), the に of an
-// adverb made of a noun (一緒に, 最後に) or of a conjunctive phrase (ために,
-// うちに).
+// frame: the は of a negation (ではない, 苦しくはありません), the が of
+// ことができる, the に of an adverb made of a noun (一緒に, 最後に) or of a
+// conjunctive phrase (ために, うちに).
 bool inSetPhrase(std::string_view Text, const std::vector<Word>& Words, std::size_t I) {
   const Word& W = Words[I];
   if (W.Surface == "は") {
@@ -61,6 +61,10 @@ bool inSetPhrase(std::string_view Text, const std::vector<Word>& Words, std::siz
     for (std::string_view Negative : {"ない", "なかっ", "なく", "なけれ", "ありませ", "あるまい"})
       if (After.starts_with(Negative)) return true;
   }
+  // The が of ことができる, a form of the potential.
+  if (W.Surface == "が" && I > 0 && I + 1 < Words.size() && Words[I - 1].Base == "こと" &&
+      Words[I + 1].Base == "できる")
+    return true;
   if (W.Surface == "に" && I > 0) {
     const Word& Before = Words[I - 1];
     if (Before.Pos == "名詞" && Before.Pos1 == "非自立") return true;
@@ -78,6 +82,19 @@ bool endsTeClause(const std::vector<Word>& Words, std::size_t I) {
   if (I == 0 || Words[I].Pos1 != "読点") return false;
   const Word& Before = Words[I - 1];
   return Before.Pos == "助詞" && Before.Pos1 == "接続助詞" && (Before.Surface == "て" || Before.Surface == "で");
+}
+
+// True when an adversative joins the clauses of the words I and J: the は of
+// each is the contrast itself (練習では落としたが、本番では落とさなかった).
+bool contrasted(const std::vector<Word>& Words, std::size_t I, std::size_t J) {
+  for (std::size_t K = I + 1; K < J; ++K) {
+    const Word& W = Words[K];
+    if (W.Pos == "助詞" && W.Pos1 == "接続助詞" &&
+        (W.Surface == "が" || W.Surface == "けれど" || W.Surface == "けれども" || W.Surface == "けど" ||
+         W.Surface == "のに" || W.Surface == "ものの"))
+      return true;
+  }
+  return false;
 }
 
 void doubledParticle(std::string_view Text, const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
@@ -99,6 +116,7 @@ void doubledParticle(std::string_view Text, const std::vector<Word>& Words, std:
         continue;
       // A particle right after itself is repeated-word's.
       if (I + 1 == J) continue;
+      if (B.Surface == "は" && contrasted(Words, I, J)) continue;
       const std::string_view Tail = parallelTail(Text, Words, I);
       if (!Tail.empty() && Tail == parallelTail(Text, Words, J)) continue;
       Out.push_back(finding(WordRule::DoubledParticle, B,

@@ -56,6 +56,8 @@ const Case Cases[] = {
     {R::DoubledParticle, "友に会うために出かけた。", ""},     // ために
     {R::DoubledParticle, "本を読んで、感想を書いた。", ""},   // clauses joined by て、
     {R::DoubledParticle, "私は本を読んで、私は泣いた。", "10:は"},  // but for the topic
+    {R::DoubledParticle, "練習では落としたが、本番では落とさなかった。", ""},  // は of a contrast
+    {R::DoubledParticle, "本が読めるし、字を書くことができる。", ""},  // ことができる
     {R::RaDropping, "朝早く起きれる。", "4:起きれる"},
     {R::RaDropping, "この服は着れない。", "5:着れ"},
     {R::RaDropping, "明日は来れる。", "4:来れる"},
