@@ -258,6 +258,7 @@ struct Walker {
     if (KanaLength) endKanaRun();
   }
   void endLine();
+  std::size_t closingOf(int Opening, std::size_t From, long long& Column) const;
   // Takes the characters from Pos on that Wanted says are alike and need
   // nothing but their count (each a lead byte and a good trail byte), and
   // gives where they end.
@@ -591,7 +592,9 @@ void Walker::endLine() {
         note({Column, RuleKind::Length, Characters, Options.MaxLength});
 
   // Text after the last terminator, past the brackets that close and the
-  // blanks that follow it.
+  // blanks that follow it, and past quotations that close in the line: a
+  // speech after the narration (…と言った。「行こう」) is a sentence of its own,
+  // its 」 standing for the 。.
   if (on(RuleKind::Period) && Terminated && !QuotationLine && !Heading) {
     long long Column = LastTerminator.Column;
     std::size_t Length = 0;
@@ -601,10 +604,35 @@ void Walker::endLine() {
       if (isBlank(Code) || (isBracket(Code) && !isOpening(Code)) ||
           analysis::isTerminatorPair(Code >> 8, Code & 0xFF))
         continue;
+      if (isQuotation(Code)) {
+        const std::size_t Close = closingOf(Code, Pos + Length, Column);
+        if (Close != std::string_view::npos) {
+          Pos = Close, Length = 2;
+          continue;
+        }
+      }
       note({Column, RuleKind::Period, 0, 0, 0, static_cast<std::uint32_t>(Pos)});
       break;
     }
   }
+}
+
+// Where the bracket that closes the one opened by Opening stands, looking
+// from From on in the line, brackets of the same pair nested within it;
+// npos when none does. Column is moved on to the closing bracket's.
+std::size_t Walker::closingOf(int Opening, std::size_t From, long long& Column) const {
+  long long Depth = 1, Columns = 0;
+  std::size_t Length = 0;
+  for (std::size_t Pos = From; Pos < Line.size(); Pos += Length) {
+    const int Code = codeAt(Line, Pos, Length);
+    ++Columns;
+    if (Code == Opening) ++Depth;
+    if (Code == Opening + 1 && --Depth == 0) {
+      Column += Columns;
+      return Pos;
+    }
+  }
+  return std::string_view::npos;
 }
 
 // Reads the text's lines into a walker; the errors that a line shows are

@@ -96,6 +96,10 @@ TEST(CheckRules, EachRuleOnItsTexts) {
       {RuleKind::Period, "「行こう。」\n楽しかった。」　\n", {}},
       {RuleKind::Period, "彼は「行く。」と言った\n", {}},  // its only terminator is quoted
       {RuleKind::Period, "雨だ。彼は「行く。」と言った\n", {"1:4 句点のない文で行が終わっています（文末に「。」を打ちます）"}},
+      // a speech after the narration is a sentence of its own; text after it is not
+      {RuleKind::Period, "母は言った。「早く寝なさい。」\n朝だ。「起きて」「はい『今』」\n", {}},
+      {RuleKind::Period, "朝だ。「起きて」と母が言った\n朝だ。「起きて\n", {"1:9 句点のない文で行が終わっています（文末に「。」を打ちます）",
+                                                               "2:4 句点のない文で行が終わっています（文末に「。」を打ちます）"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(figures::ruleName(C.Rule)) + ": " + C.Text);
