@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 namespace figures {
@@ -133,11 +134,10 @@ struct Sentence {
 };
 
 constexpr std::size_t DeepestQuotation = 8;  // deeper ones share the last depth
-constexpr std::size_t Remembered = 16;       // characters kept for an ending (a power of two)
 
-// What the first byte of a character says of it, for the walk's fast paths;
-// Mark is every character that opens with 0x81 (marks, brackets, the
-// full-width space, 々), and Other the rest of the one-byte characters.
+// What the first byte of a character says of it; Mark is every character
+// that opens with 0x81 (marks, brackets, the full-width space, 々), and Other
+// the rest of the one-byte characters.
 enum class LeadKind : unsigned char { Text, Space, Tab, HalfKana, Voicing, Other, Kana, Kanji, Mark };  // two bytes from Kana on
 constexpr std::array<LeadKind, 256> LeadKinds = [] {
   std::array<LeadKind, 256> Kinds{};
@@ -178,13 +178,27 @@ static int codeAt(std::string_view Line, std::size_t Pos, std::size_t& Length) {
   return Lead;
 }
 
-// The walk of a text's lines; Tally alone counts, without findings.
+// What the scan of a line tells of each 64 bytes of it (bit I for byte I).
+struct LineBlock {
+  std::uint64_t Starts;     // the byte begins a character
+  std::uint64_t Leads;      // ... of two bytes (not a lead byte that ends the line)
+  std::uint64_t Marks;      // ... whose lead byte is 0x81
+  std::uint64_t HighLeads;  // ... whose lead byte is 0x88 or more (the kanji among them)
+  long long Before;         // characters of the line before the block
+};
+
+// The walk of a text's lines; Tally alone counts, without findings. A line
+// is scanned a block at a time first; the walk then takes one by one only the
+// characters a rule looks at (the marks, the one-byte characters, and with
+// the grade rule the kanji): the others, kana and kanji, are counted in runs
+// between them, and the runs of kanji are found from the blocks' bits.
 struct Walker {
   const CheckOptions& Options;
   bool Tally;
   TextTally Counts;
   analysis::Style Keep = analysis::Style::Other;
   const kanji::PairGrades* Pairs = nullptr;
+  bool LowKanjiFree = true;         // the grades need only the pairs of lead byte 0x88 on
   int MinorMaru = 0, MinorTen = 0;  // the mark of each pair to find, 0 for none
   int MajorMaru = 0, MajorTen = 0;
   bool Runs = false;                // kanji-run or halfwidth-kana is on
@@ -209,11 +223,13 @@ struct Walker {
   unsigned Waiting = 0;         // the depths whose sentence waits for its first counted character
   long long Counted = 0;        // counted characters of the line so far
   std::vector<std::pair<long long, long long>> Spans;  // the line's sentences: column, characters
-  std::array<std::uint32_t, Remembered> LastPlaces{};  // where the last characters start
+  std::vector<LineBlock> Blocks;      // the line's scan
+  std::vector<std::uint64_t> Repeats;  // the 々 of each block, for the runs of kanji
   std::size_t MetCount = 0;     // characters of the line so far, the column of the last
-  Met KanjiStart, KanaStart;
-  long long KanjiLength = 0, KanaLength = 0;
-  std::uint32_t KanaEnd = 0, KanjiEnd = 0;
+  std::size_t Current = 0;      // where the last character met starts
+  Met KanaStart;
+  long long KanaLength = 0;
+  std::uint32_t KanaEnd = 0;
   bool OpenText = false;         // text outside every quotation, not a mark or a blank
   long long Terminated = 0;      // sentences ended outside quotations
   Met LastTerminator;            // the last of them
@@ -229,6 +245,9 @@ struct Walker {
   void note(const Noted& N) { Notes.push_back(N); }
 
   void walkLine(std::string_view Text, long long Number);
+  void scanLine();
+  void character(std::size_t Place, std::size_t Column);
+  void among(std::size_t First, std::size_t Last);
   void mark(const Met& C);
   void beginSentence(std::size_t Depth) {
     Sentences[Depth] = {0, Counted, 0, 0};
@@ -241,7 +260,6 @@ struct Walker {
       for (; Waiting; Waiting &= Waiting - 1)
         Sentences[static_cast<std::size_t>(std::countr_zero(Waiting))].Column = Column;
   }
-  void remember(std::uint32_t Place) { LastPlaces[MetCount++ % Remembered] = Place; }
   // A two-byte character above the grade allowed (the table is there only
   // when the grade rule runs, in the second walk).
   void grade(const Met& C) {
@@ -251,46 +269,31 @@ struct Walker {
   }
   void endInner(std::size_t Depth);
   void endSentence(const Met& Terminator);
-  void endKanjiRun();
+  void findKanjiRuns();
+  void kanjiRun(std::size_t From, std::size_t To);
   void endKanaRun();
-  void endRuns() {
-    if (KanjiLength) endKanjiRun();
-    if (KanaLength) endKanaRun();
-  }
   void endLine();
   std::size_t closingOf(int Opening, std::size_t From, long long& Column) const;
-  // Takes the characters from Pos on that Wanted says are alike and need
-  // nothing but their count (each a lead byte and a good trail byte), and
-  // gives where they end.
-  template <typename Wanted>
-  std::size_t skipAlike(const unsigned char* Bytes, std::size_t Pos, std::size_t Size, Wanted Alike) {
-    std::size_t End = Pos;
-    while (End + 1 < Size && Alike(Bytes[End], Bytes[End + 1]) && !isBadTrail(Bytes[End + 1]))
-      End += 2;
-    const std::size_t Taken = (End - Pos) / 2;
-    Counted += static_cast<long long>(Taken);
-    for (std::size_t I = Taken > Remembered ? Taken - Remembered : 0; I < Taken; ++I)
-      LastPlaces[(MetCount + I) % Remembered] = static_cast<std::uint32_t>(Pos + 2 * I);
-    MetCount += Taken;
-    return End;
+  // Where the character before the one at Place starts (there is one).
+  std::size_t startBefore(std::size_t Place) const {
+    std::size_t B = Place / text::ScanBlockBytes;
+    std::uint64_t Bits = Blocks[B].Starts & ((std::uint64_t{1} << (Place % text::ScanBlockBytes)) - 1);
+    while (!Bits) Bits = Blocks[--B].Starts;
+    return B * text::ScanBlockBytes + 63 - static_cast<std::size_t>(std::countl_zero(Bits));
   }
-  std::size_t skipKana(const unsigned char* Bytes, std::size_t Pos, std::size_t Size) {
-    return skipAlike(Bytes, Pos, Size, [](unsigned char Lead, unsigned char) { return Lead >= 0x82 && Lead <= 0x87; });
+  // The column of the character at Place.
+  std::size_t columnAt(std::size_t Place) const {
+    const LineBlock& Block = Blocks[Place / text::ScanBlockBytes];
+    const std::uint64_t Below = (std::uint64_t{1} << (Place % text::ScanBlockBytes)) - 1;
+    return static_cast<std::size_t>(Block.Before + text::countBits(Block.Starts & Below)) + 1;
   }
-  std::size_t skipKanji(const unsigned char* Bytes, std::size_t Pos, std::size_t Size) {
-    const std::size_t End = skipAlike(Bytes, Pos, Size, [](unsigned char Lead, unsigned char Trail) {
-      return (Lead >= 0x89 && Lead <= 0x9F) || (Lead == 0x88 && Trail >= 0x9F) || (Lead >= 0xE0 && Lead <= 0xEA);
-    });
-    KanjiLength += static_cast<long long>((End - Pos) / 2);
-    return End;
-  }
-
   // The character so many steps before the last one met.
   Met back(std::size_t Steps) const {
-    const std::size_t Index = MetCount - 1 - Steps;
-    const std::uint32_t Place = LastPlaces[Index % Remembered];
+    std::size_t Place = Current;
+    for (std::size_t I = 0; I < Steps; ++I) Place = startBefore(Place);
     std::size_t Length = 0;
-    return {Place, static_cast<std::uint32_t>(Index + 1), codeAt(Line, Place, Length)};
+    return {static_cast<std::uint32_t>(Place), static_cast<std::uint32_t>(MetCount - Steps),
+            codeAt(Line, Place, Length)};
   }
 };
 
@@ -307,80 +310,142 @@ void Walker::walkLine(std::string_view Text, long long Number) {
   beginSentence(0);
   Spans.clear();
   MetCount = 0;
-  KanjiLength = KanaLength = 0;
+  KanaLength = 0;
   OpenText = HasText = LoneLead = false;
   Terminated = 0;
-  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
-  const std::size_t Size = Text.size();
-  for (std::size_t Pos = 0; Pos < Size;) {
-    const unsigned char Lead = Bytes[Pos];
-    LeadKind Kind = LeadKinds[Lead];
-    const auto Place = static_cast<std::uint32_t>(Pos);
-    const auto Column = static_cast<std::uint32_t>(MetCount + 1);
-    int Code = Lead;
-    if (Kind >= LeadKind::Kana) {
-      if (Pos + 1 < Size) [[likely]] {
-        Code = Lead << 8 | Bytes[Pos + 1];
-        if (Tally && isBadTrail(Bytes[Pos + 1])) Counts.BrokenPair = true;
-        Pos += 2;
-      } else {  // a lead byte that ends the line is a character of its own
-        Kind = LeadKind::Other;
-        LoneLead = true;
-        Pos += 1;
-      }
-    } else {
-      Pos += 1;
+  scanLine();
+  const bool KanjiRuns = on(RuleKind::KanjiRun);
+  if (KanjiRuns) Repeats.assign(Blocks.size(), 0);
+  for (std::size_t B = 0; B < Blocks.size(); ++B) {
+    const LineBlock& Block = Blocks[B];
+    // The tally needs only the marks: the terminators and brackets.
+    std::uint64_t Wanted = Block.Marks;
+    if (!Tally) Wanted |= Block.Starts & ~Block.Leads;
+    if (Pairs) Wanted |= LowKanjiFree ? Block.HighLeads : Block.Leads;
+    for (; Wanted; Wanted &= Wanted - 1) {
+      const auto Bit = static_cast<std::size_t>(std::countr_zero(Wanted));
+      const auto Column = static_cast<std::size_t>(Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1))) + 1;
+      if (!Tally && Column > MetCount + 1) among(MetCount + 1, Column - 1);
+      character(B * text::ScanBlockBytes + Bit, Column);
     }
-    remember(Place);
-    switch (Kind) {
-    case LeadKind::Kana:  // the most of a text: kana, and symbols that no rule looks at
-      if (Pairs) grade({Place, Column, Code});
-      [[fallthrough]];
-    case LeadKind::Text:
-    case LeadKind::Other:
-      counted(Column);
-      if (Runs) endRuns();
-      HasText = true;
-      OpenText |= Quotations == 0;
-      // The kana after it, as many as there are, taken together: nothing
-      // but their count matters.
-      if (Kind == LeadKind::Kana && !Pairs) Pos = skipKana(Bytes, Pos, Size);
-      continue;
-    case LeadKind::Kanji:
-      counted(Column);
-      HasText = true;
-      OpenText |= Quotations == 0;
-      if (Pairs) grade({Place, Column, Code});
-      if (!Runs) continue;
-      if (KanaLength) endKanaRun();
-      if (Code < 0x889F) {  // no kanji below them
-        if (KanjiLength) endKanjiRun();
-      } else {
-        if (KanjiLength++ == 0) KanjiStart = {Place, Column, Code};
-        if (!Pairs) Pos = skipKanji(Bytes, Pos, Size);
-      }
-      KanjiEnd = static_cast<std::uint32_t>(Pos);
-      continue;
-    case LeadKind::HalfKana:
-    case LeadKind::Voicing:
-      if (Kind == LeadKind::HalfKana) counted(Column);
-      HasText = true;
-      OpenText |= Quotations == 0;
-      if (!Runs) continue;
-      if (KanjiLength) endKanjiRun();
-      if (KanaLength++ == 0) KanaStart = {Place, Column, Code};
-      KanaEnd = Place + 1;
-      continue;
-    case LeadKind::Space:
-    case LeadKind::Tab:
-      if (Kind == LeadKind::Tab) counted(Column);
-      if (Runs) endRuns();
-      continue;
-    case LeadKind::Mark: break;
-    }
-    mark({Place, Column, Code});
   }
+  if (!Blocks.empty() && !Tally) {
+    const auto Characters = static_cast<std::size_t>(Blocks.back().Before + text::countBits(Blocks.back().Starts));
+    if (Characters > MetCount) among(MetCount + 1, Characters);
+  }
+  if (KanjiRuns) findKanjiRuns();
   endLine();
+}
+
+// Scans the line into Blocks, the last block from a copy padded with NULs.
+// A lead byte that ends the line is a character of its own (LoneLead); in
+// the tally, a lead byte followed by a byte that cannot be its trail is
+// error 5.
+void Walker::scanLine() {
+  constexpr std::size_t Width = text::ScanBlockBytes;
+  const std::size_t Count = (Line.size() + Width - 1) / Width;
+  Blocks.resize(Count);
+  if (Count == 0) return;
+  const text::ScanKind Kind = text::activeScanKind();
+  const auto* Data = reinterpret_cast<const unsigned char*>(Line.data());
+  const std::size_t Whole = Line.size() / Width;
+  const unsigned Wants = text::ScanKanji;
+  text::ScanCarry Carry;
+  std::uint64_t PairCarry = 0;
+  std::array<text::BlockMasks, 16> Masks;
+  std::array<std::uint64_t, 16> Eighty;
+  std::array<unsigned char, Width> Last{};
+  std::uint64_t BadAfterLead = 0, PreviousLeads = 0;
+  long long Before = 0;
+  for (std::size_t B = 0; B < Count; B += Masks.size()) {
+    const std::size_t Now = std::min(Masks.size(), Count - B);
+    const std::size_t Full = B + Now <= Whole ? Now : Whole - B;
+    if (Full) {
+      text::scanBlocks(Kind, Data + B * Width, Full, Wants, Carry, Masks.data());
+      text::markPairs(Kind, Data + B * Width, Full, -1, 0x81, PairCarry, Eighty.data());
+    }
+    if (Full < Now) {  // the line's last bytes
+      const std::size_t Rest = Line.size() - Whole * Width;
+      std::memcpy(Last.data(), Data + Whole * Width, Rest);
+      text::scanBlocks(Kind, Last.data(), 1, Wants, Carry, &Masks[Full]);
+      text::markPairs(Kind, Last.data(), 1, -1, 0x81, PairCarry, &Eighty[Full]);
+      const std::uint64_t In = ~std::uint64_t{0} >> (Width - Rest);
+      text::BlockMasks& M = Masks[Full];
+      M.Starts &= In, M.Leads &= In, M.HighLeads &= In, M.BadTrails &= In;
+    }
+    if (B + Now == Count) {  // a lead byte that ends the line
+      text::BlockMasks& M = Masks[Now - 1];
+      const std::uint64_t End = std::uint64_t{1} << ((Line.size() - 1) % Width);
+      if (M.Leads & End) {
+        LoneLead = true;
+        M.Leads &= ~End, M.HighLeads &= ~End, Eighty[Now - 1] &= ~End;
+      }
+    }
+    for (std::size_t I = 0; I < Now; ++I) {
+      const text::BlockMasks& M = Masks[I];
+      BadAfterLead |= (M.Leads << 1 | PreviousLeads >> 63) & M.BadTrails;
+      PreviousLeads = M.Leads;
+      Blocks[B + I] = {M.Starts, M.Leads, M.Leads & Eighty[I], M.HighLeads, Before};
+      Before += text::countBits(M.Starts);
+    }
+  }
+  if (Tally && BadAfterLead) Counts.BrokenPair = true;
+}
+
+// Characters First to Last (columns) that no rule looks at one by one:
+// kana and kanji, each counted.
+void Walker::among(std::size_t First, std::size_t Last) {
+  counted(static_cast<std::uint32_t>(First));
+  Counted += static_cast<long long>(Last - First);
+  MetCount = Last;
+  HasText = true;
+  OpenText |= Quotations == 0;
+  if (KanaLength) endKanaRun();
+}
+
+// A character that a rule looks at, at Place and Column.
+void Walker::character(std::size_t Place, std::size_t Column) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
+  const unsigned char Lead = Bytes[Place];
+  LeadKind Kind = LeadKinds[Lead];
+  int Code = Lead;
+  if (Kind >= LeadKind::Kana) {
+    if (Place + 1 < Line.size()) [[likely]]
+      Code = Lead << 8 | Bytes[Place + 1];
+    else  // a lead byte that ends the line is a character of its own
+      Kind = LeadKind::Other;
+  }
+  MetCount = Column;
+  Current = Place;
+  const Met C{static_cast<std::uint32_t>(Place), static_cast<std::uint32_t>(Column), Code};
+  switch (Kind) {
+  case LeadKind::Kana:
+  case LeadKind::Kanji:
+    if (Pairs) grade(C);
+    [[fallthrough]];
+  case LeadKind::Text:
+  case LeadKind::Other:
+    counted(C.Column);
+    if (KanaLength) endKanaRun();
+    HasText = true;
+    OpenText |= Quotations == 0;
+    return;
+  case LeadKind::HalfKana:
+  case LeadKind::Voicing:
+    if (Kind == LeadKind::HalfKana) counted(C.Column);
+    HasText = true;
+    OpenText |= Quotations == 0;
+    if (!Runs) return;
+    if (KanaLength++ == 0) KanaStart = C;
+    KanaEnd = C.Place + 1;
+    return;
+  case LeadKind::Space:
+  case LeadKind::Tab:
+    if (Kind == LeadKind::Tab) counted(C.Column);
+    if (KanaLength) endKanaRun();
+    return;
+  case LeadKind::Mark: mark(C); return;
+  }
 }
 
 // A character that opens with 0x81: a mark, a bracket, the full-width
@@ -392,20 +457,17 @@ void Walker::mark(const Met& C) {
     counted(C.Column);
     HasText = true;
   }
-  if (Runs) {
-    if (KanaLength) endKanaRun();
-    if (Code == Repeat) {
-      if (KanjiLength++ == 0) KanjiStart = C;
-      KanjiEnd = C.Place + 2;
-    } else if (KanjiLength) {
-      endKanjiRun();
-    }
-  }
+  if (KanaLength) endKanaRun();
+  if (Code == Repeat && !Repeats.empty())
+    Repeats[C.Place / text::ScanBlockBytes] |= std::uint64_t{1} << (C.Place % text::ScanBlockBytes);
 
-  const int Previous = MetCount > 1 ? back(1).Code : -1;
-  std::size_t NextLength = 0;
-  const int Next = C.Place + 2 < Line.size() ? codeAt(Line, C.Place + 2, NextLength) : -1;
-  const bool Decimal = (Code == Period || Code == Comma) && isDigit(Previous) && isDigit(Next);
+  // ． and ， between digits are a decimal point and a thousands separator.
+  bool Decimal = false;
+  if (Code == Period || Code == Comma) {
+    std::size_t NextLength = 0;
+    const int Next = C.Place + 2 < Line.size() ? codeAt(Line, C.Place + 2, NextLength) : -1;
+    Decimal = isDigit(Next) && MetCount > 1 && isDigit(back(1).Code);
+  }
   if (isBracket(Code)) {
     if (isOpening(Code)) {
       Brackets.push_back({Code, C.Place, C.Column});
@@ -496,7 +558,7 @@ void Walker::endSentence(const Met& Terminator) {
   const std::size_t Before = MetCount - 1;  // characters of the line before the terminator
   while (Particles < MostParticles && Particles < Before && isFinalParticle(back(Particles + 1).Code))
     ++Particles;
-  const std::size_t Window = std::min<std::size_t>({4, Before - Particles, Remembered - 2 - Particles});
+  const std::size_t Window = std::min<std::size_t>(4, Before - Particles);
   const std::uint32_t End = Particles ? back(Particles).Place : Terminator.Place;
   const std::uint32_t Start = Window ? back(Particles + Window).Place : End;
   const int Ending = analysis::classifyEnding(Line.substr(Start, End - Start));
@@ -528,34 +590,84 @@ void Walker::endSentence(const Met& Terminator) {
   }
 }
 
-void Walker::endKanjiRun() {
-  const long long Length = KanjiLength;
-  KanjiLength = 0;
-  if (!on(RuleKind::KanjiRun) || Length <= Options.MaxKanjiRun) return;
-  // An allowed word in the run is taken out of it: the kanji on each side
-  // of it are runs of their own.
-  const std::string_view Run = Line.substr(KanjiStart.Place, KanjiEnd - KanjiStart.Place);
-  std::size_t PieceStart = 0;
-  auto piece = [&](std::size_t From, std::size_t To) {
-    const auto Kanji = static_cast<long long>((To - From) / 2);
-    if (Kanji > Options.MaxKanjiRun)
-      note({KanjiStart.Column + static_cast<long long>(From / 2), RuleKind::KanjiRun, Kanji,
-            Options.MaxKanjiRun, 0, static_cast<std::uint32_t>(KanjiStart.Place + From),
-            static_cast<std::uint32_t>(To - From)});
+// The runs of kanji (々 among them) of the line longer than the limit, from
+// the blocks' bits: a byte is set when it is a byte of a character whose
+// lead byte may be a kanji's, and a run of more than the limit sets more than
+// twice as many bytes in a row; only such runs are looked at character by
+// character.
+void Walker::findKanjiRuns() {
+  constexpr std::size_t Width = text::ScanBlockBytes;
+  const auto Limit = static_cast<std::size_t>(Options.MaxKanjiRun);
+  const std::size_t Bits = 2 * (Limit + 1);  // the bytes of a run one past the limit
+  auto bytesOf = [&](std::size_t B) {
+    if (B >= Blocks.size()) return std::uint64_t{0};
+    const std::uint64_t Lead = Blocks[B].HighLeads | Repeats[B];
+    const std::uint64_t Carried = B && ((Blocks[B - 1].HighLeads | Repeats[B - 1]) >> 63);
+    return Lead | Lead << 1 | Carried;
   };
-  for (std::size_t At = 0; At < Run.size();) {
-    std::size_t Word = 0;
-    for (const std::string& Allowed : Options.KanjiRunAllow)
-      if (Allowed.size() > Word && Run.substr(At).starts_with(Allowed)) Word = Allowed.size();
-    if (Word) {
-      piece(PieceStart, At);
-      At += Word + (Word & 1);
-      PieceStart = At;
-    } else {
-      At += 2;
+  std::size_t Done = 0;  // runs are looked at up to here
+  std::uint64_t This = bytesOf(0);
+  for (std::size_t B = 0; B < Blocks.size(); ++B) {
+    const std::uint64_t Next = bytesOf(B + 1);
+    std::uint64_t Long = This;  // bytes that begin Bits set bytes in a row (up to 64)
+    if (Bits <= Width) {
+      unsigned __int128 Window = static_cast<unsigned __int128>(Next) << 64 | This;
+      std::size_t Have = 1;
+      for (; Have * 2 <= Bits; Have *= 2) Window &= Window >> Have;
+      if (Have < Bits) Window &= Window >> (Bits - Have);
+      Long = static_cast<std::uint64_t>(Window);
     }
+    for (; Long; Long &= Long - 1) {
+      const std::size_t From = B * Width + static_cast<std::size_t>(std::countr_zero(Long));
+      if (From < Done) continue;
+      // The run goes on to the first byte not set (there is one past the line).
+      std::size_t E = From / Width;
+      std::uint64_t Unset = ~bytesOf(E) & (~std::uint64_t{0} << (From % Width));
+      while (!Unset) Unset = ~bytesOf(++E);
+      const std::size_t To = E * Width + static_cast<std::size_t>(std::countr_zero(Unset));
+      Done = To;
+      kanjiRun(From, std::min(To, Line.size()));
+    }
+    This = Next;
   }
-  piece(PieceStart, Run.size());
+}
+
+// Bytes From to To of the line hold characters whose lead bytes may be
+// those of kanji: the runs of true kanji among them longer than the limit
+// are findings, an allowed word in a run taken out of it (the kanji on each
+// side of it are runs of their own).
+void Walker::kanjiRun(std::size_t From, std::size_t To) {
+  std::size_t Length = 0;
+  for (std::size_t Pos = From; Pos < To;) {
+    while (Pos < To && !isKanji(codeAt(Line, Pos, Length))) Pos += 2;
+    std::size_t End = Pos;
+    while (End < To && isKanji(codeAt(Line, End, Length))) End += 2;
+    if (End - Pos > 2 * static_cast<std::size_t>(Options.MaxKanjiRun)) {
+      const std::string_view Run = Line.substr(Pos, End - Pos);
+      const auto Column = static_cast<long long>(columnAt(Pos));
+      std::size_t PieceStart = 0;
+      auto piece = [&](std::size_t A, std::size_t Z) {
+        const auto Kanji = static_cast<long long>((Z - A) / 2);
+        if (Kanji > Options.MaxKanjiRun)
+          note({Column + static_cast<long long>(A / 2), RuleKind::KanjiRun, Kanji, Options.MaxKanjiRun, 0,
+                static_cast<std::uint32_t>(Pos + A), static_cast<std::uint32_t>(Z - A)});
+      };
+      for (std::size_t At = 0; At < Run.size();) {
+        std::size_t Word = 0;
+        for (const std::string& Allowed : Options.KanjiRunAllow)
+          if (Allowed.size() > Word && Run.substr(At).starts_with(Allowed)) Word = Allowed.size();
+        if (Word) {
+          piece(PieceStart, At);
+          At += Word + (Word & 1);
+          PieceStart = At;
+        } else {
+          At += 2;
+        }
+      }
+      piece(PieceStart, Run.size());
+    }
+    Pos = End;
+  }
 }
 
 void Walker::endKanaRun() {
@@ -566,7 +678,7 @@ void Walker::endKanaRun() {
 }
 
 void Walker::endLine() {
-  endRuns();
+  if (KanaLength) endKanaRun();
   // A bracket left open ends with its line.
   while (!Brackets.empty()) {
     const Open& Left = Brackets.back();

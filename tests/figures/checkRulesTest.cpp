@@ -64,6 +64,8 @@ TEST(CheckRules, EachRuleOnItsTexts) {
       // kanji-run: seven kanji and more, 々 among them; a run broken by kana.
       {RuleKind::KanjiRun, "国際連合安全保障理事会の会議。\n", {"1:1 漢字が11字続いています（「国際連合安全保障理事会」、上限6字）"}},
       {RuleKind::KanjiRun, "それは時々刻々変化中の事。\n", {"1:4 漢字が7字続いています（「時々刻々変化中」、上限6字）"}},
+      {RuleKind::KanjiRun, "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほま国際連合安全保障理事会。\n",
+       {"1:32 漢字が11字続いています（「国際連合安全保障理事会」、上限6字）"}},  // across the 64th byte
       {RuleKind::KanjiRun, "東京の千代田区役所。\n", {}},
       {RuleKind::KanjiRun, "東京都千代田の区役所。\n", {}},
       // same-ending: the third ました in a row, once per run.

@@ -304,7 +304,9 @@ std::string described(const figures::Finding& F) {
 std::vector<std::string> checkedTexts() {
   using namespace std::string_literals;
   std::vector<std::string> Texts = {sjis(CheckedText), "", "\x82", "\x88\x20", "a\r\n\x82\r\n",
-                                    std::string(63, 'a') + "\x88\x20", std::string(127, 'a') + "\x88\x09a"};
+                                    std::string(63, 'a') + "\x88\x20", std::string(127, 'a') + "\x88\x09a",
+                                    // a lead byte that ends a line of whole blocks
+                                    std::string(63, 'a') + "\x88\r\n" + sjis("です。"), std::string(127, 'a') + "\x88"};
   const std::string Pieces[] = {sjis("です。"), sjis("ます。"), sjis("だ。"), sjis("た。"),
                                 sjis("ました。"), sjis("である。"), sjis("でしょう。"), sjis("ましょう？"), sjis("雪"), sjis("桜"), sjis("亜"),
                                 sjis("弌"), sjis("ああ"), sjis("。"), sjis("　"), "\r\n", "\n", "\r",
