@@ -260,13 +260,7 @@ struct Walker {
       for (; Waiting; Waiting &= Waiting - 1)
         Sentences[static_cast<std::size_t>(std::countr_zero(Waiting))].Column = Column;
   }
-  // A two-byte character above the grade allowed (the table is there only
-  // when the grade rule runs, in the second walk).
-  void grade(const Met& C) {
-    const int Grade = Pairs->Grades[static_cast<std::size_t>(C.Code)];
-    if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1))
-      note({C.Column, RuleKind::Grade, 0, Options.MaxGrade, 0, C.Place, 2, Grade});
-  }
+  void grades(std::size_t B);
   void endInner(std::size_t Depth);
   void endSentence(const Met& Terminator);
   void findKanjiRuns();
@@ -321,13 +315,13 @@ void Walker::walkLine(std::string_view Text, long long Number) {
     // The tally needs only the marks: the terminators and brackets.
     std::uint64_t Wanted = Block.Marks;
     if (!Tally) Wanted |= Block.Starts & ~Block.Leads;
-    if (Pairs) Wanted |= LowKanjiFree ? Block.HighLeads : Block.Leads;
     for (; Wanted; Wanted &= Wanted - 1) {
       const auto Bit = static_cast<std::size_t>(std::countr_zero(Wanted));
       const auto Column = static_cast<std::size_t>(Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1))) + 1;
       if (!Tally && Column > MetCount + 1) among(MetCount + 1, Column - 1);
       character(B * text::ScanBlockBytes + Bit, Column);
     }
+    if (Pairs) grades(B);
   }
   if (!Blocks.empty() && !Tally) {
     const auto Characters = static_cast<std::size_t>(Blocks.back().Before + text::countBits(Blocks.back().Starts));
@@ -392,6 +386,22 @@ void Walker::scanLine() {
   if (Tally && BadAfterLead) Counts.BrokenPair = true;
 }
 
+// The two-byte characters of block B above the grade allowed (the table is
+// there only when the grade rule runs, in the second walk).
+void Walker::grades(std::size_t B) {
+  const LineBlock& Block = Blocks[B];
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Line.data());
+  for (std::uint64_t Leads = LowKanjiFree ? Block.HighLeads : Block.Leads; Leads; Leads &= Leads - 1) {
+    const auto Bit = static_cast<std::size_t>(std::countr_zero(Leads));
+    const std::size_t Place = B * text::ScanBlockBytes + Bit;
+    const int Grade = Pairs->Grades[static_cast<std::size_t>(Bytes[Place] << 8 | Bytes[Place + 1])];
+    if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1)) [[unlikely]] {
+      const long long Column = Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1)) + 1;
+      note({Column, RuleKind::Grade, 0, Options.MaxGrade, 0, static_cast<std::uint32_t>(Place), 2, Grade});
+    }
+  }
+}
+
 // Characters First to Last (columns) that no rule looks at one by one:
 // kana and kanji, each counted.
 void Walker::among(std::size_t First, std::size_t Last) {
@@ -421,8 +431,6 @@ void Walker::character(std::size_t Place, std::size_t Column) {
   switch (Kind) {
   case LeadKind::Kana:
   case LeadKind::Kanji:
-    if (Pairs) grade(C);
-    [[fallthrough]];
   case LeadKind::Text:
   case LeadKind::Other:
     counted(C.Column);
@@ -452,7 +460,6 @@ void Walker::character(std::size_t Place, std::size_t Column) {
 // space, 々 or a symbol.
 void Walker::mark(const Met& C) {
   const int Code = C.Code;
-  if (Pairs) grade(C);
   if (Code != FullSpace) {
     counted(C.Column);
     HasText = true;
@@ -838,11 +845,9 @@ void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::
     W.MinorTen = CommaLess ? Comma : Ten;
     W.MajorTen = CommaLess ? Ten : Comma;
   }
-  std::unique_ptr<kanji::PairGrades> Pairs;
   if (has(Options.Rules, RuleKind::Grade)) {
-    Pairs = std::make_unique<kanji::PairGrades>();
-    kanji::buildPairGrades(*Pairs, Table);
-    W.Pairs = Pairs.get();
+    W.Pairs = &kanji::sharedPairGrades(Table);
+    W.LowKanjiFree = kanji::lowLeadsHoldNoKanji(*W.Pairs);
   }
   host::rewind(File);
   Finding F;
