@@ -14,6 +14,7 @@
 #include "host/files.h"
 #include "host/runTimeError.h"
 #include "kanji/pairScan.h"
+#include "text/blockScan.h"
 #include "text/sjis.h"
 
 #include <algorithm>
@@ -340,7 +341,7 @@ void Walker::scanLine() {
   const std::size_t Count = (Line.size() + Width - 1) / Width;
   Blocks.resize(Count);
   if (Count == 0) return;
-  const text::ScanKind Kind = text::activeScanKind();
+  const text::InstructionSet Kind = text::activeInstructionSet();
   const auto* Data = reinterpret_cast<const unsigned char*>(Line.data());
   const std::size_t Whole = Line.size() / Width;
   const unsigned Wants = text::ScanKanji;
