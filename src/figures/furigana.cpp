@@ -123,10 +123,60 @@ struct Furigana::Impl {
     return Kind::Other;
   }
 
+  // The ruby the text already has, in Aozora Bunko's notation: a reading of
+  // kana in 《》 after a run of kanji, or after the base that a ｜ before it
+  // opens. Its marks and reading are kept as they stand (Kept, their bytes),
+  // and a word of its base gets no reading of ours. A 《 that opens no such
+  // reading, and a ｜ that no reading follows, are the text's own
+  // characters.
+  enum : unsigned char { OwnNone, OwnBase, OwnMark };
+  std::vector<unsigned char> Own;  // of each character of the line
+  std::vector<std::size_t> Kept;   // the bytes where the kept ｜, 《 and 》 start
+
+  int pairCode(std::string_view Line, std::size_t Char) const {
+    if (SjisAt[Char + 1] - SjisAt[Char] != 2) return -1;
+    return static_cast<unsigned char>(Line[SjisAt[Char]]) << 8 | static_cast<unsigned char>(Line[SjisAt[Char] + 1]);
+  }
+  void findOwnRuby(std::string_view Line) {
+    const std::size_t Count = SjisAt.size() - 1;
+    Own.assign(Count, OwnNone);
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    std::size_t Bar = None;  // the ｜ that opens the base of the next reading
+    for (std::size_t C = 0; C < Count; ++C) {
+      const int Code = pairCode(Line, C);
+      if (Code == 0x8162) Bar = C;  // ｜
+      if (Code != 0x8173) continue;  // 《
+      std::size_t End = C + 1;
+      while (End < Count && kindOf(Line, End) == Kind::Kana) ++End;
+      std::size_t From = C;
+      if (Bar != None && Bar + 1 < C) {
+        From = Bar + 1;
+      } else {
+        while (From > 0 && Own[From - 1] == OwnNone && kindOf(Line, From - 1) == Kind::Kanji) --From;
+      }
+      const bool Ruby = End > C + 1 && End < Count && pairCode(Line, End) == 0x8174 && From < C;  // 》
+      if (Ruby) {
+        if (Bar != None && From == Bar + 1) {
+          Own[Bar] = OwnMark;
+          Kept.push_back(SjisAt[Bar]);
+        }
+        std::fill(Own.begin() + static_cast<std::ptrdiff_t>(From), Own.begin() + static_cast<std::ptrdiff_t>(C), OwnBase);
+        std::fill(Own.begin() + static_cast<std::ptrdiff_t>(C), Own.begin() + static_cast<std::ptrdiff_t>(End + 1), OwnMark);
+        Kept.push_back(SjisAt[C]);
+        Kept.push_back(SjisAt[End]);
+        C = End;
+      }
+      Bar = None;  // a ｜ opens the base of the 《 after it only
+    }
+  }
+
   // The readings of the word made of characters First to Last (exclusive).
   void annotate(std::string_view Line, std::size_t First, std::size_t Last, std::string_view Reading) {
     bool Above = false;
-    for (std::size_t C = First; C < Last; ++C) Above |= above(Line, C);
+    for (std::size_t C = First; C < Last; ++C) {
+      if (Own[C] != OwnNone) return;  // the text gives it its reading
+      Above |= above(Line, C);
+    }
     if (!Above || Reading.empty()) return;
     if (FirstOnly && !Given.insert(std::string(Line.substr(SjisAt[First], SjisAt[Last] - SjisAt[First]))).second)
       return;
@@ -178,22 +228,26 @@ struct Furigana::Impl {
     Utf8.clear();
     Utf8At.clear();
     SjisAt.clear();
-    for (std::size_t Pos = 0; Pos < Line.size();) {
-      const std::size_t Length = static_cast<std::size_t>(text::charLength(Line, Pos));
-      Utf8At.push_back(Utf8.size());
+    Kept.clear();
+    for (std::size_t Pos = 0; Pos < Line.size(); Pos += static_cast<std::size_t>(text::charLength(Line, Pos)))
       SjisAt.push_back(Pos);
-      const std::string_view Character = Line.substr(Pos, Length);
-      // A control character or a broken pair stands as a blank, which is no word.
-      if (Length == 2 && text::isTrailByte(static_cast<unsigned char>(Character[1])))
+    SjisAt.push_back(Line.size());
+    findOwnRuby(Line);
+    for (std::size_t C = 0; C + 1 < SjisAt.size(); ++C) {
+      Utf8At.push_back(Utf8.size());
+      const std::string_view Character = Line.substr(SjisAt[C], SjisAt[C + 1] - SjisAt[C]);
+      // A control character, a broken pair and the marks and reading of the
+      // text's own ruby stand as blanks, which are no word.
+      if (Own[C] == OwnMark)
+        Utf8 += ' ';
+      else if (Character.size() == 2 && text::isTrailByte(static_cast<unsigned char>(Character[1])))
         Utf8 += findingText(Character, Foreign);
-      else if (Length == 1 && static_cast<unsigned char>(Character[0]) >= 0x20)
+      else if (Character.size() == 1 && static_cast<unsigned char>(Character[0]) >= 0x20)
         Utf8 += text::sjisToUtf8(Character);
       else
         Utf8 += ' ';
-      Pos += Length;
     }
     Utf8At.push_back(Utf8.size());
-    SjisAt.push_back(Line.size());
     words::cutSentences(Utf8, 1, [&](const words::Sentence& S) {
       const std::size_t Base = static_cast<std::size_t>(S.Text.data() - Utf8.data());
       for (const words::Word& W : Tagger.analyse(S.Text)) {
@@ -215,17 +269,22 @@ Furigana::~Furigana() = default;
 const std::vector<RubySpan>& Furigana::line(std::string_view Line, bool Continues) {
   return Own->line(Line, Continues);
 }
+const std::vector<std::size_t>& Furigana::keptMarks() const { return Own->Kept; }
 
-// Copies bytes of a line, the notation's own marks of the text written as
-// Aozora Bunko writes them.
-static void copyEscaped(std::string& Out, std::string_view Bytes) {
+// Copies the bytes From to To of a line, the notation's own marks of the
+// text written as Aozora Bunko writes them but those of the ruby the text
+// already has (Kept, from Next on).
+static void copyEscaped(std::string& Out, std::string_view Line, std::size_t From, std::size_t To,
+                        const std::vector<std::size_t>& Kept, std::size_t& Next) {
   static const std::string Bar = text::sjisText("※［＃縦線、1-1-35］");
   static const std::string Open = text::sjisText("※［＃始め二重山括弧、1-1-52］");
   static const std::string Close = text::sjisText("※［＃終わり二重山括弧、1-1-53］");
-  for (std::size_t Pos = 0; Pos < Bytes.size();) {
-    const std::size_t Length = static_cast<std::size_t>(text::charLength(Bytes, Pos));
-    const std::string_view C = Bytes.substr(Pos, Length);
-    if (C == "\x81\x62") Out += Bar;
+  for (std::size_t Pos = From; Pos < To;) {
+    const std::size_t Length = static_cast<std::size_t>(text::charLength(Line, Pos));
+    const std::string_view C = Line.substr(Pos, Length);
+    while (Next < Kept.size() && Kept[Next] < Pos) ++Next;
+    if (Next < Kept.size() && Kept[Next] == Pos) Out += C;
+    else if (C == "\x81\x62") Out += Bar;
     else if (C == "\x81\x73") Out += Open;
     else if (C == "\x81\x74") Out += Close;
     else Out += C;
@@ -243,9 +302,11 @@ void writeRubyText(host::InputFile& Text, host::OutputFile& Out, Furigana& Readi
   constexpr std::size_t LongLine = 64 * 1024, HardCut = 1024 * 1024;
   bool AfterCut = false;  // the piece goes on from one cut where no sentence ended
   auto finishLine = [&] {
-    std::size_t Copied = 0;
-    for (const RubySpan& Span : Readings.line(Line, AfterCut)) {
-      copyEscaped(Written, std::string_view(Line).substr(Copied, Span.From - Copied));
+    std::size_t Copied = 0, NextKept = 0;
+    const std::vector<RubySpan>& Spans = Readings.line(Line, AfterCut);
+    const std::vector<std::size_t>& Kept = Readings.keptMarks();
+    for (const RubySpan& Span : Spans) {
+      copyEscaped(Written, Line, Copied, Span.From, Kept, NextKept);
       if (Span.Marked) Written += "\x81\x62";  // ｜
       Written.append(Line, Span.From, Span.To - Span.From);
       Written += "\x81\x73";  // 《
@@ -253,7 +314,7 @@ void writeRubyText(host::InputFile& Text, host::OutputFile& Out, Furigana& Readi
       Written += "\x81\x74";  // 》
       Copied = Span.To;
     }
-    copyEscaped(Written, std::string_view(Line).substr(Copied));
+    copyEscaped(Written, Line, Copied, Line.size(), Kept, NextKept);
     Line.clear();
   };
   bool PendingTrail = false;

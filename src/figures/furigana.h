@@ -47,6 +47,10 @@ public:
   /// the line is a piece of a longer one, cut after a character that may be
   /// a kanji, so a reading at its start takes ｜.
   const std::vector<RubySpan>& line(std::string_view Line, bool Continues = false);
+  /// Where the marks (｜, 《, 》) of the ruby that the last line already has
+  /// start, in bytes, in order: the text's own readings, kept as they are,
+  /// whose words get no reading of ours.
+  const std::vector<std::size_t>& keptMarks() const;
 
 private:
   struct Impl;

@@ -72,6 +72,20 @@ TEST(Ruby, ReadingsOverTheKanjiAboveTheGradeInTheTextsOwnForm) {
             "先生は本を読む。");
 }
 
+// A text that already has ruby in the notation (an Aozora Bunko text) keeps
+// it, and its words get no second reading; marks that make no ruby (an
+// empty base, a reading that is not kana) are the text's own characters.
+TEST(Ruby, TheTextsOwnRubyIsKept) {
+  NEEDS_ANALYSER();
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "own.txt", "先生一人｜麦藁帽《むぎわらぼう》を被《かぶ》って来た。\n｜《よ》漢字《かんじ》と教育《キョウイク》\n");
+  Outcome R = runInDir(Dir, "$V ruby --reader-grade 1 own.txt -o out.txt");
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_EQ(testutil::readFile(Dir.Path / "out.txt"),
+            "先生一人｜麦藁帽《むぎわらぼう》を被《かぶ》って来《き》た。\n"
+            "※［＃縦線、1-1-35］※［＃始め二重山括弧、1-1-52］よ※［＃終わり二重山括弧、1-1-53］漢字《かんじ》と教育《キョウイク》\n");
+}
+
 // A line of many sentences is read a piece at a time, cut after a
 // terminator; one without any is cut at a character, and the word after the
 // cut still takes the ｜ that a run of kanji before it needs.
