@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace words {
 
@@ -204,7 +205,15 @@ bool matchesBase(const std::vector<std::string>& Choices, std::string_view Base)
 
 void redundant(std::string_view Text, const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
   const std::vector<RedundantPhrase>& Phrases = redundantPhrases();
+  // The base forms that start a phrase, so that most words are passed at one look.
+  static const std::unordered_set<std::string_view> Starts = [&] {
+    std::unordered_set<std::string_view> Bases;
+    for (const RedundantPhrase& P : Phrases)
+      for (const std::string& Choice : P.Bases.front()) Bases.insert(Choice);
+    return Bases;
+  }();
   for (std::size_t I = 0; I < Words.size(); ++I) {
+    if (!Starts.contains(Words[I].Base)) continue;
     for (const RedundantPhrase& P : Phrases) {
       const std::size_t N = P.Bases.size();
       if (I + N > Words.size()) continue;

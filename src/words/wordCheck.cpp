@@ -28,22 +28,26 @@ struct Stopped {};
 
 } // namespace
 
+// The findings go over a batch at a time, so that the threads meet once a
+// batch and not once a finding.
 struct WordCheck::Impl {
   host::InputFile Text;
   std::mutex Lock;
   std::condition_variable Changed;
-  std::deque<WordFinding> Waiting;
-  static constexpr std::size_t MostWaiting = 4096;
+  std::deque<std::vector<WordFinding>> Waiting;
+  static constexpr std::size_t MostWaiting = 16;  // batches
   bool Ended = false, Stopping = false;
   std::exception_ptr Failure;
-  WordFinding Current;
+  std::vector<WordFinding> Taken;  // the batch being given, the caller's
+  std::size_t Next = 0;            // its next finding
   std::thread Runner;
 
-  void put(WordFinding F) {
+  void put(std::vector<WordFinding> Batch) {
+    if (Batch.empty()) return;
     std::unique_lock<std::mutex> Guard(Lock);
     Changed.wait(Guard, [&] { return Stopping || Waiting.size() < MostWaiting; });
     if (Stopping) throw Stopped{};
-    Waiting.push_back(std::move(F));
+    Waiting.push_back(std::move(Batch));
     Changed.notify_all();
   }
 };
@@ -90,9 +94,9 @@ WordCheck::WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreig
           [&](BatchFindings& R) {
             if (Rules.has(WordRule::DoubledConjunction) && !R.FirstOpening.empty() &&
                 R.FirstOpening == Previous)
-              S.put(std::move(R.FirstDoubled));
-            for (WordFinding& F : R.Found) S.put(std::move(F));
+              R.Found.insert(R.Found.begin(), std::move(R.FirstDoubled));
             Previous = R.LastOpening;
+            S.put(std::move(R.Found));
           });
     } catch (const Stopped&) {
     } catch (...) {
@@ -116,16 +120,18 @@ WordCheck::~WordCheck() {
 
 const WordFinding* WordCheck::next() {
   Impl& S = *Own;
+  if (S.Next < S.Taken.size()) return &S.Taken[S.Next++];
   std::unique_lock<std::mutex> Guard(S.Lock);
   S.Changed.wait(Guard, [&] { return !S.Waiting.empty() || S.Ended; });
   if (S.Waiting.empty()) {
     if (S.Failure) std::rethrow_exception(std::exchange(S.Failure, nullptr));
     return nullptr;
   }
-  S.Current = std::move(S.Waiting.front());
+  S.Taken = std::move(S.Waiting.front());
   S.Waiting.pop_front();
   S.Changed.notify_all();
-  return &S.Current;
+  S.Next = 1;
+  return &S.Taken[0];
 }
 
 } // namespace words
