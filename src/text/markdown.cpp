@@ -114,7 +114,9 @@ struct ProseBuilder {
     ++Line;
   }
 
-  // Appends bytes of the prose that stand at From in the source.
+  // Appends bytes of the prose that stand at From in the source (Nowhere
+  // for bytes not found there).
+  static constexpr std::size_t Nowhere = std::string_view::npos;
   void copy(std::string_view Bytes, std::size_t From) {
     if (Bytes.empty()) return;
     if (BreakPending && Prose.Text.size() > LineStart && isAsciiWord(Prose.Text.back()) && isAsciiWord(Bytes.front()))
@@ -124,16 +126,24 @@ struct ProseBuilder {
       // The line is full: what fits of whole characters, and on.
       std::size_t Fits = MaxProseLine - std::min(MaxProseLine, Prose.Text.size() - LineStart);
       while (Fits > 0 && Fits < Bytes.size() && (static_cast<unsigned char>(Bytes[Fits]) & 0xC0) == 0x80) --Fits;
+      if (Fits == 0 && Prose.Text.size() == LineStart) Fits = MaxProseLine;
       append(Bytes.substr(0, Fits), From);
       newLine();
       Bytes.remove_prefix(Fits);
-      From += Fits;
+      if (From != Nowhere) From += Fits;
     }
     append(Bytes, From);
   }
 
+  // The runs go forward in the source, and each is a copy of its bytes:
+  // bytes that are not where they are said to be are prose of no place.
   void append(std::string_view Bytes, std::size_t From) {
     if (Bytes.empty()) return;
+    const std::size_t Floor = Prose.Runs.empty() ? 0 : Prose.Runs.back().Source + Prose.Runs.back().Bytes;
+    if (From == Nowhere || From < Floor || Source.substr(From, Bytes.size()) != Bytes) {
+      Prose.Text += Bytes;
+      return;
+    }
     if (!Prose.Runs.empty()) {
       ProseRun& Last = Prose.Runs.back();
       if (Last.Prose + Last.Bytes == Prose.Text.size() && Last.Source + Last.Bytes == From) {
@@ -161,7 +171,7 @@ struct ProseBuilder {
       const std::string_view Character = Text.substr(I, Length);
       const std::size_t Found = Source.substr(0, To).find(Character, Cursor);
       if (Found == std::string_view::npos) {
-        copy(Character, Prose.Runs.empty() ? From : Prose.Runs.back().Source + Prose.Runs.back().Bytes);
+        copy(Character, Nowhere);
       } else {
         copy(Character, Found);
         Cursor = Found + Length;
