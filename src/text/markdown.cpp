@@ -294,7 +294,9 @@ std::size_t SourcePlaces::offset(long long Line, long long Column) {
     ++ProseLine;
   }
   while (AtColumn < Column && At < Text.size() && Text[At] != '\n') {
-    At += sequenceLength(static_cast<unsigned char>(Text[At]));
+    // A character: its lead byte and the continuation bytes after it.
+    ++At;
+    while (At < Text.size() && (static_cast<unsigned char>(Text[At]) & 0xC0) == 0x80) ++At;
     ++AtColumn;
   }
   return sourceOffset(At);
