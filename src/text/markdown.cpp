@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <span>
 
 namespace text {
 
@@ -83,7 +84,7 @@ bool isAutolink(cmark_node* Link) {
 
 struct ProseBuilder {
   std::string_view Source;
-  std::vector<std::size_t> Starts;  // of the lines cmark's places count from
+  std::span<const std::size_t> Starts;  // of the lines cmark's places count from
   MarkdownProse Prose;
   std::size_t LineStart = 0;        // of the prose line being made
   long long Line = 1;               // its number
@@ -250,30 +251,134 @@ struct ProseBuilder {
       }
     }
     // A cell's places count from its own start: its one line starts there.
-    const std::vector<std::size_t> Lines = std::move(Starts);
+    const std::span<const std::size_t> Lines = Starts;
+    std::size_t CellStart = 0;
+    Starts = std::span<const std::size_t>(&CellStart, 1);
     for (const std::string_view Cell : Cells) {
-      Starts.assign(1, static_cast<std::size_t>(Cell.data() - Source.data()));
+      CellStart = static_cast<std::size_t>(Cell.data() - Source.data());
       NodePointer Document(cmark_parse_document(Cell.data(), Cell.size(), CMARK_OPT_DEFAULT));
       blocks(Document.get());
     }
-    Starts = std::move(Lines);
+    Starts = Lines;
     return true;
   }
 };
 
 } // namespace
 
-MarkdownProse markdownProse(std::string_view Source) {
+// A line's content past the markers of block quotes and list items and the
+// blanks before it.
+std::string_view pastMarkers(std::string_view Line) {
+  for (std::size_t At = 0;;) {
+    while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t')) ++At;
+    std::size_t Marker = At;
+    if (At < Line.size() && (Line[At] == '>' || Line[At] == '-' || Line[At] == '*' || Line[At] == '+')) {
+      Marker = At + 1;
+    } else {
+      while (Marker < Line.size() && Marker - At < 9 && std::isdigit(static_cast<unsigned char>(Line[Marker]))) ++Marker;
+      if (Marker == At || Marker >= Line.size() || (Line[Marker] != '.' && Line[Marker] != ')')) return Line.substr(At);
+      ++Marker;
+    }
+    if (Line[At] != '>' && Marker < Line.size() && Line[Marker] != ' ' && Line[Marker] != '\t') return Line.substr(At);
+    At = Marker;
+  }
+}
+
+// What ends an HTML block that a line's content opens, when it is one of
+// those that a blank line does not end ("" for none or for one that ends on
+// the line itself).
+std::string_view htmlBlockEnd(std::string_view Content) {
+  if (!Content.starts_with('<')) return {};
+  std::string Lower(Content);
+  for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  std::string_view End;
+  for (std::string_view Name : {"script", "pre", "style", "textarea"}) {
+    const std::size_t After = Name.size() + 1;
+    if (Lower.substr(1).starts_with(Name) &&
+        (Lower.size() == After || Lower[After] == ' ' || Lower[After] == '\t' || Lower[After] == '>'))
+      End = Name == "script" ? "</script>" : Name == "pre" ? "</pre>" : Name == "style" ? "</style>" : "</textarea>";
+  }
+  if (Lower.starts_with("<!--")) End = "-->";
+  else if (Lower.starts_with("<?")) End = "?>";
+  else if (Lower.starts_with("<![cdata[")) End = "]]>";
+  else if (Lower.size() > 2 && Lower[1] == '!' && std::isalpha(static_cast<unsigned char>(Lower[2]))) End = ">";
+  return !End.empty() && Lower.find(End, 2) == std::string::npos ? End : std::string_view();
+}
+
+// The lines from First on at which the source can be cut into documents of
+// their own, ChunkBytes or more apart, with no change to what cmark makes of
+// it: a line at the left margin after a blank line, which ends every block
+// but fenced code and the HTML blocks that end at a marker of their own,
+// outside those. No cut at all where a line may define a link reference
+// (which a link anywhere may use) or opens code or HTML inside a list or a
+// block quote (whose end this does not follow).
+std::vector<std::size_t> cuts(std::string_view Source, const std::vector<std::size_t>& Starts, std::size_t First,
+                              std::size_t ChunkBytes) {
+  std::vector<std::size_t> Cuts{First};
+  char FenceMark = 0;
+  std::size_t FenceLength = 0;  // of the open fence, 0 for none
+  std::string_view HtmlEnd;     // what ends the open HTML block
+  bool AfterBlank = false;
+  for (std::size_t L = First; L < Starts.size() && Starts[L] < Source.size(); ++L) {
+    const std::string_view Line = Source.substr(Starts[L], lineEnd(Source, Starts[L]) - Starts[L]);
+    const std::size_t Indent = std::min(Line.find_first_not_of(' '), Line.size());
+    const std::string_view Rest = Line.substr(Indent);
+    if (FenceLength) {
+      const std::size_t Run = std::min(Rest.find_first_not_of(FenceMark), Rest.size());
+      if (Indent < 4 && Run >= FenceLength && Rest.find_first_not_of(" \t", Run) == std::string_view::npos)
+        FenceLength = 0;
+      continue;
+    }
+    if (!HtmlEnd.empty()) {
+      std::string Lower(Line);
+      for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+      if (Lower.find(HtmlEnd) != std::string::npos) HtmlEnd = {};
+      continue;
+    }
+    if (Line.find("]:") != std::string_view::npos && Line.find('[') != std::string_view::npos) return {First};
+    const std::string_view Content = pastMarkers(Line);
+    const bool Opens = Content.starts_with("```") || Content.starts_with("~~~") || Content.starts_with('<');
+    const bool Top = Indent < 4 && Content.data() == Rest.data();
+    if (Opens && !Top) return {First};
+    const bool Blank = Line.find_first_not_of(" \t") == std::string_view::npos;
+    if (!Blank && AfterBlank && Indent == 0 && Line[0] != '\t' && Starts[L] - Starts[Cuts.back()] >= ChunkBytes)
+      Cuts.push_back(L);
+    AfterBlank = Blank;
+    if (!Opens) continue;
+    if (Content[0] == '<') {
+      HtmlEnd = htmlBlockEnd(Content);
+    } else {
+      const std::size_t Run = std::min(Content.find_first_not_of(Content[0]), Content.size());
+      if (Content[0] == '~' || Content.find('`', Run) == std::string_view::npos) {
+        FenceMark = Content[0];
+        FenceLength = Run;
+      }
+    }
+  }
+  return Cuts;
+}
+
+MarkdownProse markdownProse(std::string_view Source, std::size_t ChunkBytes) {
   ProseBuilder B;
-  B.Starts = lineStarts(Source);
-  // Front matter is blanked, not cut, so that cmark's places stay those of the source.
-  std::string Input(Source);
-  for (std::size_t I = 0, End = frontMatter(Source, B.Starts); I < End; ++I)
-    if (Input[I] != '\r' && Input[I] != '\n') Input[I] = ' ';
   B.Source = Source;
-  NodePointer Document(cmark_parse_document(Input.data(), Input.size(), CMARK_OPT_DEFAULT));
-  Input = std::string();
-  B.blocks(Document.get());
+  const std::vector<std::size_t> Starts = lineStarts(Source);
+  B.Prose.Text.reserve(Source.size() + 16);
+  B.Prose.Runs.reserve(Starts.size() + 16);
+  // Front matter is left out; cmark reads the lines after it, a piece at a
+  // time, each piece a document whose lines count from its first.
+  const std::size_t Matter = frontMatter(Source, Starts);
+  const std::size_t First = Matter ? static_cast<std::size_t>(
+                                         std::upper_bound(Starts.begin(), Starts.end(), Matter) - Starts.begin())
+                                   : 0;
+  const std::vector<std::size_t> Pieces = cuts(Source, Starts, First, ChunkBytes);
+  for (std::size_t P = 0; P < Pieces.size(); ++P) {
+    if (Pieces[P] >= Starts.size()) break;
+    const std::size_t From = Starts[Pieces[P]];
+    const std::size_t To = P + 1 < Pieces.size() ? Starts[Pieces[P + 1]] : Source.size();
+    B.Starts = std::span<const std::size_t>(Starts).subspan(Pieces[P]);
+    NodePointer Document(cmark_parse_document(Source.data() + From, To - From, CMARK_OPT_DEFAULT));
+    B.blocks(Document.get());
+  }
   return std::move(B.Prose);
 }
 

@@ -38,7 +38,10 @@ inline constexpr std::size_t MaxProseLine = 512 * 1024;
 /// Tables (GitHub's form: a row of cells between "|", then a row of dashes)
 /// are read by their rows: each cell is a line, read as Markdown of its own
 /// (emphasis, links, inline code), and the row of dashes is left out.
-MarkdownProse markdownProse(std::string_view Source);
+/// cmark reads the source a piece of ChunkBytes or more at a time, cut
+/// where no block goes on (and not at all when it may define a link
+/// reference), so that its tree for a long text stays small.
+MarkdownProse markdownProse(std::string_view Source, std::size_t ChunkBytes = 256 * 1024);
 
 /// True for a name that ends in .md or .markdown, in any case.
 bool isMarkdownName(std::string_view Name);

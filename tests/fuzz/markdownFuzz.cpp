@@ -1,6 +1,7 @@
 // The prose of any bytes read as Markdown: every run is a copy of the bytes
-// of the source where it says, the runs go forward in both, and every place
-// of the prose goes back to a place in the source.
+// of the source where it says, the runs go forward in both, every place of
+// the prose goes back to a place in the source, and cmark reading the text
+// cut into pieces at every place it may be cut makes the same prose.
 #include "fuzzInput.h"
 
 #include "text/markdown.h"
@@ -10,6 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string_view Source(reinterpret_cast<const char*>(Data), Size);
   const text::MarkdownProse Prose = text::markdownProse(Source);
+  const text::MarkdownProse Cut = text::markdownProse(Source, 1);
+  FUZZ_CHECK(Cut.Text == Prose.Text && Cut.Headings == Prose.Headings && Cut.Runs.size() == Prose.Runs.size());
+  for (std::size_t I = 0; I < Cut.Runs.size(); ++I)
+    FUZZ_CHECK(Cut.Runs[I].Prose == Prose.Runs[I].Prose && Cut.Runs[I].Source == Prose.Runs[I].Source &&
+               Cut.Runs[I].Bytes == Prose.Runs[I].Bytes);
   std::size_t ProseEnd = 0, SourceEnd = 0;
   for (const text::ProseRun& Run : Prose.Runs) {
     FUZZ_CHECK(Run.Bytes > 0 && Run.Prose >= ProseEnd && Run.Source >= SourceEnd);

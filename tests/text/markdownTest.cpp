@@ -86,6 +86,37 @@ TEST(MarkdownProse, ALongParagraphGoesOnAsTheNextLine) {
   EXPECT_EQ(Column, 1);
 }
 
+// cmark reads a long text a piece at a time; the prose is that of the whole,
+// blocks that go on past a blank line (fenced code, HTML comments) kept whole.
+TEST(MarkdownProse, ReadInPiecesItIsTheProseOfTheWhole) {
+  const std::string Pieces[] = {
+      "# 題\n\n本文です。\n続きです。\n\n",
+      "```\nコード\n\nだ。\n```\n\n",
+      "~~~~\n~~~\n\nまだコード。\n~~~~\n\n",
+      "<!-- 注\n\n隠れた文。\n-->\n\n",
+      "<pre>\n\n整形済み。\n</pre>\n\n",
+      "- 一つ目\n\n  続き。\n\n> 引用\n\n",
+      "| a | b |\n|---|---|\n| 表 | だ。 |\n\n",
+  };
+  for (const std::string& Tail : {std::string(), std::string("- ```\n  x\n\n```\ny\n")}) {
+    std::string Source;
+    for (int I = 0; I < 40; ++I)
+      for (const std::string& Piece : Pieces) Source += Piece;
+    Source += Tail;
+    const text::MarkdownProse Whole = text::markdownProse(Source, std::string::npos);
+    EXPECT_EQ(Whole.Text.find("コード"), std::string::npos);
+    EXPECT_EQ(Whole.Text.find("隠れた"), std::string::npos);
+    for (std::size_t Chunk : {std::size_t{1}, std::size_t{100}}) {
+      const text::MarkdownProse Cut = text::markdownProse(Source, Chunk);
+      EXPECT_EQ(Cut.Text, Whole.Text);
+      EXPECT_EQ(Cut.Headings, Whole.Headings);
+      ASSERT_EQ(Cut.Runs.size(), Whole.Runs.size());
+      for (std::size_t I = 0; I < Cut.Runs.size(); ++I)
+        EXPECT_TRUE(Cut.Runs[I].Prose == Whole.Runs[I].Prose && Cut.Runs[I].Source == Whole.Runs[I].Source);
+    }
+  }
+}
+
 TEST(MarkdownProse, MarkdownNames) {
   EXPECT_TRUE(text::isMarkdownName("a.md"));
   EXPECT_TRUE(text::isMarkdownName("dir/README.MARKDOWN"));
