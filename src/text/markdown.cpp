@@ -5,6 +5,8 @@
 // character at a time.
 #include "text/markdown.h"
 
+#include "text/utf8.h"
+
 #include <cmark.h>
 
 #include <algorithm>
@@ -284,76 +286,34 @@ std::string_view pastMarkers(std::string_view Line) {
   }
 }
 
-// What ends an HTML block that a line's content opens, when it is one of
-// those that a blank line does not end ("" for none or for one that ends on
-// the line itself).
-std::string_view htmlBlockEnd(std::string_view Content) {
-  if (!Content.starts_with('<')) return {};
-  std::string Lower(Content);
-  for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  std::string_view End;
-  for (std::string_view Name : {"script", "pre", "style", "textarea"}) {
-    const std::size_t After = Name.size() + 1;
-    if (Lower.substr(1).starts_with(Name) &&
-        (Lower.size() == After || Lower[After] == ' ' || Lower[After] == '\t' || Lower[After] == '>'))
-      End = Name == "script" ? "</script>" : Name == "pre" ? "</pre>" : Name == "style" ? "</style>" : "</textarea>";
-  }
-  if (Lower.starts_with("<!--")) End = "-->";
-  else if (Lower.starts_with("<?")) End = "?>";
-  else if (Lower.starts_with("<![cdata[")) End = "]]>";
-  else if (Lower.size() > 2 && Lower[1] == '!' && std::isalpha(static_cast<unsigned char>(Lower[2]))) End = ">";
-  return !End.empty() && Lower.find(End, 2) == std::string::npos ? End : std::string_view();
-}
-
 // The lines from First on at which the source can be cut into documents of
 // their own, ChunkBytes or more apart, with no change to what cmark makes of
 // it: a line at the left margin after a blank line, which ends every block
-// but fenced code and the HTML blocks that end at a marker of their own,
-// outside those. No cut at all where a line may define a link reference
-// (which a link anywhere may use) or opens code or HTML inside a list or a
-// block quote (whose end this does not follow).
+// but fenced code and some HTML blocks. So there is no cut at all in a text
+// that has a line that may open those (```, ~~~ or < first, past the
+// markers of lists and quotations) or define a link reference (which a link
+// anywhere may use), or a NUL or bytes that are no UTF-8 (which change what
+// cmark takes a line to open).
 std::vector<std::size_t> cuts(std::string_view Source, const std::vector<std::size_t>& Starts, std::size_t First,
                               std::size_t ChunkBytes) {
+  const std::vector<std::size_t> None{First};
+  for (std::size_t At = 0; At < Source.size();) {
+    char32_t Character = 0;
+    const std::size_t Length = static_cast<unsigned char>(Source[At]) < 0x80 ? 1 : utf8Sequence(Source, At, Character);
+    if (Length == 0 || Source[At] == '\0') return None;
+    At += Length;
+  }
   std::vector<std::size_t> Cuts{First};
-  char FenceMark = 0;
-  std::size_t FenceLength = 0;  // of the open fence, 0 for none
-  std::string_view HtmlEnd;     // what ends the open HTML block
   bool AfterBlank = false;
   for (std::size_t L = First; L < Starts.size() && Starts[L] < Source.size(); ++L) {
     const std::string_view Line = Source.substr(Starts[L], lineEnd(Source, Starts[L]) - Starts[L]);
-    const std::size_t Indent = std::min(Line.find_first_not_of(' '), Line.size());
-    const std::string_view Rest = Line.substr(Indent);
-    if (FenceLength) {
-      const std::size_t Run = std::min(Rest.find_first_not_of(FenceMark), Rest.size());
-      if (Indent < 4 && Run >= FenceLength && Rest.find_first_not_of(" \t", Run) == std::string_view::npos)
-        FenceLength = 0;
-      continue;
-    }
-    if (!HtmlEnd.empty()) {
-      std::string Lower(Line);
-      for (char& C : Lower) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-      if (Lower.find(HtmlEnd) != std::string::npos) HtmlEnd = {};
-      continue;
-    }
-    if (Line.find("]:") != std::string_view::npos && Line.find('[') != std::string_view::npos) return {First};
+    if (Line.find("]:") != std::string_view::npos && Line.find('[') != std::string_view::npos) return None;
     const std::string_view Content = pastMarkers(Line);
-    const bool Opens = Content.starts_with("```") || Content.starts_with("~~~") || Content.starts_with('<');
-    const bool Top = Indent < 4 && Content.data() == Rest.data();
-    if (Opens && !Top) return {First};
+    if (Content.starts_with("```") || Content.starts_with("~~~") || Content.starts_with('<')) return None;
     const bool Blank = Line.find_first_not_of(" \t") == std::string_view::npos;
-    if (!Blank && AfterBlank && Indent == 0 && Line[0] != '\t' && Starts[L] - Starts[Cuts.back()] >= ChunkBytes)
+    if (!Blank && AfterBlank && Line[0] != ' ' && Line[0] != '\t' && Starts[L] - Starts[Cuts.back()] >= ChunkBytes)
       Cuts.push_back(L);
     AfterBlank = Blank;
-    if (!Opens) continue;
-    if (Content[0] == '<') {
-      HtmlEnd = htmlBlockEnd(Content);
-    } else {
-      const std::size_t Run = std::min(Content.find_first_not_of(Content[0]), Content.size());
-      if (Content[0] == '~' || Content.find('`', Run) == std::string_view::npos) {
-        FenceMark = Content[0];
-        FenceLength = Run;
-      }
-    }
   }
   return Cuts;
 }

@@ -86,23 +86,26 @@ TEST(MarkdownProse, ALongParagraphGoesOnAsTheNextLine) {
   EXPECT_EQ(Column, 1);
 }
 
-// cmark reads a long text a piece at a time; the prose is that of the whole,
-// blocks that go on past a blank line (fenced code, HTML comments) kept whole.
+// cmark reads a long text a piece at a time; the prose is that of the
+// whole, with blocks that go on past a blank line (fenced code, HTML) too.
 TEST(MarkdownProse, ReadInPiecesItIsTheProseOfTheWhole) {
-  const std::string Pieces[] = {
+  const std::string Prose[] = {
       "# 題\n\n本文です。\n続きです。\n\n",
-      "```\nコード\n\nだ。\n```\n\n",
-      "~~~~\n~~~\n\nまだコード。\n~~~~\n\n",
-      "<!-- 注\n\n隠れた文。\n-->\n\n",
-      "<pre>\n\n整形済み。\n</pre>\n\n",
-      "- 一つ目\n\n  続き。\n\n> 引用\n\n",
-      "| a | b |\n|---|---|\n| 表 | だ。 |\n\n",
+      "- 一つ目\n\n  続き。\n\n1. 二つ目\n\n> 引用\n続き\n\n",
+      "| a | b |\n|---|---|\n| 表 | だ。 |\n\n***\n\n見出し\n---\n\n",
   };
-  for (const std::string& Tail : {std::string(), std::string("- ```\n  x\n\n```\ny\n")}) {
+  const std::string Code[] = {
+      "```\nコード\n\nだ。\n```\n\n",
+      "<!-- 注\n\n隠れた文。\n-->\n\n",
+      "- ```\n  リストのコード\n\n  ```\n\n",
+  };
+  for (bool WithCode : {false, true}) {
     std::string Source;
-    for (int I = 0; I < 40; ++I)
-      for (const std::string& Piece : Pieces) Source += Piece;
-    Source += Tail;
+    for (int I = 0; I < 40; ++I) {
+      for (const std::string& Piece : Prose) Source += Piece;
+      if (WithCode)
+        for (const std::string& Piece : Code) Source += Piece;
+    }
     const text::MarkdownProse Whole = text::markdownProse(Source, std::string::npos);
     EXPECT_EQ(Whole.Text.find("コード"), std::string::npos);
     EXPECT_EQ(Whole.Text.find("隠れた"), std::string::npos);
