@@ -15,25 +15,13 @@
 
 namespace cli {
 
-// A text of the program's in UTF-8, each foreign code as its character.
-static std::string userText(const host::Drives& Disk, std::string_view Text, bool LfLines) {
-  if (Disk.Foreign->Codes.empty() && !LfLines)
-    return text::sjisToUtf8(Text);  // no table needed
-  text::TextEncoder Encoder;
-  Encoder.Form = {text::TextEncoding::Utf8, LfLines, 0};
-  Encoder.Foreign = Disk.Foreign.get();
-  std::string Out;
-  text::encodeText(Encoder, Text, Out);
-  text::finishEncoding(Encoder, Out);
-  return Out;
-}
 
 std::string userName(const host::Drives& Disk, std::string_view Name) {
-  return userText(Disk, Name, false);
+  return text::programTextToUtf8(*Disk.Foreign, Name);
 }
 
 std::string errorWords(const host::Drives& Disk, const text::RunTimeError& Error) {
-  std::string Words = userText(Disk, host::errorMessage(Error), false);
+  std::string Words = text::programTextToUtf8(*Disk.Foreign, host::errorMessage(Error));
   // The numbered messages are those of DOS, and several host errors share
   // each one: the host's own reason tells them apart (70 speaks only of
   // writing, 53 only of a missing file), but where it says what the
@@ -53,7 +41,7 @@ void printRunTimeError(const host::Drives& Disk, std::string_view Command,
   try {
     std::string Message = Command.empty() ? "verdax: " : "verdax " + std::string(Command) + ": ";
     if (!Name.empty())
-      Message += userText(Disk, Name, false) + ": ";
+      Message += text::programTextToUtf8(*Disk.Foreign, Name) + ": ";
     Message += errorWords(Disk, Error);
     if (isTerminal(STDERR_FILENO))
       Message = harmless(Message);

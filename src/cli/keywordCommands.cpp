@@ -28,17 +28,6 @@ struct KeywordArguments {
   std::vector<std::string> TargetFiles;
 };
 
-// The one item of a keyword as the menu's prompt reads it: blanks around it
-// dropped, double quotes keeping commas and blanks. Where the prompt would
-// ask again, a line of two items, this is a usage error. A character without
-// a Shift-JIS form is searched for as the texts hold it.
-static std::string keywordItem(host::Drives& Disk, const std::string& Keyword) {
-  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Disk, Keyword));
-  if (Items.size() != 1)
-    throw UsageError{host::tr("KEYWORD holds a comma: enclose it in double quotes to search for it")};
-  return std::move(Items.front());
-}
-
 static KeywordArguments keywordArguments(const Arguments& Args, host::Drives& Disk) {
   KeywordArguments Words;
   std::vector<std::string> Files = Args.Positional;
@@ -169,7 +158,8 @@ int runExamples(const Arguments& Args, host::Drives& Disk) {
     host::InputFile Keys = host::openInput(Disk, Words.KeywordFile);
     namingFile(TargetFile, [&] {
       host::copyText(Disk, TargetFile, ExampleFile, [&](auto& Target, auto& Out) {
-        keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth, Order);
+        // A blank line finds nothing, as count --keywords finds it.
+        keyword::listKeywordFile(Echo, Target, Keys, Out, TargetFile, Args.HalfWidth, Order, true);
       });
     });
     host::closeFile(Keys);

@@ -66,7 +66,7 @@ static std::string namedFile(host::Drives& Disk, const std::string& Word) {
   if (Word.empty())
     throw UsageError{host::tr("an empty name names no file")};
   if (isDosName(Word))
-    return toProgramText(Word, host::tr("a DOS name"));
+    return toProgramText(Disk, Word);
   std::string Name = text::utf8ToProgramText(*Disk.Foreign, Word);
   if (Word == "-")
     host::nameStandardInput(Disk, Name);
@@ -110,13 +110,6 @@ std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::s
 
 std::string toProgramText(host::Drives& Disk, const std::string& Utf8) {
   return text::utf8ToProgramText(*Disk.Foreign, Utf8);
-}
-
-std::string toProgramText(const std::string& Utf8, const char* What) {
-  std::optional<std::string> Sjis = text::utf8ToSjis(Utf8);
-  if (!Sjis)
-    throw UsageError{host::trf("%s has characters without a Shift-JIS form: %s", {What, Utf8})};
-  return *Sjis;
 }
 
 } // namespace cli

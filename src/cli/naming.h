@@ -25,11 +25,8 @@ std::string givenOutput(host::Drives& Disk, const std::string& Word);
 /// The FILEs of a report command: the words given, else standard input when
 /// it is no terminal; UsageError when there is none.
 std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::string>& Words);
-/// A name or keyword given in UTF-8, in Shift-JIS; UsageError when it has no
-/// Shift-JIS form.
-std::string toProgramText(const std::string& Utf8, const char* What);
-/// A keyword given in UTF-8 in the program's form: a character without a
-/// Shift-JIS form gets the code the texts give it.
+/// A name or keyword given in UTF-8 in the program's form: a character
+/// without a Shift-JIS form gets the code the texts give it.
 std::string toProgramText(host::Drives& Disk, const std::string& Utf8);
 /// Whether the words after the program's name, joined by blanks as a DOS
 /// command tail, name a file: then they are the full-screen program's file.

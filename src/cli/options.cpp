@@ -189,10 +189,14 @@ std::uint64_t byteCount(const std::string& Text, const char* Option) {
   return Value << Shift;
 }
 
-std::string keywordItem(const std::string& Utf8) {
-  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Utf8, host::tr("keyword")));
+std::string keywordItem(host::Drives& Disk, const std::string& Utf8) {
+  std::vector<std::string> Items = keyword::keywordItems(toProgramText(Disk, Utf8));
   if (Items.size() != 1)
     throw UsageError{host::tr("KEYWORD holds a comma: enclose it in double quotes to search for it")};
+  // The menus take an empty keyword as they always have; given here, it is
+  // a slip (a variable that was not set), not a search.
+  if (Items.front().empty())
+    throw UsageError{host::tr("a keyword needs a word: an empty one is no search")};
   return std::move(Items.front());
 }
 

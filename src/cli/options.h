@@ -2,6 +2,7 @@
 // which options a command takes, which of them take a value, the values
 // checked as numbers and formats.
 #pragma once
+#include "host/drives.h"
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -74,9 +75,10 @@ long long wholeNumber(const std::string& Text, const char* Option, long long Low
 /// G or T after the number (512M, 1G, 2GiB); UsageError for none or 0.
 std::uint64_t byteCount(const std::string& Text, const char* Option);
 /// The one item of a keyword as the menu's prompt reads it (blanks around it
-/// dropped, double quotes keeping commas and blanks), in Shift-JIS; a
-/// UsageError for a keyword of two items.
-std::string keywordItem(const std::string& Utf8);
+/// dropped, double quotes keeping commas and blanks), in the program's form:
+/// a character without a Shift-JIS form gets the code the texts give it. A
+/// UsageError for a keyword of two items or of none.
+std::string keywordItem(host::Drives& Disk, const std::string& Utf8);
 /// True for --format json; UsageError for a format other than the report's
 /// own ("report") and json, and for json with --sjis.
 bool reportAsJson(const Arguments& Args);

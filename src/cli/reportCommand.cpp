@@ -32,11 +32,8 @@ static page::PageOptions pageOptions(const Arguments& Args, host::Drives& Disk) 
     Options.Grade = static_cast<int>(wholeNumber(*Args.Grade, "--grade", 1, 7));
   else
     Options.Grade = Args.Settings.Summary.Grade;
-  for (const std::string& Keyword : Args.Keywords) {
-    Options.Keywords.push_back(keywordItem(Keyword));
-    if (Options.Keywords.back().empty())
-      throw UsageError{host::tr("--keyword needs a word: an empty one is found everywhere")};
-  }
+  for (const std::string& Keyword : Args.Keywords)
+    Options.Keywords.push_back(keywordItem(Disk, Keyword));
   Options.Date = host::dateText() + " " + host::timeText();
   // The checker's rules as the configuration file sets them.
   std::string Error;
@@ -142,7 +139,7 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
     if (host::isSameFile(Disk, Folder + "/index.html", Targets[I]))
       throw UsageError{host::trf("the index would replace a text: %s", {Names[I]})};
     for (std::size_t P = 0; P < Pages.size(); ++P)
-      if (host::isSameFile(Disk, Folder + "/" + toProgramText(Pages[P], "FILE"), Targets[I]))
+      if (host::isSameFile(Disk, Folder + "/" + toProgramText(Disk, Pages[P]), Targets[I]))
         throw UsageError{host::trf("the page of %s would replace a text: %s", {Names[P], Names[I]})};
   }
 
@@ -151,7 +148,7 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
   for (std::size_t I = 0; I < Targets.size(); ++I) {
     page::ClassEntry Entry;
     Entry.Name = Names[I];
-    const std::string PageFile = Folder + "/" + toProgramText(Pages[I], "FILE");
+    const std::string PageFile = Folder + "/" + toProgramText(Disk, Pages[I]);
     try {
       namingFile(Targets[I], [&] {
         ProseText Text;

@@ -54,7 +54,7 @@ struct SummaryRequest {
 
 } // namespace
 
-static SummaryRequest summaryRequest(const Arguments& Args) {
+static SummaryRequest summaryRequest(const Arguments& Args, host::Drives& Disk) {
   SummaryRequest Request;
   if (Args.Output || Args.KeywordFile || Args.HalfWidth || Args.Sjis)
     throw UsageError{host::tr("takes no -o, --keywords, --half-width or --sjis")};
@@ -66,8 +66,8 @@ static SummaryRequest summaryRequest(const Arguments& Args) {
   if (Args.Grade) Request.Options.Grade = static_cast<int>(wholeNumber(*Args.Grade, "--grade", 1, 7));
   else Request.Options.Grade = Args.Settings.Summary.Grade;
   for (const std::string& Keyword : Args.Keywords) {
-    Request.Options.Keywords.push_back(keywordItem(Keyword));
-    Request.KeywordsUtf8.push_back(text::sjisToUtf8(Request.Options.Keywords.back()));
+    Request.Options.Keywords.push_back(keywordItem(Disk, Keyword));
+    Request.KeywordsUtf8.push_back(userName(Disk, Request.Options.Keywords.back()));
   }
   const std::string Format = Args.Format.value_or(isatty(STDOUT_FILENO) ? "table" : "tsv");
   if (Format == "table") Request.Format = FormatKind::Table;
@@ -127,10 +127,11 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     std::size_t I = Names.size();
     try {
       // The codes of characters without a Shift-JIS form are given in the
-      // order they are met: each thread keeps a table of its own. The
-      // figures do not depend on the codes.
+      // order they are met: each thread keeps a table of its own, which
+      // starts as the run's, so that the keywords' codes are the same in
+      // all. The figures do not depend on the other codes.
       host::Drives Disk = RunDisk;
-      Disk.Foreign = std::make_shared<text::ForeignCharacters>();
+      Disk.Foreign = std::make_shared<text::ForeignCharacters>(*RunDisk.Foreign);
       while ((I = Next++) < Names.size())
         ShortOfMemory[I] = !readRow(Disk, I);
     } catch (const std::bad_alloc&) {
@@ -151,7 +152,7 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     Worker.join();
   // What ran short of memory beside other threads is read again alone.
   host::Drives Disk = RunDisk;
-  Disk.Foreign = std::make_shared<text::ForeignCharacters>();
+  Disk.Foreign = std::make_shared<text::ForeignCharacters>(*RunDisk.Foreign);
   for (std::size_t I = 0; I < Names.size(); ++I)
     if (ShortOfMemory[I] && !readRow(Disk, I)) {
       Rows[I].Error = text::sjisToUtf8(host::errorText(text::OutOfMemory));
@@ -446,7 +447,7 @@ static void jsonReaderKanji(output::JsonWriter& W, const std::vector<figures::Re
 }
 
 int runSummary(const Arguments& Args, host::Drives& Disk) {
-  const SummaryRequest Request = summaryRequest(Args);
+  const SummaryRequest Request = summaryRequest(Args, Disk);
   const std::vector<FileRow> Rows = readRows(Disk, Args.Positional, Request);
   figures::TextFigures Total;
   Total.KeywordCounts.resize(Request.Options.Keywords.size());

@@ -109,11 +109,11 @@ static std::vector<std::string_view> splitParts(std::string_view Name) {
   return Parts;
 }
 
-// UTF-8 form of one part of a name; nullopt when it has none.
-static std::optional<std::string> hostName(std::string_view Part) {
-  std::string Utf8 = text::sjisToUtf8(Part);
-  std::optional<std::string> Back = text::utf8ToSjis(Utf8);
-  if (!Back || *Back != Part)
+// UTF-8 form of one part of a name, a foreign code as its character (a
+// page named after a text 😀.txt); nullopt when it has none.
+static std::optional<std::string> hostName(const Drives& Disk, std::string_view Part) {
+  std::string Utf8 = text::programTextToUtf8(*Disk.Foreign, Part);
+  if (text::utf8ToProgramText(*Disk.Foreign, Utf8) != Part)
     return std::nullopt;
   return Utf8;
 }
@@ -198,7 +198,7 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
         Path = Path.substr(0, std::max<std::size_t>(Path.find_last_of('/'), 1));
       continue;
     }
-    std::optional<std::string> Name = hostName(Part);
+    std::optional<std::string> Name = hostName(Disk, Part);
     if (!Name || Part.find_first_of("*?") != std::string_view::npos)
       return unresolved(64);  // no host form, or wildcards that name no one file
     Path = lookUp(Path, *Name);
@@ -242,7 +242,7 @@ static std::optional<std::string> givenPath(const Drives& Disk, std::string_view
     if (text::isLeadByte(static_cast<unsigned char>(B)) && I + 1 < DosName.size())
       Rest += DosName[++I];
   }
-  return Path + text::sjisToUtf8(Rest);
+  return Path + text::programTextToUtf8(*Disk.Foreign, Rest);
 }
 
 std::string hostPath(const Drives& Disk, std::string_view DosName) {

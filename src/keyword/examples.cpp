@@ -268,9 +268,38 @@ void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputF
   writeTypedSummary(Echo, Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth, Order));
 }
 
+// True for a line of blanks (half-width or full-width) and tabs only, or none.
+static bool isBlankLine(std::string_view Line) {
+  for (std::size_t Pos = 0; Pos < Line.size();) {
+    if (Line[Pos] == ' ' || Line[Pos] == '\t')
+      ++Pos;
+    else if (Line.substr(Pos, FullWidthBlank.size()) == FullWidthBlank)
+      Pos += FullWidthBlank.size();
+    else
+      return false;
+  }
+  return true;
+}
+
+// Gives a scan's occurrences on to Sink under the keyword's place among all
+// the keywords, for a scan of some of them.
+class PlacedSink final : public ExampleSink {
+public:
+  PlacedSink(ExampleSink& Sink, const std::vector<std::size_t>& Places) : Sink(Sink), Places(Places) {}
+  void take(const Example& Found) override {
+    Example Placed = Found;
+    Placed.Keyword = Places[Found.Keyword];
+    Sink.take(Placed);
+  }
+
+private:
+  ExampleSink& Sink;
+  const std::vector<std::size_t>& Places;
+};
+
 void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFile& Keys,
                      host::OutputFile& Out, const std::string& TargetFile, bool HalfWidth,
-                     ExampleOrder Order) {
+                     ExampleOrder Order, bool BlankFindsNothing) {
   writeHeader(Out, TargetFile, FileHeaderRule);
   if (Echo.shows() || Order != ExampleOrder::Position) {
     // On the screen each keyword has a pass of its own, its lines shown as
@@ -282,7 +311,8 @@ void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFil
       const std::string Keyword =
           host::readTextLine(Keys, std::numeric_limits<std::size_t>::max());
       writeSectionStart(Echo, Out, Keyword);
-      writeSectionSummary(Out, Keyword, scanTarget(Echo, Target, Out, Keyword, HalfWidth, Order));
+      const bool Searched = !BlankFindsNothing || !isBlankLine(Keyword);
+      writeSectionSummary(Out, Keyword, Searched ? scanTarget(Echo, Target, Out, Keyword, HalfWidth, Order) : 0);
     }
     return;
   }
@@ -295,7 +325,15 @@ void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFil
   const std::vector<std::string_view> Keywords(Lines.begin(), Lines.end());
   HeldSections Sections(Echo, Out, Keywords);
   writeSectionStart(Echo, Out, Keywords.front());
-  scanExamples(Echo, Target, Keywords, HalfWidth, Sections);
+  std::vector<std::string_view> Searched;
+  std::vector<std::size_t> Places;  // of the keywords searched, among all
+  for (std::size_t K = 0; K < Keywords.size(); ++K)
+    if (!BlankFindsNothing || !isBlankLine(Keywords[K])) {
+      Searched.push_back(Keywords[K]);
+      Places.push_back(K);
+    }
+  PlacedSink Placed(Sections, Places);
+  scanExamples(Echo, Target, Searched, HalfWidth, Placed);
   for (std::size_t K = 0; K < Keywords.size(); ++K) {
     if (K > 0) {
       writeSectionStart(Echo, Out, Keywords[K]);

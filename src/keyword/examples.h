@@ -39,10 +39,13 @@ void listTypedKeyword(output::Echo& Echo, host::InputFile& Target, host::OutputF
 /// lines keep the text's order, one pass over the target finds every
 /// keyword, and the sections after the first wait for theirs (in memory up
 /// to a bound, then in an unnamed scratch file beside the output); else each
-/// keyword has a pass of its own.
+/// keyword has a pass of its own. A blank line of the keyword file (empty,
+/// or blanks and tabs only) is the empty keyword, found at every character,
+/// as the menu has always taken it; with BlankFindsNothing it is found
+/// nowhere, as the count of a keyword file finds it.
 void listKeywordFile(output::Echo& Echo, host::InputFile& Target, host::InputFile& Keys,
                      host::OutputFile& Out, const std::string& TargetFile, bool HalfWidth,
-                     ExampleOrder Order = ExampleOrder::Position);
+                     ExampleOrder Order = ExampleOrder::Position, bool BlankFindsNothing = false);
 
 /// Where an occurrence found by other means stands (a word in one of its
 /// inflected forms): its line, as readTextLine cuts the text, the column of

@@ -1379,6 +1379,18 @@ void finishEncoding(TextEncoder& Encoder, std::string& Out) {
   Encoder.PendingLead = -1;
 }
 
+std::string programTextToUtf8(const ForeignCharacters& Foreign, std::string_view Text) {
+  if (Foreign.Codes.empty())
+    return sjisToUtf8(Text);  // no table needed
+  TextEncoder Encoder;
+  Encoder.Form = {TextEncoding::Utf8, false, 0};
+  Encoder.Foreign = &Foreign;
+  std::string Out;
+  encodeText(Encoder, Text, Out);
+  finishEncoding(Encoder, Out);
+  return Out;
+}
+
 std::string_view markBytes(const TextForm& Form) {
   if (Form.MarkBytes == 0)
     return {};

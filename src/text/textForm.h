@@ -169,6 +169,9 @@ struct TextEncoder {
 void encodeText(TextEncoder& Encoder, std::string_view Text, std::string& Out);
 /// The end of the output: a lead byte still waiting goes out as U+FFFD.
 void finishEncoding(TextEncoder& Encoder, std::string& Out);
+/// A text of the program's (a name, a keyword) in UTF-8, each foreign code
+/// as its character: utf8ToProgramText the other way.
+std::string programTextToUtf8(const ForeignCharacters& Foreign, std::string_view Text);
 /// The byte-order mark that an output in this form starts with, "" for none.
 std::string_view markBytes(const TextForm& Form);
 

@@ -93,4 +93,45 @@ TEST(KeywordCommands, AKeywordFileReportComesWholeOrNotAtAll) {
             "     200000番目の文に 1個ありました．\n全部で 400000個ありました．\n400004\n");
 }
 
+// An empty keyword on the command line is a slip, not a search, for every
+// command that takes one; the blank lines of a keyword file find nothing in
+// examples as in count (the menus keep their own ways with both).
+TEST(KeywordCommands, TheEmptyKeywordAndBlankLinesOfAKeywordFile) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "text.txt", testutil::sjis("天気,雨。天気\r\n雨\r\n"));
+  for (const char* Keyword : {"''", "' '", "'　'", "'\"\"'"}) {
+    for (const std::string Words : {"count K text.txt", "examples K text.txt -o out.txt",
+                                    "summary --keyword K text.txt", "report --keyword K text.txt"}) {
+      const std::string Line = "$V " + Words.substr(0, Words.find('K')) + Keyword + Words.substr(Words.find('K') + 1);
+      SCOPED_TRACE(Line);
+      const testutil::Outcome Got = testutil::runInDir(Dir, Line);
+      EXPECT_EQ(Got.Status, 2);
+      EXPECT_EQ(Got.Out, "");
+      EXPECT_NE(Got.Err.find("a keyword needs a word"), std::string::npos) << Got.Err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir.Path / "out.txt"));
+
+  testutil::writeFile(Dir.Path / "keys.txt", testutil::sjis("雨\r\n\r\n  \r\n　\r\n天気\r\n"));
+  const testutil::Outcome Count = testutil::runInDir(Dir, "$V count --keywords keys.txt text.txt");
+  EXPECT_EQ(Count.Out, "「雨」は，\n     1番目の文に 1個ありました．\n     2番目の文に 1個ありました．\n"
+                       "「」は，ありませんでした。\n「」は，ありませんでした。\n「」は，ありませんでした。\n"
+                       "「天気」は，\n     1番目の文に 1個ありました．\n     2番目の文に 1個ありました．\n"
+                       "全部で 4個ありました．\n");
+  for (const char* Sort : {"", " --sort left"}) {
+    SCOPED_TRACE(Sort);
+    ASSERT_EQ(testutil::runInDir(Dir, std::string("$V examples --keywords keys.txt text.txt -o out.txt") + Sort).Status, 0);
+    const std::string Written = testutil::utf8(testutil::readFile(Dir.Path / "out.txt"));
+    EXPECT_NE(Written.find("「雨」は全部で 2 個ありました．"), std::string::npos);
+    EXPECT_NE(Written.find("「」は全部で 0 個ありました．"), std::string::npos);
+    EXPECT_NE(Written.find("「  」は全部で 0 個ありました．"), std::string::npos);
+    EXPECT_NE(Written.find("「　」は全部で 0 個ありました．"), std::string::npos);
+    EXPECT_NE(Written.find("「天気」は全部で 2 個ありました．"), std::string::npos);
+    // The example lines are those of 雨 and 天気 alone.
+    std::size_t Lines = 0;
+    for (std::size_t At = 0; (At = Written.find("B ", At)) != std::string::npos; ++At) ++Lines;
+    EXPECT_EQ(Lines, 4u) << Written;
+  }
+}
+
 } // namespace

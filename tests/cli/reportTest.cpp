@@ -106,4 +106,31 @@ TEST(Report, TheIndexOfAClassNeverReplacesOneOfItsTexts) {
   EXPECT_FALSE(std::filesystem::exists(E.Dir.Path / "class" / "index.html"));
 }
 
+// Names and keywords beyond Shift-JIS: a page is named after its text
+// whatever the text's name holds, and a keyword is counted as count counts
+// it, by summary on any number of threads as by report.
+TEST(Report, NamesAndKeywordsBeyondShiftJis) {
+  Essays E;
+  testutil::writeFile(E.Dir.Path / "😀.txt", "𠮷野家の𠮷です。𠮷。\n");
+  const Outcome Class = runInDir(E.Dir, "$V report 😀.txt a.txt -o cls/");
+  EXPECT_EQ(Class.Status, 0) << Class.Err;
+  EXPECT_TRUE(std::filesystem::exists(E.Dir.Path / "cls" / "😀.txt.html"));
+  EXPECT_NE(testutil::readFile(E.Dir.Path / "cls" / "index.html").find("href=\"%F0%9F%98%80.txt.html\""),
+            std::string::npos);
+  EXPECT_NE(runInDir(E.Dir, "$V count 𠮷 😀.txt").Out.find("全部で 3個ありました．"), std::string::npos);
+  for (const char* Jobs : {"1", "4"}) {
+    SCOPED_TRACE(Jobs);
+    const Outcome Summary =
+        runInDir(E.Dir, std::string("$V summary --format csv --keyword 𠮷 -j ") + Jobs + " a.txt 😀.txt a.txt");
+    EXPECT_EQ(Summary.Status, 0) << Summary.Err;
+    EXPECT_NE(Summary.Out.find(",keyword:𠮷,"), std::string::npos) << Summary.Out;
+    const std::size_t Row = Summary.Out.find("\n😀.txt,UTF-8,LF,1,1,2,10,");
+    ASSERT_NE(Row, std::string::npos) << Summary.Out;
+    EXPECT_EQ(Summary.Out.substr(Summary.Out.find('\n', Row + 1) - 8, 8), ",3,1989,") << Summary.Out;
+  }
+  const Outcome Page = runInDir(E.Dir, "$V report --keyword 𠮷 😀.txt");
+  EXPECT_EQ(Page.Status, 0) << Page.Err;
+  EXPECT_NE(Page.Out.find("𠮷」 3 回"), std::string::npos);
+}
+
 } // namespace
