@@ -41,7 +41,7 @@ int main(int Argc, char** Argv) {
     S->GradeTable = settings::chosenGradeTable(std::nullopt, Config);
     Disk.Encoding = settings::chosenEncoding(std::nullopt, Config);
   } catch (const settings::SettingsError& Error) {
-    std::fprintf(stderr, "verdax: %s\n", Error.what().c_str());
+    cli::printErrorLine("verdax: " + Error.what());
     return 2;
   }
   // The tail may be a host path, as on the command line (../essay.txt); a

@@ -430,7 +430,7 @@ static std::unique_ptr<words::Model> wordModel(const Arguments& Args, figures::C
     return std::make_unique<words::Model>(chosenDictionary(Args));
   } catch (const words::AnalyserError& Error) {
     if (Args.Rules || Args.Dictionary || Args.Settings.Dictionary || !Args.Settings.Check.RulesList.empty()) throw;
-    std::fprintf(stderr, "verdax check: the word rules are not run: %s\n", Error.Message.c_str());
+    printErrorLine("verdax check: the word rules are not run: " + Error.Message);
     for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
       Options.Rules.reset(static_cast<std::size_t>(R));
     return nullptr;

@@ -45,8 +45,8 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
   const Command* Found = findCommand(First);
   if (!Found) {
     if (First.size() > 1 && First[0] == '-') {
-      std::fprintf(stderr, "verdax: %s\n%s", host::trf("unknown option %s", {First}).c_str(),
-                   usageText().c_str());
+      printErrorLine("verdax: " + host::trf("unknown option %s", {First}));
+      std::fputs(usageText().c_str(), stderr);
       return 2;
     }
     if (Argc > 2 && !namesExistingFile(Argc, Argv)) {
@@ -75,14 +75,15 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
     Disk = batchDrives(Args);
     return Found->Run(Args, Disk);
   } catch (const UsageError& Error) {
-    std::fprintf(stderr, "verdax %s: %s\n%s%s\n", Argv[1], Error.Message.c_str(),
-                 commandUsage(Found->Name).c_str(), host::tr("(verdax --help tells more)"));
+    // The message may repeat a value as given (--format $'\e[2J').
+    printErrorLine("verdax " + std::string(Found->Name) + ": " + Error.Message);
+    std::fprintf(stderr, "%s%s\n", commandUsage(Found->Name).c_str(), host::tr("(verdax --help tells more)"));
     return 2;
   } catch (const words::AnalyserError& Error) {
-    std::fprintf(stderr, "verdax %s: %s\n", Argv[1], Error.Message.c_str());
+    printErrorLine("verdax " + std::string(Found->Name) + ": " + Error.Message);
     return 2;
   } catch (const settings::SettingsError& Error) {
-    std::fprintf(stderr, "verdax %s: %s\n", Argv[1], harmless(Error.what()).c_str());
+    printErrorLine("verdax " + std::string(Found->Name) + ": " + Error.what());
     return 2;
   } catch (const text::RunTimeError& Error) {
     printRunTimeError(Disk, Found->Name, Error);

@@ -33,6 +33,11 @@ std::string errorWords(const host::Drives& Disk, const text::RunTimeError& Error
   return Words;
 }
 
+void printErrorLine(std::string_view Message) {
+  const std::string Line = isTerminal(STDERR_FILENO) ? harmless(Message) : std::string(Message);
+  std::fprintf(stderr, "%s\n", Line.c_str());
+}
+
 void printRunTimeError(const host::Drives& Disk, std::string_view Command,
                        const text::RunTimeError& Error, std::string_view File) {
   std::string_view Name = Error.File.empty() ? File : Error.File;
@@ -42,10 +47,7 @@ void printRunTimeError(const host::Drives& Disk, std::string_view Command,
     std::string Message = Command.empty() ? "verdax: " : "verdax " + std::string(Command) + ": ";
     if (!Name.empty())
       Message += text::programTextToUtf8(*Disk.Foreign, Name) + ": ";
-    Message += errorWords(Disk, Error);
-    if (isTerminal(STDERR_FILENO))
-      Message = harmless(Message);
-    std::fprintf(stderr, "%s\n", Message.c_str());
+    printErrorLine(Message + errorWords(Disk, Error));
   } catch (const std::bad_alloc&) {
     // Too short of memory for the message's words (or their converter):
     // the number, after the name as it stands, control bytes as "?".

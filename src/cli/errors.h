@@ -23,6 +23,11 @@ std::string errorWords(const host::Drives& Disk, const text::RunTimeError& Error
 void printRunTimeError(const host::Drives& Disk, std::string_view Command,
                        const text::RunTimeError& Error, std::string_view File = {});
 
+/// Writes a message (UTF-8, without its line end) and a line end to
+/// standard error; to a terminal, control bytes in it show in caret form, as
+/// a name or a value the user gave may hold them.
+void printErrorLine(std::string_view Message);
+
 /// Runs Operation for the file Name: a run-time error that names no file
 /// (a malformed text, found by the analysis) is named as Name's, and running
 /// out of memory is error 7 of Name.

@@ -21,8 +21,8 @@ std::unique_ptr<words::Model> readerAnalyser(const Arguments& Args) {
     return std::make_unique<words::Model>(chosenDictionary(Args));
   } catch (const words::AnalyserError& Error) {
     if (Args.Dictionary) throw UsageError{Error.Message};
-    std::fprintf(stderr, "verdax %s: %s\n", Args.Command.c_str(),
-                 host::trf("%s; the readings are KANJIDIC's, not the word's in its sentence", {Error.Message}).c_str());
+    printErrorLine("verdax " + Args.Command + ": " +
+                   host::trf("%s; the readings are KANJIDIC's, not the word's in its sentence", {Error.Message}));
     return nullptr;
   }
 }

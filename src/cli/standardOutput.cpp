@@ -30,7 +30,7 @@ std::string harmless(std::string_view Utf8) {
     unsigned char B = static_cast<unsigned char>(Utf8[I]);
     if (B == 0x7F) {
       Out += "^?";
-    } else if (B < 0x20 && B != '\n') {
+    } else if (B < 0x20 && B != '\n' && B != '\t') {
       Out += '^';
       Out += static_cast<char>(B + 0x40);
     } else if (B == 0xC2 && I + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[I + 1]) < 0xA0) {
@@ -49,7 +49,7 @@ std::string harmlessSjis(std::string_view Sjis) {
     unsigned char B = static_cast<unsigned char>(Sjis[I]);
     if (text::isLeadByte(B) && I + 1 < Sjis.size()) {
       Out += Sjis.substr(I++, 2);
-    } else if ((B < 0x20 && B != '\r' && B != '\n') || B == 0x7F) {
+    } else if ((B < 0x20 && B != '\r' && B != '\n' && B != '\t') || B == 0x7F) {
       Out += '^';
       Out += static_cast<char>(B == 0x7F ? '?' : B + 0x40);
     } else {
@@ -59,7 +59,13 @@ std::string harmlessSjis(std::string_view Sjis) {
   return Out;
 }
 
-void printBytes(std::string_view Bytes) { writeAll(STDOUT_FILENO, Bytes); }
+void printBytes(std::string_view Bytes) {
+  // A table, a finding or a JSON text may repeat a name or a keyword.
+  if (isTerminal(STDOUT_FILENO))
+    writeAll(STDOUT_FILENO, harmless(Bytes));
+  else
+    writeAll(STDOUT_FILENO, Bytes);
+}
 
 void printFullPiece(std::string& Bytes) {
   if (Bytes.size() < PrintPiece)

@@ -58,10 +58,11 @@ std::string fileHeading(const std::string& File, bool First);
 /// must not go raw.
 bool isTerminal(int Fd);
 /// A UTF-8 text made harmless for a terminal: control characters other than
-/// the line end show in caret form (ESC as ^[), as cat -v shows them.
+/// the line end and the tab show in caret form (ESC as ^[), as cat -v shows
+/// them.
 std::string harmless(std::string_view Utf8);
-/// Shift-JIS bytes made harmless for a terminal: control bytes other than CR
-/// and LF in caret form; every other byte stays.
+/// Shift-JIS bytes made harmless for a terminal: control bytes other than CR,
+/// LF and the tab in caret form; every other byte stays.
 std::string harmlessSjis(std::string_view Sjis);
 
 } // namespace cli

@@ -265,6 +265,41 @@ TEST(Names, MistypedCommandsAndUntouchedOutput) {
   EXPECT_EQ(testutil::readFile(Dir.Path / "precious.out"), "precious");
 }
 
+// A value, a name or an environment variable echoed in a message or a row
+// shows its control bytes in caret form on a terminal (script(1) gives the
+// program one), and exactly to a pipe.
+TEST(Names, ControlBytesShowInCaretFormOnATerminal) {
+  testutil::TempDir Dir;
+  testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
+  testutil::writeFile(Dir.Path / "ctl\x1b[2J.txt", sjis(withCrLf(Essay)));
+  testutil::writeFile(Dir.Path / "echo.sh",
+                      "E=$(printf '\\033[2J')\n"
+                      "$V summary --format \"$E\" essay.txt\n"
+                      "$V summary --grade \"$E\" essay.txt\n"
+                      "$V kanji --encoding \"$E\" essay.txt\n"
+                      "$V kanji --grade-table \"$E\" essay.txt\n"
+                      "$V summary \"--bogus$E\" essay.txt\n"
+                      "$V \"--bogus$E\"\n"
+                      "VERDAX_ENCODING=\"$E\" $V endings essay.txt\n"
+                      "VERDAX_GRADE_TABLE=\"$E\" $V kanji essay.txt\n"
+                      "for F in table csv tsv json; do $V summary --format $F \"ctl$E.txt\"; done\n"
+                      "for F in text json sarif; do $V check --format $F \"ctl$E.txt\"; done\n"
+                      "$V summary \"none$E.txt\"\n"
+                      "$V check \"none$E.txt\"\n");
+  auto count = [](const std::string& Text, const std::string& Part) {
+    int N = 0;
+    for (std::size_t At = 0; (At = Text.find(Part, At)) != std::string::npos; At += Part.size()) ++N;
+    return N;
+  };
+  const Outcome Piped = runInDir(Dir.Path, "V=$V sh echo.sh 2>&1 | cat");
+  const int Echoes = count(Piped.Out, "\x1b[2J");  // each value, name or variable, in a message or a row
+  EXPECT_GE(Echoes, 14) << Piped.Out;
+  EXPECT_EQ(count(Piped.Out, "^[[2J"), 0) << Piped.Out;
+  const Outcome Terminal = runInDir(Dir.Path, "script -qec \"V=$V sh echo.sh\" /dev/null");
+  EXPECT_EQ(count(Terminal.Out, "\x1b[2J"), 0) << Terminal.Out;
+  EXPECT_EQ(count(Terminal.Out, "^[[2J"), Echoes) << Terminal.Out;
+}
+
 TEST(Names, ControlBytesFromAFileGoExactlyToAPipe) {
   testutil::TempDir Dir;
   testutil::writeFile(Dir.Path / "essay.txt", sjis(withCrLf(Essay)));
