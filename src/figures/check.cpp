@@ -20,8 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
-#include <memory>
+#include <iterator>
 
 namespace figures {
 
@@ -218,6 +219,8 @@ struct Walker {
   long long LineNumber = 0;
   bool Heading = false;
   std::vector<Noted> Notes;
+  std::vector<Noted> GradeNotes;  // the grade rule's, in order of column as they are found
+  std::vector<Noted> Sorted;      // both, in order, as they are given
   std::vector<Open> Brackets;
   std::size_t Quotations = 0;  // quotation brackets among them
   std::array<Sentence, DeepestQuotation + 1> Sentences{};
@@ -298,6 +301,7 @@ void Walker::walkLine(std::string_view Text, long long Number) {
   while (NextHeading < Headings.size() && Headings[NextHeading] < Number) ++NextHeading;
   Heading = NextHeading < Headings.size() && Headings[NextHeading] == Number;
   Notes.clear();
+  GradeNotes.clear();
   Brackets.clear();
   Quotations = 0;
   Counted = 0;
@@ -398,7 +402,7 @@ void Walker::grades(std::size_t B) {
     const int Grade = Pairs->Grades[static_cast<std::size_t>(Bytes[Place] << 8 | Bytes[Place + 1])];
     if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1)) [[unlikely]] {
       const long long Column = Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1)) + 1;
-      note({Column, RuleKind::Grade, 0, Options.MaxGrade, 0, static_cast<std::uint32_t>(Place), 2, Grade});
+      GradeNotes.push_back({Column, RuleKind::Grade, 0, Options.MaxGrade, 0, static_cast<std::uint32_t>(Place), 2, Grade});
     }
   }
 }
@@ -775,10 +779,17 @@ static void walkText(host::InputFile& File, Walker& W, PerLine After) {
 }
 
 static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
-  std::stable_sort(W.Notes.begin(), W.Notes.end(), [](const Noted& A, const Noted& B) {
+  // No two notes of a line share a column and a rule, so the order is whole
+  // without a stable sort; the grades, which can be most of them, come in
+  // order and are merged.
+  auto before = [](const Noted& A, const Noted& B) {
     return A.Column != B.Column ? A.Column < B.Column : A.Rule < B.Rule;
-  });
-  for (const Noted& N : W.Notes) {
+  };
+  std::sort(W.Notes.begin(), W.Notes.end(), before);
+  W.Sorted.clear();
+  std::merge(W.Notes.begin(), W.Notes.end(), W.GradeNotes.begin(), W.GradeNotes.end(),
+             std::back_inserter(W.Sorted), before);
+  for (const Noted& N : W.Sorted) {
     F.Line = W.LineNumber;
     F.Column = N.Column;
     F.Rule = N.Rule;
@@ -878,7 +889,11 @@ std::string findingText(std::string_view Sjis, const text::ForeignCharacters* Fo
   return Out;
 }
 
-static void appendNumber(std::string& Out, long long N) { Out += std::to_string(N); }
+static void appendNumber(std::string& Out, long long N) {
+  char Digits[24];
+  const auto End = std::to_chars(Digits, Digits + sizeof Digits, N).ptr;
+  Out.append(Digits, End);
+}
 
 void appendFindingMessage(std::string& Out, const Finding& F, const text::ForeignCharacters* Foreign) {
   auto text = [&](std::string_view Sjis) {
