@@ -174,35 +174,53 @@ static std::string_view windowBefore(const TextBlocks& Blocks, std::size_t Pos) 
   return {reinterpret_cast<const char*>(Blocks.Bytes.get() + First), Pos - First};
 }
 
+// The category of the sentence whose terminator begins at Pos.
+static int endingAt(const TextBlocks& Blocks, std::size_t Pos, std::string_view& Window) {
+  Window = windowBefore(Blocks, Pos);
+  // The eight bytes before Pos are always in the buffer, the window among them.
+  std::uint64_t Bytes;
+  std::memcpy(&Bytes, Blocks.Bytes.get() + Pos - 8, 8);
+  Bytes = Window.empty() ? 0
+                         : __builtin_bswap64(Bytes) << (64 - 8 * Window.size()) >>
+                               (64 - 8 * Window.size());
+  return classifyPacked({Bytes, Window.size()});
+}
+
+// Calls Each(Pos) for every terminator among the bytes given this time,
+// with Pos where it begins: terminators are marked at their trail byte.
+template <typename EachTerminator>
+static void forTerminators(const TextBlocks& Blocks, EachTerminator Each) {
+  for (std::size_t B = Blocks.From / text::ScanBlockBytes; B * text::ScanBlockBytes < Blocks.To; ++B)
+    for (std::uint64_t Ends = Blocks.Masks[B].Terminators & givenBits(Blocks, B); Ends; Ends &= Ends - 1)
+      Each(B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Ends)) - 1);
+}
+
+void countEndingsIn(const TextBlocks& Blocks, EndingCounts& Counts) {
+  forTerminators(Blocks, [&](std::size_t Pos) {
+    std::string_view Window;
+    Counts[static_cast<std::size_t>(endingAt(Blocks, Pos, Window))] += 1;
+  });
+}
+
 EndingCounts countEndings(host::InputFile& File, output::Echo& Echo) {
   EndingCounts Counts{};
   // Two blocks back: a terminator whose trail byte opens a chunk begins in
   // the block before it, and its window reaches into the block before that.
-  TextBlocks Blocks = openBlocks(File, text::ScanTerminators, 2 * text::ScanBlockBytes);
+  TextBlocks Blocks = openBlocks(File, EndingWants, EndingLookBack);
   const bool Shows = Echo.shows();
   walkText(Blocks, Echo, [&] {
-    for (std::size_t B = Blocks.From / text::ScanBlockBytes; B * text::ScanBlockBytes < Blocks.To;
-         ++B) {
-      // Terminators are marked at their trail byte; the lead begins the character.
-      for (std::uint64_t Ends = Blocks.Masks[B].Terminators & givenBits(Blocks, B); Ends;
-           Ends &= Ends - 1) {
-        const std::size_t Pos = B * text::ScanBlockBytes + std::countr_zero(Ends) - 1;
-        const std::string_view Window = windowBefore(Blocks, Pos);
-        // The eight bytes before Pos are always in the buffer, the window among them.
-        std::uint64_t Bytes;
-        std::memcpy(&Bytes, Blocks.Bytes.get() + Pos - 8, 8);
-        Bytes = Window.empty() ? 0
-                               : __builtin_bswap64(Bytes) << (64 - 8 * Window.size()) >>
-                                     (64 - 8 * Window.size());
-        Counts[static_cast<std::size_t>(classifyPacked({Bytes, Window.size()}))] += 1;
-        if (Shows) {
-          char Shown[11];
-          std::memcpy(Shown, Window.data(), Window.size());
-          std::memcpy(Shown + Window.size(), "   ", 3);
-          Echo.text(std::string_view(Shown, Window.size() + 3));
-        }
-      }
+    if (!Shows) {
+      countEndingsIn(Blocks, Counts);
+      return;
     }
+    forTerminators(Blocks, [&](std::size_t Pos) {
+      std::string_view Window;
+      Counts[static_cast<std::size_t>(endingAt(Blocks, Pos, Window))] += 1;
+      char Shown[11];
+      std::memcpy(Shown, Window.data(), Window.size());
+      std::memcpy(Shown + Window.size(), "   ", 3);
+      Echo.text(std::string_view(Shown, Window.size() + 3));
+    });
   });
   return Counts;
 }

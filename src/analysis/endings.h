@@ -3,6 +3,8 @@
 // terminator the four characters before it, oldest first, make the window
 // whose last bytes sort the sentence into one of 21 ending categories.
 #pragma once
+#include "analysis/textBlocks.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,6 +107,15 @@ inline constexpr std::array<signed char, 256> FourthStart = [] {
 /// terminator, and counts the sentences per category. Error 62 when the
 /// text ends in a lead byte; errors of reading are thrown on.
 EndingCounts countEndings(host::InputFile& Text, output::Echo& Echo);
+
+/// The masks and the look-back that countEndingsIn needs of a reading.
+inline constexpr unsigned EndingWants = text::ScanTerminators;
+inline constexpr std::size_t EndingLookBack = 2 * text::ScanBlockBytes;
+
+/// Counts the sentences ended by the terminators among the bytes given this
+/// time (From to To) into Counts, as countEndings counts them, for a
+/// reading shared with other scans. The caller raises error 62 at the end.
+void countEndingsIn(const TextBlocks& Blocks, EndingCounts& Counts);
 
 /// Fills the 22 lines of the sentence-ending report.
 void sentenceEndingReport(const EndingCounts& Counts, output::ReportBuffer& Report);

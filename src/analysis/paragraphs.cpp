@@ -40,7 +40,13 @@ static constexpr unsigned LineWants = text::ScanTerminators | text::ScanFullSpac
                                       text::ScanLineEnds | text::ScanBlanks | text::ScanNuls;
 
 ParagraphReader::ParagraphReader(host::InputFile& Text, output::Echo& Echo)
-    : Echo(Echo), Blocks(openBlocks(Text, LineWants, text::ScanBlockBytes)),
+    : ParagraphReader(Text, Echo, 0, text::ScanBlockBytes, 0) {}
+
+ParagraphReader::ParagraphReader(host::InputFile& Text, output::Echo& Echo, unsigned MoreWants,
+                                 std::size_t LookBack, std::size_t LookAhead)
+    : Echo(Echo),
+      Blocks(openBlocks(Text, LineWants | MoreWants, std::max(LookBack, text::ScanBlockBytes),
+                        LookAhead)),
       Pos(Blocks.From) {}
 
 // True when a byte is left to read at Reader.Pos, reading the next chunk

@@ -128,6 +128,11 @@ void countLine(std::string_view Text, LineCounter& Line);
 /// block scanner, with its echo.
 struct ParagraphReader {
   ParagraphReader(host::InputFile& Text, output::Echo& Echo);
+  /// The same for a reading that scans ride (TextBlocks::Rider): the blocks
+  /// carry their masks of MoreWants too, and keep the look-back and
+  /// look-ahead that the riders need.
+  ParagraphReader(host::InputFile& Text, output::Echo& Echo, unsigned MoreWants,
+                  std::size_t LookBack, std::size_t LookAhead);
   output::Echo& Echo;
   TextBlocks Blocks;
   std::size_t Pos = 0;                        // the next byte of Blocks.Bytes to read

@@ -57,6 +57,7 @@ bool nextChunk(TextBlocks& Blocks) {
     // What was held back for looking ahead is given now.
     Blocks.From = Blocks.To;
     Blocks.To = Blocks.End;
+    if (Blocks.Rider && Blocks.From < Blocks.To) Blocks.Rider->take(Blocks);
     return Blocks.From < Blocks.To;
   }
   // Keep the bytes after To and LookBack bytes before it; To is on a block's
@@ -93,6 +94,7 @@ bool nextChunk(TextBlocks& Blocks) {
     if (Blocks.Scripts.get()) Blocks.Scripts[Scanned / text::ScanBlockBytes] = {};
   }
   Blocks.To = Blocks.Ended ? Blocks.End : Blocks.End - Blocks.LookAhead;
+  if (Blocks.Rider && Blocks.From < Blocks.To) Blocks.Rider->take(Blocks);
   return Blocks.From < Blocks.To || !Blocks.Ended;
 }
 

@@ -25,8 +25,21 @@ namespace analysis {
 /// Bytes read for one chunk.
 inline constexpr std::size_t ChunkBytes = 64 * 1024;
 
+struct TextBlocks;
+
+/// A scan that rides a reading driven by another: it is given the bytes
+/// From to To of every chunk, in order, as the reading takes them, so that
+/// several analyses read and classify the text once.
+struct ChunkRider {
+  virtual void take(const TextBlocks& Blocks) = 0;
+
+protected:
+  ~ChunkRider() = default;
+};
+
 struct TextBlocks {
   host::InputFile* File = nullptr;
+  ChunkRider* Rider = nullptr;  // given each chunk too, when set
   text::InstructionSet Kind = text::InstructionSet::Portable;
   unsigned Wanted = 0;  // the masks the scan asks for (text::ScanWants)
   text::ScanCarry Carry;

@@ -1,8 +1,9 @@
 // figures/figures.cpp: every figure comes from the reader and the rules of
 // the report that gives it: the paragraph reader and its line counter, the
 // ending window and classifier, the kanji scan and its grade lookup, the
-// keyword count. The summary reads a text once per analysis, so that its
-// figures are the reports' own; the checker walks the lines once.
+// keyword count, so that the summary's figures are the reports' own. The
+// paragraphs, endings and kanji are taken in one reading of the text; the
+// styles of the checker's walk and the keywords read it again.
 #include "figures/figures.h"
 
 #include "figures/check.h"
@@ -39,33 +40,62 @@ const char* lineEndsName(const text::TextForm& Form) { return Form.LfLines ? "LF
 
 bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode >= Grade; }
 
-// The paragraphs of the whole text, with their sentences.
-static void readAllParagraphs(host::InputFile& Text, const SummaryOptions& Options,
-                              TextFigures& Figures) {
-  output::NoEcho Echo;
-  analysis::ParagraphReader Reader(Text, Echo);
-  for (;;) {
-    analysis::LineCounter Line;
-    Line.Current.Line = Figures.Paragraphs + 1;
-    Line.LongLimit = Options.LongSentence;
-    if (!analysis::readParagraph(Reader, Line)) break;
-    ++Figures.Paragraphs;
-    if (!Line.Count.Indented) ++Figures.Unindented;
-    Figures.Sentences += Line.Count.Sentences;
-    Figures.Characters += Line.Count.Characters;
-    Figures.LongSentences += Line.LongSentences;
-    if (Line.Longest.Characters > Figures.Longest.Characters) Figures.Longest = Line.Longest;
+namespace {
+// The scans that ride the paragraph reader's reading of the text: the
+// endings and the kanji, so that the text is read and classified once for
+// all three. A pair with an invalid trail byte (error 5) waits for the end,
+// where a lead byte that ends the text (error 62) comes first, as it did
+// when each analysis read the text in turn.
+struct EndingsAndKanji final : analysis::ChunkRider {
+  analysis::EndingCounts Endings{};
+  kanji::UsageCounter Kanji;
+  bool BrokenPair = false;
+  EndingsAndKanji(const kanji::GradeTable& Table, kanji::KanjiSet* Seen, kanji::ScriptRuns* Runs)
+      : Kanji(Table, Seen, Runs) {}
+  void take(const analysis::TextBlocks& Blocks) override {
+    analysis::countEndingsIn(Blocks, Endings);
+    if (BrokenPair) return;
+    try {
+      Kanji.take(Blocks);
+    } catch (const text::RunTimeError& Error) {
+      if (Error.Number != 5) throw;
+      BrokenPair = true;
+    }
   }
-}
+};
+} // namespace
 
 TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table) {
   output::NoEcho Echo;
   TextFigures Figures;
   Figures.Form = Text.Form;
-  readAllParagraphs(Text, Options, Figures);
-  host::rewind(Text);
-  Figures.Endings = analysis::countEndings(Text, Echo);
+  kanji::KanjiSet Seen;
+  EndingsAndKanji Riders(Table, Options.Grade ? &Seen : nullptr, &Figures.Scripts);
+  {
+    analysis::ParagraphReader Reader(
+        Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true),
+        std::max(analysis::EndingLookBack, kanji::UsageCounter::LookBack), kanji::UsageCounter::LookAhead);
+    Reader.Blocks.Rider = &Riders;
+    for (;;) {
+      analysis::LineCounter Line;
+      Line.Current.Line = Figures.Paragraphs + 1;
+      Line.LongLimit = Options.LongSentence;
+      if (!analysis::readParagraph(Reader, Line)) break;
+      ++Figures.Paragraphs;
+      if (!Line.Count.Indented) ++Figures.Unindented;
+      Figures.Sentences += Line.Count.Sentences;
+      Figures.Characters += Line.Count.Characters;
+      Figures.LongSentences += Line.LongSentences;
+      if (Line.Longest.Characters > Figures.Longest.Characters) Figures.Longest = Line.Longest;
+    }
+    // A lead byte that ends the text has no trail byte to take.
+    if (analysis::endsInLead(Reader.Blocks)) text::raiseError(62);
+  }
+  if (Riders.BrokenPair) text::raiseError(5);
+  Figures.Endings = Riders.Endings;
+  Figures.Kanji = Riders.Kanji.counts();
+
   // The styles are those of the sentences as a reader sees them, which the
   // 21 endings of the report do not tell.
   host::rewind(Text);
@@ -73,9 +103,6 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
   Figures.Plain = Styles.Plain;
   Figures.Polite = Styles.Polite;
 
-  host::rewind(Text);
-  kanji::KanjiSet Seen;
-  Figures.Kanji = kanji::countKanjiUsage(Text, Echo, Table, &Seen, &Figures.Scripts);
   if (Options.Grade) {
     for (int Code = 0; Code < 8; ++Code)
       if (isAtOrAbove(Code, *Options.Grade))
@@ -88,9 +115,11 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
       }
   }
 
-  host::rewind(Text);
-  for (const keyword::KeywordTally& Tally : keyword::tallyKeywords(Text, Options.Keywords))
-    Figures.KeywordCounts.push_back(Tally.Total);
+  if (!Options.Keywords.empty()) {
+    host::rewind(Text);
+    for (const keyword::KeywordTally& Tally : keyword::tallyKeywords(Text, Options.Keywords))
+      Figures.KeywordCounts.push_back(Tally.Total);
+  }
   return Figures;
 }
 

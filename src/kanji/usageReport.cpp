@@ -323,6 +323,40 @@ static const UsageLookups& usageLookups(const GradeTable& Table) {
   return *Made.back();
 }
 
+unsigned UsageCounter::wants(bool Runs) {
+  return text::ScanControls | text::ScanLineEnds | text::ScanBlanks | text::ScanFullSpaces |
+         text::ScanKanji | (Runs ? text::ScanScripts : 0u);
+}
+
+struct UsageCounter::State {
+  RunScan Scripts;
+  UsageScan Scan;
+  ScriptRuns* Runs;
+  bool Fast = useBitInstructions();
+};
+
+UsageCounter::UsageCounter(const GradeTable& Table, KanjiSet* Seen, ScriptRuns* Runs) {
+  const UsageLookups& Lookups = usageLookups(Table);
+  S = std::make_unique<State>();
+  S->Scan = {Lookups.Pairs->Grades.data(), Lookups.LowKanjiFree, Seen, Runs ? &S->Scripts : nullptr,
+             Lookups.Lanes.data(), {}};
+  S->Runs = Runs;
+}
+
+UsageCounter::~UsageCounter() = default;
+
+void UsageCounter::take(const analysis::TextBlocks& Blocks) {
+  if (S->Fast)
+    countChunkFast(S->Scan, Blocks);
+  else
+    countChunkPortable(S->Scan, Blocks);
+}
+
+UsageCounts UsageCounter::counts() const {
+  if (S->Runs) *S->Runs = S->Scripts.Runs;
+  return S->Scan.Counts;
+}
+
 UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const GradeTable& Table,
                             KanjiSet* Seen, ScriptRuns* Runs) {
   const ScanTexts Texts;
@@ -332,11 +366,8 @@ UsageCounts countKanjiUsage(host::InputFile& File, output::Echo& Echo, const Gra
                  Lookups.Lanes.data(), {}};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
-  analysis::TextBlocks Blocks = analysis::openBlocks(
-      File,
-      text::ScanControls | text::ScanLineEnds | text::ScanBlanks | text::ScanFullSpaces |
-          text::ScanKanji | (Runs ? text::ScanScripts : 0u),
-      text::ScanBlockBytes, text::ScanBlockBytes);
+  analysis::TextBlocks Blocks = analysis::openBlocks(File, UsageCounter::wants(Runs != nullptr),
+                                                     UsageCounter::LookBack, UsageCounter::LookAhead);
   analysis::walkText(Blocks, Echo, [&] {
     if (Echo.shows())
       showChunk(Scan, Blocks, Echo, Texts);

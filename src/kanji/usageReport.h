@@ -6,7 +6,9 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace console {
@@ -20,6 +22,9 @@ struct InputFile;
 }
 namespace output {
 struct ReportBuffer;
+}
+namespace analysis {
+struct TextBlocks;
 }
 
 namespace kanji {
@@ -57,6 +62,26 @@ struct ScriptRuns {
 /// given, and the runs of the scripts to Runs in the same reading.
 UsageCounts countKanjiUsage(host::InputFile& Text, output::Echo& Echo, const GradeTable& Table,
                             KanjiSet* Seen = nullptr, ScriptRuns* Runs = nullptr);
+
+/// The same counts, nothing shown, taken from a reading that other scans
+/// share (analysis::ChunkRider): the reading carries the masks of wants()
+/// and keeps LookBack and LookAhead bytes around the bytes it gives.
+class UsageCounter {
+public:
+  UsageCounter(const GradeTable& Table, KanjiSet* Seen, ScriptRuns* Runs);
+  ~UsageCounter();
+  static unsigned wants(bool Runs);
+  static constexpr std::size_t LookBack = 64, LookAhead = 64;
+  /// Counts the bytes given this time (From to To); error 5 for a pair with
+  /// an invalid trail byte. The caller raises error 62 at the end.
+  void take(const analysis::TextBlocks& Blocks);
+  /// The counts of the bytes taken; the runs go to the Runs given.
+  UsageCounts counts() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> S;
+};
 
 /// Writes the ten report lines for the counts; a text with no counted
 /// character gets a line 9 that says the rate cannot be given.
