@@ -59,9 +59,7 @@ void initDrives(Drives& Disk) {
   }
   Disk.Found.clear();
   Disk.NextFound = 0;
-  Disk.GivenNames.clear();
-  Disk.GivenPlaces.clear();
-  Disk.FolderPlaces.clear();
+  Disk.Given.reset();
   Disk.WorkingDirectory.clear();
 }
 
@@ -76,17 +74,23 @@ void nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
     const std::string& Base = Disk.WorkingDirectory;
     Host = Base + (Base == "/" ? "" : "/") + Host;
   }
-  if (auto Known = Disk.GivenPlaces.find(Name); Known != Disk.GivenPlaces.end()) {
-    Disk.GivenNames[Known->second].HostPath = std::move(Host);
+  // The names of this copy alone from now on: a copy of them unless no other
+  // copy of the drives shares them.
+  auto Own = Disk.Given && Disk.Given.use_count() == 1
+                 ? std::const_pointer_cast<GivenNames>(Disk.Given)
+                 : std::make_shared<GivenNames>(Disk.Given ? *Disk.Given : GivenNames{});
+  Disk.Given = Own;
+  if (auto Known = Own->Places.find(Name); Known != Own->Places.end()) {
+    Own->Names[Known->second].HostPath = std::move(Host);
     return;
   }
-  const std::size_t Place = Disk.GivenNames.size();
+  const std::size_t Place = Own->Names.size();
   std::string_view Folder = Name;
   while (!Folder.empty() && isSeparator(Folder.back()))
     Folder.remove_suffix(1);
-  if (!Folder.empty()) Disk.FolderPlaces.try_emplace(std::string(Folder), Place);
-  Disk.GivenPlaces.emplace(Name, Place);
-  Disk.GivenNames.push_back({std::move(Name), std::move(Host)});
+  if (!Folder.empty()) Own->FolderPlaces.try_emplace(std::string(Folder), Place);
+  Own->Places.emplace(Name, Place);
+  Own->Names.push_back({std::move(Name), std::move(Host)});
 }
 
 // The parts of a name, split at "\" and "/" that stand as characters of
@@ -209,25 +213,26 @@ static Resolved resolve(const Drives& Disk, std::string_view DosName) {
 // The host path of a name given on the command line, or of a name inside a
 // given folder ("site/" + "index.html"); none for any other name.
 static std::optional<std::string> givenPath(const Drives& Disk, std::string_view DosName) {
-  if (Disk.GivenNames.empty())
+  if (!Disk.Given || Disk.Given->Names.empty())
     return std::nullopt;
+  const GivenNames& Names = *Disk.Given;
   // The first given name that is the name itself or a folder that holds it:
   // a folder's name and a separator begin the name, and something follows.
   constexpr std::size_t None = static_cast<std::size_t>(-1);
   std::size_t First = None, FolderSize = 0;
-  if (auto Exact = Disk.GivenPlaces.find(std::string(DosName)); Exact != Disk.GivenPlaces.end())
+  if (auto Exact = Names.Places.find(std::string(DosName)); Exact != Names.Places.end())
     First = Exact->second;
   for (std::size_t Size = 1; Size + 1 < DosName.size(); ++Size) {
     if (!isSeparator(DosName[Size])) continue;
-    auto Folder = Disk.FolderPlaces.find(std::string(DosName.substr(0, Size)));
-    if (Folder != Disk.FolderPlaces.end() && Folder->second < First) {
+    auto Folder = Names.FolderPlaces.find(std::string(DosName.substr(0, Size)));
+    if (Folder != Names.FolderPlaces.end() && Folder->second < First) {
       First = Folder->second;
       FolderSize = Size;
     }
   }
   if (First == None)
     return std::nullopt;
-  const GivenName& Given = Disk.GivenNames[First];
+  const GivenName& Given = Names.Names[First];
   if (FolderSize == 0)
     return Given.HostPath;
   std::string Path = Given.HostPath;

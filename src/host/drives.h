@@ -39,15 +39,23 @@ struct GivenName {
 /// otherwise: an endless input (/dev/zero) ends in error 7, not in all of it.
 inline constexpr std::uint64_t DefaultMaxStandardInput = std::uint64_t{1} << 30;
 
+/// The names given on the command line, taken before any DOS rule.
+struct GivenNames {
+  std::vector<GivenName> Names;
+  // The place of each given name in Names, and of the first whose name
+  // without its trailing separators is that of a folder: a class of a
+  // thousand essays looks each one up by name.
+  std::unordered_map<std::string, std::size_t> Places, FolderPlaces;
+};
+
 struct Drives {
   std::array<std::string, 26> Roots;      // host directory of A: to Z:, "" for no drive
   std::vector<DirectoryEntry> Found;      // the entries of the search under way
   std::size_t NextFound = 0;              // the next one to give
-  std::vector<GivenName> GivenNames;      // taken before any DOS rule
-  // The place of each given name in GivenNames, and of the first whose name
-  // without its trailing separators is that of a folder: a class of a
-  // thousand essays looks each one up by name.
-  std::unordered_map<std::string, std::size_t> GivenPlaces, FolderPlaces;
+  // Shared by the copies of the drives (the summary reads on every thread
+  // with a copy of its own, and a thousand names copied for each thread
+  // cost more than the reading); a copy that names a file makes them its own.
+  std::shared_ptr<const GivenNames> Given;
   std::string WorkingDirectory;  // what relative host paths are taken from, once asked
   text::EncodingChoice Encoding = text::EncodingChoice::Auto;  // how texts are read
   std::uint64_t MaxStandardInput = DefaultMaxStandardInput;  // bytes, held in memory

@@ -813,9 +813,10 @@ bool isStandardOutput(const Drives& Disk, std::string_view DosName) {
 }
 
 void nameStandardInput(Drives& Disk, std::string Name) {
-  for (const GivenName& Given : Disk.GivenNames)
-    if (Given.Name == Name)
-      return;  // read once already
+  if (Disk.Given)
+    for (const GivenName& Given : Disk.Given->Names)
+      if (Given.Name == Name)
+        return;  // read once already
   namingErrors("standard input", [&] {
     int Fd = ::memfd_create("verdax-standard-input", MFD_CLOEXEC);
     if (Fd < 0)
