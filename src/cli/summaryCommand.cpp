@@ -32,8 +32,11 @@ namespace {
 
 enum class FormatKind { Table, Csv, Tsv, Json };
 
-// A file's row: its figures, or the error that ended its reading.
+// A file's row: its figures, or the error that ended its reading. The
+// constructor is its own, so that a thousand rows are not zero-filled
+// first (8 MB for a class: the kanji set of each row's figures).
 struct FileRow {
+  FileRow() {}
   std::string Name;  // as given, UTF-8
   std::optional<figures::TextFigures> Figures;
   std::vector<figures::ReaderKanji> Reader;  // with --reader-grade: the kanji above it

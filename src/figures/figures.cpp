@@ -142,7 +142,7 @@ void addFigures(TextFigures& Total, const TextFigures& One) {
     Total.Scripts.Runs[S] += One.Scripts.Runs[S];
   }
   Total.Scripts.Commas += One.Scripts.Commas;
-  Total.GradeKanji |= One.GradeKanji;
+  if (One.GradeOccurrences) Total.GradeKanji |= One.GradeKanji;  // none met without an occurrence
   Total.GradeOccurrences += One.GradeOccurrences;
   Total.KeywordCounts.resize(std::max(Total.KeywordCounts.size(), One.KeywordCounts.size()));
   for (std::size_t I = 0; I < One.KeywordCounts.size(); ++I)
