@@ -127,6 +127,52 @@ private:
   std::uint64_t Offset = 0;  // bytes read since the start
 };
 
+// A regular file no larger than the input buffer, read whole at its first
+// read: every pass and every rewind then take the copy without a call to the
+// host, but for the check of the file's stamp at the end of each pass, which
+// finds a change as the reading of the file itself would. A class of short
+// essays is read in six calls a file.
+class WholeFileSource final : public ByteSource {
+public:
+  WholeFileSource(int Fd, const FileStamp& Stamp) : Fd(Fd), Stamp(Stamp) {}
+  WholeFileSource(const WholeFileSource&) = delete;
+  WholeFileSource& operator=(const WholeFileSource&) = delete;
+  ~WholeFileSource() override { ::close(Fd); }
+
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    if (!Copy.get()) take();
+    if (Pos == Length) {
+      checkUnchanged(Fd, Stamp);
+      return 0;
+    }
+    const std::size_t N = std::min(Size, Length - Pos);
+    std::memcpy(Buffer, Copy.get() + Pos, N);
+    Pos += N;
+    return N;
+  }
+  void rewind() override { Pos = 0; }
+
+private:
+  // One call takes the whole file: a read shorter than asked ends a regular
+  // file. More than its length at the open is a change.
+  void take() {
+    Copy = text::ReusedArray<unsigned char>(BufferSize + 1);
+    for (;;) {
+      const ssize_t N = host::read(Fd, Copy.get() + Length, BufferSize + 1 - Length);
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) raiseHostError(errno);
+      Length += static_cast<std::size_t>(N);
+      if (N == 0 || Length >= Stamp.Size) break;
+    }
+    if (Length != Stamp.Size) text::raiseError(text::ChangedWhileRead);
+  }
+
+  int Fd;
+  FileStamp Stamp;
+  text::ReusedArray<unsigned char> Copy;
+  std::size_t Length = 0, Pos = 0;
+};
+
 // Bytes held in memory, given as a file's would be.
 class MemorySource final : public ByteSource {
 public:
@@ -298,7 +344,12 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
       Form = *Segmented;
       Source = segmentDecodingSource(Fd, Stamp, Form, Disk.Foreign);
     } else {
-      Source = std::make_unique<HostFileSource>(Fd, Stamp);
+      // A file of no length may still give bytes (a file of /proc): it is
+      // read as the host gives it.
+      if (Stamp.Size > 0 && Stamp.Size <= BufferSize)
+        Source = std::make_unique<WholeFileSource>(Fd, Stamp);
+      else
+        Source = std::make_unique<HostFileSource>(Fd, Stamp);
       Form = Segmented ? *Segmented : decideForm(Disk, *Source, DosName);
       if (!text::isNativeForm(Form))
         Source = std::make_unique<DecodingSource>(std::move(Source), Form, Disk.Foreign);

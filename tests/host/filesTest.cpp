@@ -105,18 +105,21 @@ TEST(ReadByte, StopsAtCtrlZ) {
 
 // A text cut short or written over while it is read gives no figures of
 // the wrong text: the reader finds it changed, in either pass over it and
-// in each form the text is read in (byte for byte, decoded a block at a
-// time, and the large UTF-8 text decoded in segments on helper threads).
+// in each form the text is read in (a short text read whole at its opening,
+// a longer one a buffer at a time, decoded a block at a time, and the large
+// UTF-8 text decoded in segments on helper threads).
 TEST(OpenInput, ATextThatChangesWhileItIsReadIsAnError) {
-  std::string Sjis, Utf8, LargeUtf8;
+  std::string Sjis, LongSjis, Utf8, LargeUtf8;
   for (int I = 0; I < 2000; ++I) Sjis += "\x8A\xBF\x8E\x9A\x82\xCC\x95\xB6\x81\x42\r\n";  // 漢字の文。
+  while (LongSjis.size() <= 2 * host::BufferSize) LongSjis += Sjis;  // not read whole at its opening
   for (int I = 0; I < 2000; ++I) Utf8 += "漢字の文。\n";
   while (LargeUtf8.size() < host::SegmentedFileBytes + host::BufferSize) LargeUtf8 += Utf8;
   struct Text {
     const char* Form;
     const std::string& Bytes;
   };
-  const Text Texts[] = {{"Shift-JIS", Sjis}, {"UTF-8", Utf8}, {"large UTF-8", LargeUtf8}};
+  const Text Texts[] = {{"Shift-JIS", Sjis}, {"long Shift-JIS", LongSjis}, {"UTF-8", Utf8},
+                        {"large UTF-8", LargeUtf8}};
   enum Change { CutShort, WrittenOver, WrittenOverBetweenPasses };
   for (const Text& Each : Texts) {
     for (Change What : {CutShort, WrittenOver, WrittenOverBetweenPasses}) {
@@ -199,6 +202,8 @@ TEST(HostCalls, EveryMappedErrorHasItsNumber) {
   };
   auto openText = [](DriveB& B) { host::openInput(B.C->Disk, "b:\\TEXT.TXT"); };
   auto readText = [](DriveB& B) {
+    // Longer than a buffer: a shorter text is read whole at its opening.
+    testutil::writeFile(B.Dir.Path / "TEXT.TXT", std::string(host::BufferSize + 1, 'x'));
     host::InputFile File = host::openInput(B.C->Disk, "b:\\TEXT.TXT");
     FailingCall Failing(Call::Read, EIO);
     host::atEnd(File);
