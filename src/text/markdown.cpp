@@ -2,7 +2,8 @@
 // gives every block and every text node its place in the source (line and
 // byte column); a text node whose bytes are those of the source is one run,
 // one that is not (an escape, an entity) is matched to the source a
-// character at a time.
+// character at a time. A long text is given to cmark a piece at a time,
+// cut where no block goes on, so that its tree stays small (see cuts).
 #include "text/markdown.h"
 
 #include "text/utf8.h"
