@@ -47,6 +47,12 @@ constexpr bool isOpening(int Code) { return isBracket(Code) && (Code & 1); }
 constexpr bool isQuotation(int Opening) {
   return Opening == 0x8167 || Opening == 0x8169 || Opening == 0x8175 || Opening == 0x8177;
 }
+// The marks the tally takes (by trail byte): the terminators, 、 and ，, and
+// the brackets; the others (ー, ・, 々 ...) change no style or mark count.
+constexpr bool isTallied(unsigned char Trail) {
+  return (Trail >= 0x41 && Trail <= 0x44) || Trail == 0x48 || Trail == 0x49 ||
+         (Trail >= (FirstBracket & 0xFF) && Trail <= (LastBracket & 0xFF));
+}
 constexpr bool isDigit(int Code) { return (Code >= '0' && Code <= '9') || (Code >= 0x824F && Code <= 0x8258); }
 // A byte that cannot follow a lead byte.
 constexpr bool isBadTrail(unsigned char Byte) { return Byte < 0x40 || Byte == 0x7F || Byte >= 0xFD; }
@@ -322,6 +328,7 @@ void Walker::walkLine(std::string_view Text, long long Number) {
     if (!Tally) Wanted |= Block.Starts & ~Block.Leads;
     for (; Wanted; Wanted &= Wanted - 1) {
       const auto Bit = static_cast<std::size_t>(std::countr_zero(Wanted));
+      if (Tally && !isTallied(static_cast<unsigned char>(Line[B * text::ScanBlockBytes + Bit + 1]))) continue;
       const auto Column = static_cast<std::size_t>(Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1))) + 1;
       if (!Tally && Column > MetCount + 1) among(MetCount + 1, Column - 1);
       character(B * text::ScanBlockBytes + Bit, Column);
