@@ -10,9 +10,11 @@
 
 namespace kanji {
 
+// The readings are held in the entry, not pointed at: a table of pointers
+// would be relocated, page by page, at every start of the program.
 struct KanjiReading {
   std::uint16_t Code;      // lead byte x 256 + trail byte (Shift-JIS)
-  const char* Readings;    // UTF-8: セイ・ショウ・い(きる)・い(かす)
+  char Readings[62];       // UTF-8, ended by NUL: セイ・ショウ・い(きる)・い(かす)
 };
 
 /// Every kanji of JIS X 0208 that KANJIDIC gives readings, in order of code.
