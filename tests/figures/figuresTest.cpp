@@ -43,7 +43,16 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
   const std::string Small =
       sjis("　今日は晴れです。明日も晴れでしょう。\r\n\r\n「はい。」と答えた。亜と弌。\r\n");
   const std::string Essay = testutil::readFile(std::string(testutil::SourceDir) + "/samples/essay.txt");
-  for (const std::string& Bytes : {Small, Essay}) {
+  // Read in one pass by every analysis, a text over several chunks, whose
+  // sentences and kanji cross their edges, in fewer lines than the
+  // paragraph report reads.
+  std::string Line = Essay;
+  std::erase(Line, '\r');
+  std::erase(Line, '\n');
+  std::string Long;
+  for (int I = 0; Long.size() < 300 * 1024; ++I)
+    Long += std::string(static_cast<std::size_t>(I % 7), ' ') + Line + Line + Line + "\r\n";
+  for (const std::string& Bytes : {Small, Essay, Long}) {
     host::InputFile Text = testutil::reader(Bytes);
     const figures::TextFigures F = figures::textFigures(Text, {}, table1989());
 
@@ -146,6 +155,10 @@ TEST(TextFigures, MalformedTextIsItsError) {
   EXPECT_EQ(testutil::errorOf([&] { figures::textFigures(Cut, {}, table1989()); }), 62);
   host::InputFile Bad = testutil::reader("\x88\x20");  // a lead byte and a blank
   EXPECT_EQ(testutil::errorOf([&] { figures::textFigures(Bad, {}, table1989()); }), 5);
+  // Both, the bad pair first: the lead byte at the end is the error, as when
+  // each analysis read the text in turn.
+  host::InputFile Both = testutil::reader("\x88\x20" + std::string(200 * 1024, 'a') + "\x82");
+  EXPECT_EQ(testutil::errorOf([&] { figures::textFigures(Both, {}, table1989()); }), 62);
 }
 
 // One text with a finding of every rule, at known places: a style break
