@@ -155,8 +155,8 @@ std::string pathOfUri(std::string_view Uri) {
 }
 
 // How far a finding reaches from its place: a sentence's rules to its
-// terminator, a run over its characters, a mark or a kanji itself, the text
-// after a line's last terminator to the line's end.
+// terminator, a run over its characters, a word rule over its phrase, a mark
+// or a kanji itself, the text after a line's last terminator to the line's end.
 void reach(lsp::PlaceFinder& End, const figures::Finding& F) {
   using figures::RuleKind;
   switch (F.Rule) {
@@ -166,15 +166,12 @@ void reach(lsp::PlaceFinder& End, const figures::Finding& F) {
   case RuleKind::KanjiRun:
   case RuleKind::HalfwidthKana: End.moveBy(F.Characters); break;
   case RuleKind::Period: End.moveBy(std::numeric_limits<long long>::max()); break;
-  case RuleKind::DoubledParticle:
-  case RuleKind::RaDropping:
-  case RuleKind::RepeatedWord:
-  case RuleKind::DoubledConjunction:
-  case RuleKind::DoubledGa:
-  case RuleKind::Redundant:
-  case RuleKind::DoubleNegative:
-  case RuleKind::WeakPhrase: End.moveBy(std::max(F.Characters, 1LL)); break;
-  default: End.moveBy(F.Fixable && F.Mend.Column == F.Column ? std::max(F.Mend.Characters, 1LL) : 1); break;
+  default:
+    if (figures::isWordRule(F.Rule))
+      End.moveBy(std::max(F.Characters, 1LL));  // the phrase
+    else
+      End.moveBy(F.Fixable && F.Mend.Column == F.Column ? std::max(F.Mend.Characters, 1LL) : 1);
+    break;
   }
 }
 
