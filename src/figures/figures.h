@@ -60,9 +60,10 @@ const char* lineEndsName(const text::TextForm& Form);
 /// grade on, and 0 (taught in no grade) and 7 (level 2) above every grade.
 bool isAtOrAbove(int GradeCode, int Grade);
 
-/// Reads the text once per analysis, from its start each time, and gathers
-/// its figures, the kanji by the table given. The errors of reading and the
-/// malformed text errors of the analyses (5, 62) are thrown on.
+/// Reads the text from its start and gathers its figures, the kanji by the
+/// table given: the paragraphs, endings and kanji in one reading, the styles
+/// in a second and the keywords, when there are any, in a third. The errors of reading and the
+/// malformed text errors of the analyses (62 before 5) are thrown on.
 TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table);
 
