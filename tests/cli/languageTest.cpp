@@ -103,8 +103,8 @@ TEST(Language, ReportsAndRunTimeErrorsStayAsTheyAre) {
   testutil::TempDir Dir;
   std::filesystem::create_directory(Dir.Path / "essays");
   const std::string Sample = std::string(testutil::SourceDir) + "/samples/essay.txt";
-  for (const std::string Line : {"$V endings " + Sample, "$V summary --format csv " + Sample,
-                                 "$V check " + Sample, "$V kanji --format json " + Sample}) {
+  for (const std::string& Line : {"$V endings " + Sample, "$V summary --format csv " + Sample,
+                                  "$V check " + Sample, "$V kanji --format json " + Sample}) {
     SCOPED_TRACE(Line);
     Outcome English = runInDir(Dir, inLocale("LANG=C.UTF-8", Line));
     Outcome Japanese = runInDir(Dir, inLocale("LANG=ja_JP.UTF-8", Line));
@@ -116,9 +116,10 @@ TEST(Language, ReportsAndRunTimeErrorsStayAsTheyAre) {
             runInDir(Dir, inLocale("LANG=ja_JP.UTF-8", "$V endings missing.txt")).Err);
   EXPECT_EQ(runInDir(Dir, inLocale("LANG=C.UTF-8", "$V endings essays")).Err,
             "verdax endings: essays: ファイルが見つかりません(ERR=53): Is a directory\n");
-  if (std::filesystem::exists("/usr/share/locale/ja/LC_MESSAGES/libc.mo"))
+  if (std::filesystem::exists("/usr/share/locale/ja/LC_MESSAGES/libc.mo")) {
     EXPECT_EQ(runInDir(Dir, inLocale("LANG=ja_JP.UTF-8", "$V endings essays")).Err,
               "verdax endings: essays: ファイルが見つかりません(ERR=53): ディレクトリです\n");
+  }
 }
 
 } // namespace

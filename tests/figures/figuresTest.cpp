@@ -83,7 +83,9 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
     // the report's terminators; in the small text 「はい。」 is no sentence
     // of its own.
     EXPECT_LE(F.Plain + F.Polite, Sum);
-    if (Bytes == Small) EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(std::uint64_t{1}, std::uint64_t{2}));
+    if (Bytes == Small) {
+      EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(std::uint64_t{1}, std::uint64_t{2}));
+    }
 
     host::rewind(Again);
     output::ReportBuffer Direct, FromFigures;
