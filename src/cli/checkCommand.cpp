@@ -5,6 +5,7 @@
 // could not be read. The options beat the configuration file's [check].
 #include "cli/cli.h"
 #include "cli/proseTexts.h"
+#include "settings/settings.h"
 
 #include "text/encoding.h"
 #include "host/files.h"
@@ -47,17 +48,17 @@ static figures::CheckOptions checkOptions(const Arguments& Args, host::Drives& D
   else if (Args.ReaderGrade) Given.MaxGrade = chosenReaderGrade(Args);
   else Given.MaxGrade = settings::checkReaderGrade(Args.Settings);
   if (Args.MaxLength)
-    Given.MaxLength = *Args.MaxLength == "none" ? 0 : wholeNumber(*Args.MaxLength, "--max-length", 1, 1LL << 40);
+    Given.MaxLength = *Args.MaxLength == "none" ? 0 : wholeNumber(*Args.MaxLength, "--max-length", 1, settings::NoUpperBound);
   if (Args.Style) {
     std::optional<figures::StyleChoice> Choice;
     if (!settings::parseStyle(*Args.Style, Choice))
       throw UsageError{host::trf("--style takes auto, plain, polite or none: %s", {*Args.Style})};
     Given.Style = *Args.Style;
   }
-  if (Args.MaxCommas) Given.MaxCommas = wholeNumber(*Args.MaxCommas, "--max-commas", 0, 1LL << 40);
-  if (Args.MaxKanjiRun) Given.MaxKanjiRun = wholeNumber(*Args.MaxKanjiRun, "--max-kanji-run", 1, 1LL << 40);
+  if (Args.MaxCommas) Given.MaxCommas = wholeNumber(*Args.MaxCommas, "--max-commas", 0, settings::NoUpperBound);
+  if (Args.MaxKanjiRun) Given.MaxKanjiRun = wholeNumber(*Args.MaxKanjiRun, "--max-kanji-run", 1, settings::NoUpperBound);
   if (Args.MaxSameEnding)
-    Given.MaxSameEnding = wholeNumber(*Args.MaxSameEnding, "--max-same-ending", 1, 1LL << 40);
+    Given.MaxSameEnding = wholeNumber(*Args.MaxSameEnding, "--max-same-ending", 1, settings::NoUpperBound);
   if (!Args.KanjiRunAllow.empty()) Given.KanjiRunAllow = Args.KanjiRunAllow;
   std::string Error;
   std::optional<figures::CheckOptions> Options = settings::checkOptions(Given, Args.Settings, *Disk.Foreign, Error);

@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include "cli/naming.h"
+#include "settings/settings.h"
 #include "keyword/counting.h"
 #include "host/language.h"
 
@@ -166,8 +167,13 @@ long long wholeNumber(const std::string& Text, const char* Option, long long Low
   auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
   if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || Value < Lowest ||
       Value > Highest)
+  {
+    // A bound far past any text's figures is no help to the reader of the message.
+    if (Highest >= settings::NoUpperBound)
+      throw UsageError{host::trf("%s takes a whole number, %s or more: %s", {Option, std::to_string(Lowest), Text})};
     throw UsageError{host::trf("%s takes a whole number from %s to %s: %s",
                                {Option, std::to_string(Lowest), std::to_string(Highest), Text})};
+  }
   return Value;
 }
 

@@ -42,11 +42,18 @@ struct Key {
 
 long long integer(const toml::node& Node, long long Lowest, long long Highest) {
   const std::optional<std::int64_t> Value = Node.value_exact<std::int64_t>();
-  if (!Node.is_integer() || !Value)
+  // A bound far past any text's figures is no help to the reader of the message.
+  const bool Unbounded = Highest >= NoUpperBound;
+  if (!Node.is_integer() || !Value) {
+    if (Unbounded) throw BadValue{host::trf("takes a whole number, %s or more", {std::to_string(Lowest)})};
     throw BadValue{host::trf("takes a whole number from %s to %s", {std::to_string(Lowest), std::to_string(Highest)})};
-  if (*Value < Lowest || *Value > Highest)
+  }
+  if (*Value < Lowest || *Value > Highest) {
+    if (Unbounded)
+      throw BadValue{host::trf("takes a whole number, %s or more, not %s", {std::to_string(Lowest), std::to_string(*Value)})};
     throw BadValue{host::trf("takes a whole number from %s to %s, not %s",
                              {std::to_string(Lowest), std::to_string(Highest), std::to_string(*Value)})};
+  }
   return *Value;
 }
 
@@ -82,7 +89,6 @@ void readRules(const toml::node& Node, Settings& S) {
   S.Check.RulesList = List;
 }
 
-constexpr long long Huge = 1LL << 40;
 
 // clang-format off
 constexpr Key Keys[] = {
@@ -105,7 +111,7 @@ constexpr Key Keys[] = {
     {"check", "rules", readRules},
     {"check", "max_length", [](const toml::node& N, Settings& S) {
        if (N.is_string() && *N.value<std::string_view>() == "none") S.Check.MaxLength = 0;
-       else S.Check.MaxLength = integer(N, 1, Huge);
+       else S.Check.MaxLength = integer(N, 1, NoUpperBound);
      }},
     {"check", "style", [](const toml::node& N, Settings& S) {
        S.Check.Style = string(N, host::tr("\"auto\", \"plain\", \"polite\" or \"none\""));
@@ -113,11 +119,11 @@ constexpr Key Keys[] = {
        if (!parseStyle(*S.Check.Style, Style)) throw BadValue{host::trf("takes \"auto\", \"plain\", \"polite\" or \"none\", not %s", {*S.Check.Style})};
      }},
     {"check", "max_grade", [](const toml::node& N, Settings& S) { S.Check.MaxGrade = static_cast<int>(integer(N, 0, 6)); }},
-    {"check", "max_commas", [](const toml::node& N, Settings& S) { S.Check.MaxCommas = integer(N, 0, Huge); }},
-    {"check", "max_kanji_run", [](const toml::node& N, Settings& S) { S.Check.MaxKanjiRun = integer(N, 1, Huge); }},
+    {"check", "max_commas", [](const toml::node& N, Settings& S) { S.Check.MaxCommas = integer(N, 0, NoUpperBound); }},
+    {"check", "max_kanji_run", [](const toml::node& N, Settings& S) { S.Check.MaxKanjiRun = integer(N, 1, NoUpperBound); }},
     {"check", "kanji_run_allow", [](const toml::node& N, Settings& S) { S.Check.KanjiRunAllow = strings(N, host::tr("words")); }},
-    {"check", "max_same_ending", [](const toml::node& N, Settings& S) { S.Check.MaxSameEnding = integer(N, 1, Huge); }},
-    {"summary", "long", [](const toml::node& N, Settings& S) { S.Summary.Long = integer(N, 0, Huge); }},
+    {"check", "max_same_ending", [](const toml::node& N, Settings& S) { S.Check.MaxSameEnding = integer(N, 1, NoUpperBound); }},
+    {"summary", "long", [](const toml::node& N, Settings& S) { S.Summary.Long = integer(N, 0, NoUpperBound); }},
     {"summary", "grade", [](const toml::node& N, Settings& S) { S.Summary.Grade = static_cast<int>(integer(N, 1, 7)); }},
 };
 // clang-format on

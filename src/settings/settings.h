@@ -24,6 +24,9 @@ namespace settings {
 /// The name of the configuration file.
 inline constexpr const char* ConfigName = ".verdax.toml";
 
+/// The top of a threshold that has none: far past any text's figures.
+inline constexpr long long NoUpperBound = 1LL << 40;
+
 /// A setting that cannot be used: a file that cannot be read or parsed, an
 /// unknown key, a wrong type or a bad value; or an environment setting of a
 /// bad value (File the variable's name, Line 0). A usage error, status 2.

@@ -104,8 +104,8 @@ TEST(CheckRules, ChoosingRulesAndItsUsageErrors) {
                            Refused{"--rules grade a.txt", "the grade rule needs a grade"},
                            Refused{"--rules , a.txt", "--rules names no rule"},
                            Refused{"--max-commas x a.txt", "--max-commas takes a whole number"},
-                           Refused{"--max-kanji-run 0 a.txt", "--max-kanji-run takes a whole number from 1"},
-                           Refused{"--max-same-ending -1 a.txt", "--max-same-ending takes a whole number from 1"}}) {
+                           Refused{"--max-kanji-run 0 a.txt", "--max-kanji-run takes a whole number, 1 or more: 0"},
+                           Refused{"--max-same-ending -1 a.txt", "--max-same-ending takes a whole number, 1 or more: -1"}}) {
     SCOPED_TRACE(R.Line);
     Outcome Got = runInDir(Dir, std::string("$V check ") + R.Line);
     EXPECT_EQ(Got.Status, 2);
