@@ -3,6 +3,7 @@
 // says less.
 #pragma once
 #include "host/drives.h"
+#include "host/runTimeError.h"
 #include "text/runTimeError.h"
 
 #include <new>
@@ -34,11 +35,7 @@ void printErrorLine(std::string_view Message);
 template <typename Operation>
 auto namingFile(std::string_view Name, Operation operation) {
   try {
-    return operation();
-  } catch (text::RunTimeError& Error) {
-    if (Error.File.empty())
-      Error.File = Name;
-    throw;
+    return host::namingErrors(Name, operation);
   } catch (const std::bad_alloc&) {
     throw text::RunTimeError{text::OutOfMemory, std::string(Name)};
   }

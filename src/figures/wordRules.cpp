@@ -89,6 +89,9 @@ private:
   }
 };
 
+// The checker's word rules stand in words::WordRule's order, from FirstWordRule on.
+static_assert(static_cast<int>(RuleKind::Count) - static_cast<int>(FirstWordRule) == words::WordRuleCount);
+
 } // namespace
 
 void checkTextWithWords(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,

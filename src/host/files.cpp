@@ -234,18 +234,6 @@ private:
 static_assert(text::decodedCapacity((BufferSize - 8) / 2) <= BufferSize);
 } // namespace
 
-// Runs an operation on a file, and names the file in any error it raises.
-template <typename Operation>
-static auto namingErrors(std::string_view Name, Operation operation) {
-  try {
-    return operation();
-  } catch (text::RunTimeError& Error) {
-    if (Error.File.empty())
-      Error.File = Name;
-    throw;
-  }
-}
-
 // The first pass over a file: its form. The source is back at its start after it.
 static text::TextForm decideForm(const Drives& Disk, ByteSource& Source, std::string_view Name) {
   const text::ReusedArray<unsigned char> Block(BufferSize);

@@ -5,6 +5,7 @@
 #include "text/runTimeError.h"
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -21,5 +22,18 @@ std::string errorText(int Number);
 /// The message of a run-time error: its text, after the line of a text that
 /// cannot be read in its encoding ("3行目: ").
 std::string errorMessage(const text::RunTimeError& Error);
+
+/// Runs Operation for the file Name: a run-time error that names no file
+/// (a malformed text, found by the reading or the analysis) is named as Name's.
+template <typename Operation>
+auto namingErrors(std::string_view Name, Operation operation) {
+  try {
+    return operation();
+  } catch (text::RunTimeError& Error) {
+    if (Error.File.empty())
+      Error.File = Name;
+    throw;
+  }
+}
 
 } // namespace host
