@@ -2,8 +2,8 @@
 // the report that gives it: the paragraph reader and its line counter, the
 // ending window and classifier, the kanji scan and its grade lookup, the
 // keyword count, so that the summary's figures are the reports' own. The
-// paragraphs, endings and kanji are taken in one reading of the text; the
-// styles of the checker's walk and the keywords read it again.
+// paragraphs, endings, kanji and keywords are taken in one reading of the
+// text; the styles of the checker's walk read it again.
 #include "figures/figures.h"
 
 #include "figures/check.h"
@@ -42,18 +42,24 @@ bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode 
 
 namespace {
 // The scans that ride the paragraph reader's reading of the text: the
-// endings and the kanji, so that the text is read and classified once for
-// all three. A pair with an invalid trail byte (error 5) waits for the end,
-// where a lead byte that ends the text (error 62) comes first, as it did
-// when each analysis read the text in turn.
-struct EndingsAndKanji final : analysis::ChunkRider {
+// endings, the kanji and the keywords, so that the text is read and
+// classified once for all of them. A pair with an invalid trail byte
+// (error 5) waits for the end, where a lead byte that ends the text (error
+// 62) comes first, as it did when each analysis read the text in turn.
+struct Riders final : analysis::ChunkRider {
   analysis::EndingCounts Endings{};
   kanji::UsageCounter Kanji;
+  std::optional<keyword::KeywordCounter> Keywords;
   bool BrokenPair = false;
-  EndingsAndKanji(const kanji::GradeTable& Table, kanji::KanjiSet* Seen, kanji::ScriptRuns* Runs)
+  Riders(const kanji::GradeTable& Table, kanji::KanjiSet* Seen, kanji::ScriptRuns* Runs)
       : Kanji(Table, Seen, Runs) {}
+  std::size_t lookBack() const {
+    return std::max({analysis::EndingLookBack, kanji::UsageCounter::LookBack,
+                     Keywords ? Keywords->lookBack() : 0});
+  }
   void take(const analysis::TextBlocks& Blocks) override {
     analysis::countEndingsIn(Blocks, Endings);
+    if (Keywords) Keywords->take(Blocks);
     if (BrokenPair) return;
     try {
       Kanji.take(Blocks);
@@ -71,12 +77,12 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
   TextFigures Figures;
   Figures.Form = Text.Form;
   kanji::KanjiSet Seen;
-  EndingsAndKanji Riders(Table, Options.Grade ? &Seen : nullptr, &Figures.Scripts);
+  Riders Scans(Table, Options.Grade ? &Seen : nullptr, &Figures.Scripts);
+  if (!Options.Keywords.empty()) Scans.Keywords.emplace(Options.Keywords);
   {
-    analysis::ParagraphReader Reader(
-        Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true),
-        std::max(analysis::EndingLookBack, kanji::UsageCounter::LookBack), kanji::UsageCounter::LookAhead);
-    Reader.Blocks.Rider = &Riders;
+    analysis::ParagraphReader Reader(Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true),
+                                     Scans.lookBack(), kanji::UsageCounter::LookAhead);
+    Reader.Blocks.Rider = &Scans;
     for (;;) {
       analysis::LineCounter Line;
       Line.Current.Line = Figures.Paragraphs + 1;
@@ -92,9 +98,10 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
     // A lead byte that ends the text has no trail byte to take.
     if (analysis::endsInLead(Reader.Blocks)) text::raiseError(62);
   }
-  if (Riders.BrokenPair) text::raiseError(5);
-  Figures.Endings = Riders.Endings;
-  Figures.Kanji = Riders.Kanji.counts();
+  if (Scans.BrokenPair) text::raiseError(5);
+  Figures.Endings = Scans.Endings;
+  Figures.Kanji = Scans.Kanji.counts();
+  if (Scans.Keywords) Figures.KeywordCounts = Scans.Keywords->totals();
 
   // The styles are those of the sentences as a reader sees them, which the
   // 21 endings of the report do not tell.
@@ -113,12 +120,6 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
         if (isAtOrAbove(kanji::kanjiGrade(Table, std::string_view(Pair, 2)), *Options.Grade))
           Figures.GradeKanji.set(Code);
       }
-  }
-
-  if (!Options.Keywords.empty()) {
-    host::rewind(Text);
-    for (const keyword::KeywordTally& Tally : keyword::tallyKeywords(Text, Options.Keywords))
-      Figures.KeywordCounts.push_back(Tally.Total);
   }
   return Figures;
 }

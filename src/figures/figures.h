@@ -61,8 +61,8 @@ const char* lineEndsName(const text::TextForm& Form);
 bool isAtOrAbove(int GradeCode, int Grade);
 
 /// Reads the text from its start and gathers its figures, the kanji by the
-/// table given: the paragraphs, endings and kanji in one reading, the styles
-/// in a second and the keywords, when there are any, in a third. The errors of reading and the
+/// table given: the paragraphs, endings, kanji and keywords in one reading,
+/// the styles in a second. The errors of reading and the
 /// malformed text errors of the analyses (62 before 5) are thrown on.
 TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table);

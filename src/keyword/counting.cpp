@@ -234,25 +234,43 @@ static bool occursAt(const analysis::TextBlocks& Blocks, std::string_view Keywor
           std::memcmp(Blocks.Bytes.get() + Begin, Keyword.data(), Keyword.size() - 4) == 0);
 }
 
-// Reads the open target to its end in one pass, tallying every keyword
-// sentence by sentence (a sentence ends with each terminator, counted before
-// an occurrence that ends with it). Shows a line for every occurrence and,
-// when ShowSentences, every new sentence number. Error 62 for a lead byte
-// that ends the text.
-static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
-                             const std::vector<std::string_view>& Keywords, bool ShowSentences,
-                             std::vector<SentenceTally>& Tallies) {
-  const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
-                    FoundSuffix = sjisText("」がありました．");
-  // The scanner marks every byte where the last two bytes of any keyword
-  // end, or its last three once the marks that are no occurrence cost more
-  // than the third byte's share of the scan (人 ends many words besides
-  // 主人); at each mark the four bytes that end there tell the keywords
-  // that may end there, 64 at a time, without a branch.
+namespace {
+// Every keyword's occurrences in the chunks of a reading. The scanner marks
+// every byte where the last two bytes of any keyword end, or its last three
+// once the marks that are no occurrence cost more than the third byte's
+// share of the scan (人 ends many words besides 主人); at each mark the four
+// bytes that end there tell the keywords that may end there, 64 at a time,
+// without a branch.
+class KeywordMatcher {
+public:
+  explicit KeywordMatcher(const std::vector<std::string_view>& Keywords);
+  // The bytes the reading keeps before each chunk: four are read back from every mark.
+  std::size_t lookBack() const { return std::max<std::size_t>(Longest, 4); }
+  // Marks the candidates of the chunk From to To, before its blocks are looked at.
+  void markChunk(const analysis::TextBlocks& Blocks);
+  // The marks of block B (of the chunk marked last) among the bytes given.
+  std::uint64_t marksOf(const analysis::TextBlocks& Blocks, std::size_t B) const {
+    return Tails->empty() ? 0 : Candidates[B - First] & analysis::givenBits(Blocks, B);
+  }
+  // Gives Take(K, Bit) every occurrence of keyword K that ends at bit Bit of
+  // block B, among the marks of the block.
+  template <typename TakeOccurrence>
+  void forEachOccurrence(const analysis::TextBlocks& Blocks, std::size_t B, std::uint64_t Marks,
+                         TakeOccurrence Take);
+
+private:
+  const std::vector<std::string_view> Keywords;
   std::vector<text::ByteTail> Pairs, Triples;
+  const std::vector<text::ByteTail>* Tails = &Pairs;
   std::vector<std::size_t> Matchable;  // the keywords that can match
   std::vector<std::uint32_t> TailWords, TailMasks;
   std::size_t Longest = 0;
+  std::vector<std::uint64_t> Candidates;  // of the blocks from First on
+  std::size_t First = 0;
+  long long FalseMarks = 0;  // in this chunk, while the pairs are marked
+};
+
+KeywordMatcher::KeywordMatcher(const std::vector<std::string_view>& Keywords) : Keywords(Keywords) {
   auto addTail = [](std::vector<text::ByteTail>& Tails, const text::ByteTail& Tail) {
     if (std::none_of(Tails.begin(), Tails.end(), [&](const text::ByteTail& T) {
           return std::equal(std::begin(T.Bytes), std::end(T.Bytes), std::begin(Tail.Bytes));
@@ -271,57 +289,95 @@ static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
     Pair.Bytes[2] = -1;
     addTail(Pairs, Pair);
   }
-  const std::vector<text::ByteTail>* Tails = &Pairs;
+}
+
+void KeywordMatcher::markChunk(const analysis::TextBlocks& Blocks) {
   constexpr long long FalseMarksForThree = 64;  // in one chunk: about what the third byte costs
-  // Four bytes are read back from every mark.
-  analysis::TextBlocks Blocks =
-      analysis::openBlocks(Target, text::ScanTerminators, std::max<std::size_t>(Longest, 4));
-  const unsigned char* const Bytes = Blocks.Bytes.get();
-  std::vector<std::uint64_t> Candidates(Blocks.Capacity / text::ScanBlockBytes);
-  std::vector<std::uint64_t> Found(Keywords.size());
-  const bool Shown = Echo.shows();
-  const bool ShowEverySentence = ShowSentences && Shown;
-  // Gives Take(K, Bit) every occurrence of keyword K that ends at bit Bit of
-  // block B, among the marks of the block.
-  long long FalseMarks = 0;  // in this chunk, while the pairs are marked
-  auto forEachOccurrence = [&](std::size_t B, std::uint64_t Marks, auto Take) {
-    if (Tails == &Pairs) FalseMarks += text::countBits(Marks);
-    for (; Marks; Marks &= Marks - 1) {
-      const int Bit = std::countr_zero(Marks);
-      const std::size_t End = B * text::ScanBlockBytes + static_cast<std::size_t>(Bit) + 1;
-      const std::uint32_t Word = tailWord(Bytes, End);
-      for (std::size_t Group = 0; Group < Matchable.size(); Group += 64) {
-        const std::size_t Size = std::min<std::size_t>(64, Matchable.size() - Group);
-        std::uint64_t Hits = 0;
-        for (std::size_t J = 0; J < Size; ++J)
-          Hits |= std::uint64_t{(Word & TailMasks[Group + J]) == TailWords[Group + J]} << J;
-        for (; Hits; Hits &= Hits - 1) {
-          const std::size_t K = Matchable[Group + static_cast<std::size_t>(std::countr_zero(Hits))];
-          if (occursAt(Blocks, Keywords[K], End)) {
-            Take(K, Bit);
-            --FalseMarks;
-          }
+  if (FalseMarks > FalseMarksForThree) Tails = &Triples;
+  FalseMarks = 0;
+  First = Blocks.From / text::ScanBlockBytes;
+  const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  if (Candidates.size() < Last - First) Candidates.resize(Blocks.Capacity / text::ScanBlockBytes);
+  if (!Tails->empty())
+    text::markTails(Blocks.Kind, Blocks.Bytes.get() + First * text::ScanBlockBytes, Last - First,
+                    Tails->data(), Tails->size(), Candidates.data());
+}
+
+template <typename TakeOccurrence>
+void KeywordMatcher::forEachOccurrence(const analysis::TextBlocks& Blocks, std::size_t B,
+                                       std::uint64_t Marks, TakeOccurrence Take) {
+  if (Tails == &Pairs) FalseMarks += text::countBits(Marks);
+  for (; Marks; Marks &= Marks - 1) {
+    const int Bit = std::countr_zero(Marks);
+    const std::size_t End = B * text::ScanBlockBytes + static_cast<std::size_t>(Bit) + 1;
+    const std::uint32_t Word = tailWord(Blocks.Bytes.get(), End);
+    for (std::size_t Group = 0; Group < Matchable.size(); Group += 64) {
+      const std::size_t Size = std::min<std::size_t>(64, Matchable.size() - Group);
+      std::uint64_t Hits = 0;
+      for (std::size_t J = 0; J < Size; ++J)
+        Hits |= std::uint64_t{(Word & TailMasks[Group + J]) == TailWords[Group + J]} << J;
+      for (; Hits; Hits &= Hits - 1) {
+        const std::size_t K = Matchable[Group + static_cast<std::size_t>(std::countr_zero(Hits))];
+        if (occursAt(Blocks, Keywords[K], End)) {
+          Take(K, Bit);
+          --FalseMarks;
         }
       }
     }
-  };
+  }
+}
+} // namespace
+
+struct KeywordCounter::Scan {
+  std::vector<std::string> Keywords;
+  KeywordMatcher Matcher;
+  explicit Scan(const std::vector<std::string>& Given)
+      : Keywords(Given), Matcher(std::vector<std::string_view>(Keywords.begin(), Keywords.end())) {}
+};
+
+KeywordCounter::KeywordCounter(const std::vector<std::string>& Keywords)
+    : Counting(std::make_unique<Scan>(Keywords)), Totals(Keywords.size()) {}
+
+KeywordCounter::~KeywordCounter() = default;
+
+std::size_t KeywordCounter::lookBack() const { return Counting->Matcher.lookBack(); }
+
+void KeywordCounter::take(const analysis::TextBlocks& Blocks) {
+  KeywordMatcher& Matcher = Counting->Matcher;
+  Matcher.markChunk(Blocks);
+  const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+  for (std::size_t B = Blocks.From / text::ScanBlockBytes; B < Last; ++B)
+    if (const std::uint64_t Marks = Matcher.marksOf(Blocks, B))
+      Matcher.forEachOccurrence(Blocks, B, Marks, [&](std::size_t K, int) { ++Totals[K]; });
+}
+
+// Reads the open target to its end in one pass, tallying every keyword
+// sentence by sentence (a sentence ends with each terminator, counted before
+// an occurrence that ends with it). Shows a line for every occurrence and,
+// when ShowSentences, every new sentence number. Error 62 for a lead byte
+// that ends the text.
+static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
+                             const std::vector<std::string_view>& Keywords, bool ShowSentences,
+                             std::vector<SentenceTally>& Tallies) {
+  const std::string SentencePrefix = sjisText("第"), SentenceMiddle = sjisText("文に「"),
+                    FoundSuffix = sjisText("」がありました．");
+  KeywordMatcher Matcher(Keywords);
+  analysis::TextBlocks Blocks = analysis::openBlocks(Target, text::ScanTerminators, Matcher.lookBack());
+  std::vector<std::uint64_t> Found(Keywords.size());
+  const bool Shown = Echo.shows();
+  const bool ShowEverySentence = ShowSentences && Shown;
   long long Sentence = 1;
   analysis::walkText(Blocks, Echo, [&] {
     const std::size_t First = Blocks.From / text::ScanBlockBytes;
     const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
-    if (FalseMarks > FalseMarksForThree) Tails = &Triples;
-    FalseMarks = 0;
-    if (!Tails->empty())
-      text::markTails(Blocks.Kind, Bytes + First * text::ScanBlockBytes, Last - First,
-                      Tails->data(), Tails->size(), Candidates.data());
+    Matcher.markChunk(Blocks);
     for (std::size_t B = First; B < Last; ++B) {
-      const std::uint64_t Given = analysis::givenBits(Blocks, B);
-      const std::uint64_t Ends = Blocks.Masks[B].Terminators & Given;
-      const std::uint64_t Marks = Tails->empty() ? 0 : Candidates[B - First] & Given;
+      const std::uint64_t Ends = Blocks.Masks[B].Terminators & analysis::givenBits(Blocks, B);
+      const std::uint64_t Marks = Matcher.marksOf(Blocks, B);
       if (!Shown) {
         // The sentence of an occurrence: the terminators up to its last byte.
         if (Marks)
-          forEachOccurrence(B, Marks, [&](std::size_t K, int Bit) {
+          Matcher.forEachOccurrence(Blocks, B, Marks, [&](std::size_t K, int Bit) {
             const std::uint64_t UpTo = ~std::uint64_t{0} >> (63 - Bit);
             addOccurrence(Tallies[K], Sentence + text::countBits(Ends & UpTo));
           });
@@ -331,7 +387,7 @@ static void countOccurrences(output::Echo& Echo, host::InputFile& Target,
       std::fill(Found.begin(), Found.end(), 0);
       std::uint64_t AnyFound = 0;
       if (Marks)
-        forEachOccurrence(B, Marks, [&](std::size_t K, int Bit) {
+        Matcher.forEachOccurrence(Blocks, B, Marks, [&](std::size_t K, int Bit) {
           Found[K] |= std::uint64_t{1} << Bit;
           AnyFound |= std::uint64_t{1} << Bit;
         });

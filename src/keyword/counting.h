@@ -7,10 +7,15 @@
 // from a keyword file, as scans over bytes that give figures, report lines
 // and files; the prompts for them are screen/'s.
 #pragma once
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace analysis {
+struct TextBlocks;
+}
 namespace output {
 class Echo;
 }
@@ -51,6 +56,25 @@ struct KeywordTally {
 /// stands, showing nothing. Error 62 for a lead byte that ends the text.
 std::vector<KeywordTally> tallyKeywords(host::InputFile& Target,
                                         const std::vector<std::string>& Keywords);
+
+/// Counts every keyword's occurrences, as tallyKeywords counts them, in the
+/// chunks of a reading that another scan drives (an analysis::ChunkRider
+/// passes them on), so that one reading of the text serves both; the
+/// reading keeps lookBack() bytes before each chunk.
+class KeywordCounter {
+public:
+  explicit KeywordCounter(const std::vector<std::string>& Keywords);
+  ~KeywordCounter();
+  std::size_t lookBack() const;
+  void take(const analysis::TextBlocks& Blocks);
+  /// The occurrences so far, in the order of the keywords.
+  const std::vector<long long>& totals() const { return Totals; }
+
+private:
+  struct Scan;
+  std::unique_ptr<Scan> Counting;
+  std::vector<long long> Totals;
+};
 
 /// Counts a typed keyword in the open target, echoes its progress and writes
 /// the report: the title, one line per sentence that holds it, the total. In

@@ -7,6 +7,7 @@
 #include "kanji/usageReport.h"
 #include "output/echo.h"
 #include "host/files.h"
+#include "keyword/counting.h"
 #include "text/runTimeError.h"
 #include "output/report.h"
 #include "text/blockScan.h"
@@ -52,9 +53,14 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
   std::string Long;
   for (int I = 0; Long.size() < 300 * 1024; ++I)
     Long += std::string(static_cast<std::size_t>(I % 7), ' ') + Line + Line + Line + "\r\n";
+  // Keywords that cross the chunks' edges too, a long one among them (it
+  // needs more of the text kept before each chunk than the other scans).
+  figures::SummaryOptions Options;
+  Options.Keywords = {sjis("。"), sjis("です"), Line, sjis("　") + Line.substr(0, 40), "",
+                      std::string(1, Line[0])};
   for (const std::string& Bytes : {Small, Essay, Long}) {
     host::InputFile Text = testutil::reader(Bytes);
-    const figures::TextFigures F = figures::textFigures(Text, {}, table1989());
+    const figures::TextFigures F = figures::textFigures(Text, Options, table1989());
 
     output::NoEcho Echo;
     host::InputFile Again = testutil::reader(Bytes);
@@ -85,6 +91,15 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
     EXPECT_LE(F.Plain + F.Polite, Sum);
     if (Bytes == Small) {
       EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(std::uint64_t{1}, std::uint64_t{2}));
+    }
+
+    host::rewind(Again);
+    std::vector<long long> Totals;
+    for (const keyword::KeywordTally& Tally : keyword::tallyKeywords(Again, Options.Keywords))
+      Totals.push_back(Tally.Total);
+    EXPECT_EQ(F.KeywordCounts, Totals);
+    if (Bytes == Long) {
+      EXPECT_GT(Totals[2], 0);
     }
 
     host::rewind(Again);
