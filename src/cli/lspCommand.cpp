@@ -67,6 +67,9 @@ struct Document {
   bool Markdown = false;  // its prose alone is checked (text/markdown.h)
   bool Checked = false;
   std::vector<Fix> Fixes;  // from the last check
+  // The word findings of its lines, so that a change has only the lines it
+  // touched analysed again.
+  std::unique_ptr<figures::WordFindingCache> Words = std::make_unique<figures::WordFindingCache>();
 };
 
 struct Server {
@@ -387,9 +390,9 @@ void publish(Server& S, const std::string& Uri, Document& Doc) {
     figures::FirstOfEachKanji FirstOnly(Out);
     figures::FindingSink& Sink = ForReader ? static_cast<figures::FindingSink&>(FirstOnly) : Out;
     if (Words)
-      figures::checkTextWithWords(Text, host::openMemoryText(S.Disk, Checked, "document"), Options, *Table, *Words,
-                                  static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-                                  *S.Disk.Foreign, Sink, Headings);
+      Doc.Words->check(Text, host::openMemoryText(S.Disk, Checked, "document"), Options, *Table, *Words,
+                       static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), *S.Disk.Foreign,
+                       Sink, Headings);
     else
       figures::checkText(Text, Options, *Table, Sink, Headings);
     Out.finish();

@@ -1,20 +1,34 @@
 // figures/wordRules.cpp: the word findings merged into the checker's.
 #include "figures/wordRules.h"
 
+#include "words/sentences.h"
 #include "words/wordCheck.h"
 
+#include <atomic>
 #include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+// The header alone, its functions inlined: no library to link or to ship.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace figures {
 
 namespace {
+
+// The next word finding in the order of the text, nullptr after the last.
+using WordFindings = std::function<const words::WordFinding*()>;
 
 // Merges the word findings, waiting on the analysis, into the findings of
 // the character rules as they are given; takes the list-comma marks out
 // of the stream for the commas rule.
 class Merger final : public FindingSink {
 public:
-  Merger(words::WordCheck& Words, text::ForeignCharacters& Foreign, FindingSink& Out)
+  Merger(const WordFindings& Words, text::ForeignCharacters& Foreign, FindingSink& Out)
       : Words(Words), Foreign(Foreign), Out(Out) {}
 
   void take(const Finding& F) override {
@@ -40,7 +54,7 @@ public:
   }
 
 private:
-  words::WordCheck& Words;
+  const WordFindings& Words;
   text::ForeignCharacters& Foreign;
   FindingSink& Out;
   std::deque<words::WordFinding> Held;  // fetched, not yet given
@@ -54,7 +68,7 @@ private:
   bool fetch() {
     if (!Ahead.empty()) return true;
     if (Ended) return false;
-    const words::WordFinding* Next = Words.next();
+    const words::WordFinding* Next = Words();
     if (!Next) return !(Ended = true);
     Ahead.push_back(*Next);
     return true;
@@ -92,24 +106,180 @@ private:
 // The checker's word rules stand in words::WordRule's order, from FirstWordRule on.
 static_assert(static_cast<int>(RuleKind::Count) - static_cast<int>(FirstWordRule) == words::WordRuleCount);
 
+words::WordRules chosenWordRules(const CheckOptions& Options) {
+  words::WordRules Chosen;
+  for (int I = 0; I < words::WordRuleCount; ++I)
+    if (has(Options.Rules, static_cast<RuleKind>(static_cast<int>(FirstWordRule) + I)))
+      Chosen.add(static_cast<words::WordRule>(I));
+  return Chosen;
+}
+
+// The character rules on Text, Words merged into their findings.
+void checkMerged(host::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
+                 const WordFindings& Words, text::ForeignCharacters& Foreign, FindingSink& Out,
+                 std::span<const long long> Headings) {
+  Merger Merge(Words, Foreign, Out);
+  CheckOptions WithWords = Options;
+  if (has(Options.Rules, RuleKind::Commas))
+    WithWords.IsListComma = [&](long long Line, long long Column) { return Merge.isListComma(Line, Column); };
+  checkText(Text, WithWords, Table, Merge, Headings);
+  Merge.finish();
+}
+
 } // namespace
 
 void checkTextWithWords(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
                         const kanji::GradeTable& Table, const words::Model& Model, int Jobs,
                         text::ForeignCharacters& Foreign, FindingSink& Out,
                         std::span<const long long> Headings) {
-  words::WordRules Chosen;
-  for (int I = 0; I < words::WordRuleCount; ++I)
-    if (has(Options.Rules, static_cast<RuleKind>(static_cast<int>(FirstWordRule) + I)))
-      Chosen.add(static_cast<words::WordRule>(I));
+  words::WordCheck Words(std::move(Again), &Foreign, Model, chosenWordRules(Options), Jobs,
+                         has(Options.Rules, RuleKind::Commas));
+  checkMerged(Text, Options, Table, [&] { return Words.next(); }, Foreign, Out, Headings);
+}
+
+// A line's findings are those of its sentences checked on their own (their
+// places on line 0), joined to the lines before as the text is given; a
+// line is known by a hash of its text, 128 bits, so that two texts that
+// differ are taken for one never in practice.
+struct WordFindingCache::Impl {
+  struct Key {
+    XXH128_hash_t Hash;
+    bool operator==(const Key& Other) const { return XXH128_isEqual(Hash, Other.Hash); }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& K) const { return static_cast<std::size_t>(K.Hash.low64); }
+  };
+  using Lines = std::unordered_map<Key, words::RunFindings, KeyHash>;
+
+  // A line not kept, to be analysed.
+  struct NewLine {
+    std::string Text;
+    words::RunFindings* Into;
+  };
+
+  Lines Kept;  // the lines of the last text checked
+  // What the kept findings were found with.
+  const words::Model* Model = nullptr;
+  words::WordRules Rules;
+  bool ListCommas = false;
+  std::unique_ptr<words::Tagger> Own;  // for a few new lines
+  long long Analysed = 0;
+
+  void analyse(words::Tagger& T, NewLine& Line) const {
+    words::cutSentences(Line.Text, 0, [&](const words::Sentence& One) {
+      Line.Into->add(One, T.analyse(One.Text, One.Line, One.Column), Rules, ListCommas);
+    });
+  }
+
+  // Analyses the new lines, on up to Jobs threads when they are many.
+  void analyse(std::vector<NewLine>& New, std::size_t Bytes, int Jobs) {
+    constexpr std::size_t ThreadBytes = 64 * 1024;  // what is worth a thread of its own
+    Analysed += static_cast<long long>(New.size());
+    const std::size_t Threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(Jobs, 1)), Bytes / ThreadBytes);
+    if (Threads <= 1) {
+      if (!Own) Own = std::make_unique<words::Tagger>(*Model);
+      for (NewLine& Line : New) analyse(*Own, Line);
+    } else {
+      std::atomic<std::size_t> Next{0};
+      std::mutex Lock;
+      std::exception_ptr Failure;
+      std::vector<std::thread> Running;
+      for (std::size_t I = 0; I < Threads; ++I)
+        Running.emplace_back([&] {
+          try {
+            words::Tagger T(*Model);
+            for (std::size_t K; (K = Next++) < New.size();) analyse(T, New[K]);
+          } catch (...) {
+            std::lock_guard<std::mutex> Guard(Lock);
+            if (!Failure) Failure = std::current_exception();
+            Next = New.size();
+          }
+        });
+      for (std::thread& T : Running) T.join();
+      if (Failure) std::rethrow_exception(Failure);
+    }
+    New.clear();
+  }
+};
+
+WordFindingCache::WordFindingCache() : Own(std::make_unique<Impl>()) {}
+WordFindingCache::~WordFindingCache() = default;
+
+long long WordFindingCache::analysedLines() const { return Own->Analysed; }
+
+void WordFindingCache::check(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
+                             const kanji::GradeTable& Table, const words::Model& Model, int Jobs,
+                             text::ForeignCharacters& Foreign, FindingSink& Out,
+                             std::span<const long long> Headings) {
+  Impl& C = *Own;
+  const words::WordRules Rules = chosenWordRules(Options);
   const bool ListCommas = has(Options.Rules, RuleKind::Commas);
-  words::WordCheck Words(std::move(Again), &Foreign, Model, Chosen, Jobs, ListCommas);
-  Merger Merge(Words, Foreign, Out);
-  CheckOptions WithWords = Options;
-  if (ListCommas)
-    WithWords.IsListComma = [&](long long Line, long long Column) { return Merge.isListComma(Line, Column); };
-  checkText(Text, WithWords, Table, Merge, Headings);
-  Merge.finish();
+  if (C.Model != &Model || C.Rules.Bits != Rules.Bits || C.ListCommas != ListCommas) {
+    C.Kept.clear();
+    C.Own.reset();
+    C.Model = &Model;
+    C.Rules = Rules;
+    C.ListCommas = ListCommas;
+  }
+  C.Analysed = 0;
+
+  // The text's lines, each found among those kept or analysed anew; the
+  // new ones are analysed a few megabytes at a time.
+  const std::size_t WaveBytes = static_cast<std::size_t>(std::max(Jobs, 1)) * 256 * 1024;
+  Impl::Lines Now;
+  std::vector<const words::RunFindings*> Order;
+  std::vector<Impl::NewLine> New;
+  std::size_t NewBytes = 0;
+  try {
+    words::readLines(Again, &Foreign, [&](std::string_view Line, long long) {
+      const Impl::Key K{XXH3_128bits(Line.data(), Line.size())};
+      auto [At, Added] = Now.try_emplace(K);
+      if (Added) {
+        if (auto Old = C.Kept.find(K); Old != C.Kept.end()) {
+          At->second = std::move(Old->second);
+          C.Kept.erase(Old);
+        } else {
+          New.push_back({std::string(Line), &At->second});
+          NewBytes += Line.size();
+          if (NewBytes >= WaveBytes) {
+            C.analyse(New, NewBytes, Jobs);
+            NewBytes = 0;
+          }
+        }
+      }
+      Order.push_back(&At->second);
+    });
+    C.analyse(New, NewBytes, Jobs);
+  } catch (...) {
+    C.Kept.clear();  // some of Now unanalysed
+    throw;
+  }
+  C.Kept = std::move(Now);
+
+  // The findings line by line, joined as the lines follow one another.
+  std::size_t Line = 0, Next = 0;
+  bool Joined = false;
+  words::SentenceMemory Before;
+  words::WordFinding Given;
+  auto give = [&](const words::WordFinding& W) {
+    Given = W;
+    Given.Line = static_cast<long long>(Line) + 1;
+    return &Given;
+  };
+  checkMerged(
+      Text, Options, Table,
+      [&]() -> const words::WordFinding* {
+        for (; Line < Order.size(); ++Line, Next = 0, Joined = false) {
+          const words::RunFindings& Run = *Order[Line];
+          if (!Joined) {
+            Joined = true;
+            if (const words::WordFinding* Doubled = Run.join(C.Rules, Before)) return give(*Doubled);
+          }
+          if (Next < Run.Found.size()) return give(Run.Found[Next++]);
+        }
+        return nullptr;
+      },
+      Foreign, Out, Headings);
 }
 
 } // namespace figures

@@ -7,6 +7,8 @@
 #include "figures/check.h"
 #include "words/words.h"
 
+#include <memory>
+
 namespace figures {
 
 /// Checks Text with every rule of Options, the word rules on the words of
@@ -18,5 +20,31 @@ void checkTextWithWords(host::InputFile& Text, host::InputFile Again, const Chec
                         const kanji::GradeTable& Table, const words::Model& Words, int Jobs,
                         text::ForeignCharacters& Foreign, FindingSink& Out,
                         std::span<const long long> Headings = {});
+
+/// The word findings of a text checked again after each change (an
+/// editor's document), kept line by line: a check analyses the words of the
+/// lines whose text is new since the last one and reuses the findings of
+/// the rest, and gives what checkTextWithWords gives for the same text. It
+/// keeps the lines of the last text checked, none besides.
+class WordFindingCache {
+public:
+  WordFindingCache();
+  ~WordFindingCache();
+  WordFindingCache(const WordFindingCache&) = delete;
+  WordFindingCache& operator=(const WordFindingCache&) = delete;
+
+  /// As checkTextWithWords; the new lines are analysed on Jobs threads when
+  /// there are many of them.
+  void check(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
+             const kanji::GradeTable& Table, const words::Model& Words, int Jobs,
+             text::ForeignCharacters& Foreign, FindingSink& Out, std::span<const long long> Headings = {});
+  /// The lines analysed by the last check (those not found kept).
+  long long analysedLines() const;
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> Own;
+};
 
 } // namespace figures

@@ -78,8 +78,8 @@ void cutSentences(std::string_view Line, long long LineNumber,
   giveSentence(Line.substr(Start), LineNumber, StartColumn, Take);
 }
 
-void readSentences(host::InputFile& Text, const text::ForeignCharacters* Foreign,
-                   const std::function<void(const Sentence&)>& Take) {
+void readLines(host::InputFile& Text, const text::ForeignCharacters* Foreign,
+               const std::function<void(std::string_view, long long)>& Take) {
   text::TextEncoder Encoder;
   Encoder.Form = {text::TextEncoding::Utf8, true, 0};
   Encoder.Foreign = Foreign;
@@ -90,8 +90,13 @@ void readSentences(host::InputFile& Text, const text::ForeignCharacters* Foreign
     text::encodeText(Encoder, Line, Utf8);
     text::finishEncoding(Encoder, Utf8);
     Encoder.AfterCr = false;
-    cutSentences(Utf8, LineNumber, Take);
+    Take(Utf8, LineNumber);
   }
+}
+
+void readSentences(host::InputFile& Text, const text::ForeignCharacters* Foreign,
+                   const std::function<void(const Sentence&)>& Take) {
+  readLines(Text, Foreign, [&](std::string_view Line, long long Number) { cutSentences(Line, Number, Take); });
 }
 
 void analyseBatches(host::InputFile& Text, const text::ForeignCharacters* Foreign,

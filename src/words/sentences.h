@@ -33,6 +33,13 @@ struct Sentence {
 void cutSentences(std::string_view Line, long long LineNumber,
                   const std::function<void(const Sentence&)>& Take);
 
+/// Reads a text to its end and gives each of its lines in UTF-8 (no line
+/// end) to Take with its number, lines numbered as the checker numbers
+/// them; characters without a Shift-JIS form come back as themselves
+/// through Foreign.
+void readLines(host::InputFile& Text, const text::ForeignCharacters* Foreign,
+               const std::function<void(std::string_view, long long)>& Take);
+
 /// Reads a text to its end and gives each of its sentences in UTF-8 to Take,
 /// lines numbered as the checker numbers them; characters without a
 /// Shift-JIS form come back as themselves through Foreign.

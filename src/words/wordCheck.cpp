@@ -2,8 +2,6 @@
 // handed over in order through a short queue.
 #include "words/wordCheck.h"
 
-#include "words/sentences.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -14,15 +12,40 @@
 
 namespace words {
 
-namespace {
+void RunFindings::add(const Sentence& One, const std::vector<Word>& Words, WordRules Rules, bool ListCommas) {
+  if (!Any) {
+    FirstOpening = openingConjunction(Words);
+    if (!FirstOpening.empty()) FirstDoubled = doubledConjunction(Words);
+    Any = true;
+  }
+  const std::size_t From = Found.size();
+  checkSentence(One.Text, Words, Rules, Last, Found);
+  if (!ListCommas) return;
+  bool Marked = false;
+  for (std::size_t K = 0; K < Words.size(); ++K)
+    if (isListComma(Words, K)) {
+      WordFinding Mark;
+      Mark.Line = Words[K].Line;
+      Mark.Column = Words[K].Column;
+      Mark.ListComma = Marked = true;
+      Found.push_back(std::move(Mark));
+    }
+  if (Marked)
+    std::stable_sort(Found.begin() + static_cast<std::ptrdiff_t>(From), Found.end(),
+                     [](const WordFinding& A, const WordFinding& B) {
+                       return A.Line != B.Line ? A.Line < B.Line : A.Column < B.Column;
+                     });
+}
 
-// What the sentences of one batch found, and what the batch's first
-// sentence needs from the sentence before it.
-struct BatchFindings {
-  std::vector<WordFinding> Found;
-  std::string FirstOpening, LastOpening;
-  WordFinding FirstDoubled;  // doubled-conjunction at the first sentence, if the one before opens alike
-};
+const WordFinding* RunFindings::join(WordRules Rules, SentenceMemory& Before) const {
+  if (!Any) return nullptr;
+  const bool Doubled =
+      Rules.has(WordRule::DoubledConjunction) && !FirstOpening.empty() && FirstOpening == Before.Opening;
+  Before = Last;
+  return Doubled ? &FirstDoubled : nullptr;
+}
+
+namespace {
 
 struct Stopped {};
 
@@ -58,44 +81,19 @@ WordCheck::WordCheck(host::InputFile Text, const text::ForeignCharacters* Foreig
   Own->Text = std::move(Text);
   Impl& S = *Own;
   S.Runner = std::thread([&S, Foreign, &Shared, Rules, Jobs, ListCommas] {
-    std::string Previous;
+    SentenceMemory Previous;
     try {
-      analyseText<BatchFindings>(
+      analyseText<RunFindings>(
           S.Text, Foreign, Shared, Jobs,
-          [Rules, ListCommas](Tagger& T, const SentenceBatch& B, BatchFindings& R) {
-            SentenceMemory Memory;
+          [Rules, ListCommas](Tagger& T, const SentenceBatch& B, RunFindings& R) {
             for (std::size_t I = 0; I < B.Sentences.size(); ++I) {
               const Sentence One = B.sentence(I);
-              const std::vector<Word>& Words = T.analyse(One.Text, One.Line, One.Column);
-              if (I == 0) {
-                R.FirstOpening = openingConjunction(Words);
-                if (!R.FirstOpening.empty()) R.FirstDoubled = doubledConjunction(Words);
-              }
-              const std::size_t From = R.Found.size();
-              checkSentence(One.Text, Words, Rules, Memory, R.Found);
-              if (!ListCommas) continue;
-              bool Marked = false;
-              for (std::size_t K = 0; K < Words.size(); ++K)
-                if (isListComma(Words, K)) {
-                  WordFinding Mark;
-                  Mark.Line = Words[K].Line;
-                  Mark.Column = Words[K].Column;
-                  Mark.ListComma = Marked = true;
-                  R.Found.push_back(std::move(Mark));
-                }
-              if (Marked)
-                std::stable_sort(R.Found.begin() + static_cast<std::ptrdiff_t>(From), R.Found.end(),
-                                 [](const WordFinding& A, const WordFinding& B) {
-                                   return A.Line != B.Line ? A.Line < B.Line : A.Column < B.Column;
-                                 });
+              R.add(One, T.analyse(One.Text, One.Line, One.Column), Rules, ListCommas);
             }
-            R.LastOpening = Memory.Opening;
           },
-          [&](BatchFindings& R) {
-            if (Rules.has(WordRule::DoubledConjunction) && !R.FirstOpening.empty() &&
-                R.FirstOpening == Previous)
-              R.Found.insert(R.Found.begin(), std::move(R.FirstDoubled));
-            Previous = R.LastOpening;
+          [&](RunFindings& R) {
+            if (const WordFinding* Doubled = R.join(Rules, Previous))
+              R.Found.insert(R.Found.begin(), *Doubled);
             S.put(std::move(R.Found));
           });
     } catch (const Stopped&) {

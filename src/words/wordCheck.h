@@ -6,11 +6,31 @@
 #pragma once
 #include "host/files.h"
 #include "words/rules.h"
+#include "words/sentences.h"
 #include "words/words.h"
 
 #include <memory>
 
 namespace words {
+
+/// The word findings of a run of sentences (a batch of them, or a line)
+/// checked on their own, as if no sentence came before the first, with what
+/// joining the run to the sentences before it takes.
+struct RunFindings {
+  std::vector<WordFinding> Found;  // in order of place, the list commas' marks among them when asked
+  bool Any = false;                // a sentence has been added
+  std::string FirstOpening;        // the conjunction the first sentence opens with
+  WordFinding FirstDoubled;        // doubled-conjunction there, for when the one before opens alike
+  SentenceMemory Last;             // what the last sentence leaves for the next
+
+  /// Adds the findings of the chosen rules in the next sentence, One, whose
+  /// words are Words; with ListCommas, the marks of its list commas too.
+  void add(const Sentence& One, const std::vector<Word>& Words, WordRules Rules, bool ListCommas);
+  /// Where the run follows sentences the last of which left Before: the
+  /// finding that stands before Found, nullptr for none. Before becomes
+  /// what the run's last sentence leaves (it stays for a run of none).
+  const WordFinding* join(WordRules Rules, SentenceMemory& Before) const;
+};
 
 class WordCheck {
 public:

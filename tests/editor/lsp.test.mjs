@@ -460,3 +460,71 @@ test('reader_grade in the configuration file flags the first of each kanji above
   ]);
   assert.equal(await stop(server), 0);
 });
+
+test('after random edits the word rules find what check and a fresh server find in the same text', async (t) => {
+  if (!(await analyserThere())) return t.skip('no word analyser');
+  // Sentences that the word rules flag, alone or after one another (the
+  // conjunctions), and some they pass; edits that change a line, join two,
+  // open one with the conjunction of the line before, or add and take lines.
+  const sentences = ['しかし、私は行った。', 'しかし、彼は来なかった。', 'そして、朝ごはんを食べれる。',
+    '毎日勉強することができる。', 'りんご、みかん、ばなな、ぶどうを買った。', '高かったが、安かったが、買った。',
+    '𠮷田さんは駅の前にいる。', 'これはは本です。', '雨が降った', 'だから、歩いて帰った。', 'ﾃｽﾄした。'];
+  let seed = 26;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) % n);
+  const line = () => Array.from({ length: 1 + random(3) }, () => sentences[random(sentences.length)]).join('');
+  const dir = mkdtempSync(join(tmpdir(), 'verdax-lsp-'));
+  for (const [name, languageId] of [['essay.txt', 'plaintext'], ['essay.md', 'markdown']]) {
+    const uri = `file://${dir}/${name}`;
+    let lines = Array.from({ length: 30 }, () => (random(5) ? line() : ''));
+    const server = startServer();
+    t.after(() => server.child.kill());  // a failed comparison leaves it running
+    await initialized(server);
+    open(server, lines.join('\n') + '\n', uri, 1, languageId);
+    await server.diagnostics(uri, 1);
+    const checked = (text) => {
+      writeFileSync(join(dir, name), text);
+      const check = spawnSync(Verdax, ['check', '--format', 'json', '--columns', 'utf16', name], { cwd: dir, encoding: 'utf8' });
+      return JSON.parse(check.stdout).map((f) => [f.rule, f.line - 1, f.column - 1, f.message]);
+    };
+    const shown = (diagnostics) => diagnostics.map((d) => [d.code, d.range.start.line, d.range.start.character, d.message]);
+    for (let version = 2; version <= 25; ++version) {
+      const at = random(lines.length);
+      let start = { line: at, character: 0 }, end = { line: at, character: lines[at].length }, insert;
+      const kind = random(5);
+      if (kind === 0) insert = line();
+      else if (kind === 1 && at + 1 < lines.length) {  // joined to the next line
+        start = end;
+        end = { line: at + 1, character: 0 };
+        insert = '';
+      } else if (kind === 2) {
+        end = start;
+        insert = 'しかし、';
+      } else if (kind === 3) {
+        end = start;
+        insert = line() + '\n';
+      } else {
+        start = { line: at, character: random(lines[at].length + 1) };
+        end = start;
+        insert = sentences[random(sentences.length)];
+      }
+      const text = lines.join('\n') + '\n';
+      const offset = (p) => lines.slice(0, p.line).reduce((n, l) => n + l.length + 1, 0) + p.character;
+      const changed = text.slice(0, offset(start)) + insert + text.slice(offset(end));
+      lines = changed.split('\n').slice(0, -1);
+      server.connection.sendNotification('textDocument/didChange', {
+        textDocument: { uri, version }, contentChanges: [{ range: { start, end }, text: insert }],
+      });
+      const diagnostics = await server.diagnostics(uri, version);
+      assert.deepEqual(shown(diagnostics), checked(changed), `${name} version ${version}`);
+      if (version === 25) {
+        const fresh = startServer();
+        t.after(() => fresh.child.kill());
+        await initialized(fresh);
+        open(fresh, changed, uri, 1, languageId);
+        assert.deepEqual(await fresh.diagnostics(uri, 1), diagnostics);
+        assert.equal(await stop(fresh), 0);
+      }
+    }
+    assert.equal(await stop(server), 0);
+  }
+});
