@@ -25,10 +25,13 @@ WordFinding finding(WordRule Rule, const Word& At, std::string Message, std::str
   return {Rule, At.Line, At.Column, std::move(Message), std::move(Phrase), std::move(Fix)};
 }
 
-// The particles that doubled-particle follows, by kind (its sub-class).
+// The particles that doubled-particle follows, by kind (its sub-class): the
+// ones a clause holds once. に and で are not among them: a clause has
+// two of each on purpose, each in another role (夏休みに海に行く, 公園で
+// 自転車で遊ぶ), which the words alone do not tell apart; nor is も, whose
+// two in a clause are the parallel AもBも.
 bool isWatchedParticle(const Word& W) {
-  static constexpr std::array<std::string_view, 11> Watched{"は", "が", "を", "に", "で", "と",
-                                                            "も", "から", "より", "まで", "へ"};
+  static constexpr std::array<std::string_view, 8> Watched{"は", "が", "を", "と", "から", "より", "まで", "へ"};
   if (!isParticle(W)) return false;
   if (W.Pos1 != "係助詞" && W.Pos1 != "格助詞" && W.Pos1 != "副助詞") return false;
   // The と of a quotation (「…」と言う) is the frame of what is quoted.
@@ -38,98 +41,109 @@ bool isWatchedParticle(const Word& W) {
   return false;
 }
 
-// The words after a particle that make two of them a parallel form, which
-// writers use on purpose: AもBも, AにもBにも, AにしてもBにしても, AであれBであれ.
-std::string_view parallelTail(std::string_view Text, const std::vector<Word>& Words, std::size_t I) {
-  if (Words[I].Surface == "も") return "も";
-  if (I + 1 >= Words.size()) return {};
-  const Word& Next = Words[I + 1];
-  if (isParticle(Next) && (Next.Surface == "も" || Next.Surface == "は")) return Next.Surface;
-  const std::string_view After = Text.substr(Next.Offset);
-  for (std::string_view Tail : {"しても", "せよ", "しろ", "あれ"})
-    if (After.starts_with(Tail)) return Tail;
-  return {};
-}
+bool adjoins(const Word& A, const Word& B) { return B.Offset == A.Offset + A.Surface.size(); }
 
-// The particles that belong to a set phrase rather than to the sentence's
-// frame: the は of a negation (ではない, 苦しくはありません), the が of
-// ことができる, the に of an adverb made of a noun (一緒に, 最後に) or of a
-// conjunctive phrase (ために, うちに).
-bool inSetPhrase(std::string_view Text, const std::vector<Word>& Words, std::size_t I) {
-  const Word& W = Words[I];
-  if (W.Surface == "は") {
-    const std::string_view After = Text.substr(W.Offset + W.Surface.size());
-    for (std::string_view Negative : {"ない", "なかっ", "なく", "なけれ", "ありませ", "あるまい"})
-      if (After.starts_with(Negative)) return true;
-  }
-  // The が of ことができる, a form of the potential.
-  if (W.Surface == "が" && I > 0 && I + 1 < Words.size() && Words[I - 1].Base == "こと" &&
-      Words[I + 1].Base == "できる")
-    return true;
-  if (W.Surface == "に" && I > 0) {
-    const Word& Before = Words[I - 1];
-    if (Before.Pos == "名詞" && Before.Pos1 == "非自立") return true;
-    static constexpr std::array<std::string_view, 9> Adverbial{"一緒", "最初", "最後", "同時", "順番",
-                                                               "別々", "一斉", "共", "次"};
-    for (std::string_view A : Adverbial)
-      if (Before.Surface == A) return true;
+bool isPredicate(const Word& W) { return W.Pos == "動詞" || W.Pos == "形容詞" || W.Pos == "助動詞"; }
+
+// True when the predicate right after the は at I is negated: such a は sets
+// what is denied against the rest (ではない, 苦しくはありません, 肉は食べない).
+bool negated(const std::vector<Word>& Words, std::size_t I) {
+  for (std::size_t K = I + 1; K < Words.size() && K <= I + 4; ++K) {
+    const Word& W = Words[K];
+    for (std::string_view Negative : {"ない", "無い", "ぬ", "ん", "ず", "まい"})
+      if (W.Base == Negative) return true;
+    if (!(isPredicate(W) || W.Pos1 == "接続助詞")) return false;
   }
   return false;
 }
 
-// True at the 読点 after the て of a clause (読んで、書いた): the clauses of
-// a sentence joined so are read each on its own, but for the topic's は.
-bool endsTeClause(const std::vector<Word>& Words, std::size_t I) {
-  if (I == 0 || Words[I].Pos1 != "読点") return false;
-  const Word& Before = Words[I - 1];
-  return Before.Pos == "助詞" && Before.Pos1 == "接続助詞" && (Before.Surface == "て" || Before.Surface == "で");
-}
-
-// True when an adversative joins the clauses of the words I and J: the は of
-// each is the contrast itself (練習では落としたが、本番では落とさなかった).
-bool contrasted(const std::vector<Word>& Words, std::size_t I, std::size_t J) {
-  for (std::size_t K = I + 1; K < J; ++K) {
-    const Word& W = Words[K];
-    if (W.Pos == "助詞" && W.Pos1 == "接続助詞" &&
-        (W.Surface == "が" || W.Surface == "けれど" || W.Surface == "けれども" || W.Surface == "けど" ||
-         W.Surface == "のに" || W.Surface == "ものの"))
+// True for a particle that doubled-particle leaves alone, as not the plain
+// one of its clause: a part of a compound with the particle beside it
+// (では, とは, のは, からか, との), one after a word that is not a noun
+// (少しは, そうは, 読みはしない) or after a noun that stands on the words
+// before it (ことは, ところを, 方が), the は of a negation, of a quantity
+// (三回は) or of はともかく, and the を of an adverbial NをNに (先生を目標に).
+bool leftAlone(const std::vector<Word>& Words, std::size_t I) {
+  const Word& W = Words[I];
+  const Word* Before = I > 0 && adjoins(Words[I - 1], W) ? &Words[I - 1] : nullptr;
+  const Word* After = I + 1 < Words.size() && adjoins(W, Words[I + 1]) ? &Words[I + 1] : nullptr;
+  if (After && isParticle(*After)) return true;
+  if (!Before || !(Before->Pos == "名詞" || Before->Pos1 == "括弧閉")) return true;
+  if (Before->Pos1 == "非自立" || Before->Pos1 == "形容動詞語幹") return true;
+  if (W.Surface == "は") {
+    if (Before->Pos2 == "助数詞" || negated(Words, I)) return true;
+    if (After && (After->Surface == "ともかく" || After->Surface == "とにかく" || After->Surface == "さておき"))
       return true;
   }
+  if (W.Surface == "を" && I + 1 < Words.size()) {
+    const std::string_view Next = Words[I + 1].Surface;
+    if (Next == "初め" || Next == "始め" || Next == "はじめ") return true;
+    for (std::size_t K = I + 2; K < Words.size() && K <= I + 3 && Words[K - 1].Pos == "名詞"; ++K)
+      if (isParticle(Words[K]) && (Words[K].Surface == "に" || Words[K].Surface == "として"))
+        return K + 1 >= Words.size() || !isPredicate(Words[K + 1]);
+  }
   return false;
 }
 
-void doubledParticle(std::string_view Text, const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
+// True for a word that ends a clause, or a sentence within a quotation: a
+// predicate (the particles before it are its own), a particle that joins
+// clauses (て, が, ので) or closes a quotation (と言う), a 読点, a 句点.
+bool endsClause(const Word& W) {
+  return isPredicate(W) || W.Pos1 == "接続助詞" || W.Pos2 == "引用" || W.Pos1 == "読点" ||
+         W.Pos1 == "句点" || W.Surface == "！" || W.Surface == "？" || W.Surface == "!" || W.Surface == "?";
+}
+
+// True when the words up to the particles at I and J are the same phrase
+// twice, with nothing but marks between (それはそれは, 娘は――娘は), or the
+// word before J stands again after it (今日は今日だ).
+bool saidTwice(const std::vector<Word>& Words, std::size_t I, std::size_t J) {
+  if (J + 1 < Words.size() && Words[J + 1].Surface == Words[J - 1].Surface) return true;
+  if (I == 0 || Words[I - 1].Surface != Words[J - 1].Surface) return false;
+  for (std::size_t K = I + 1; K + 1 < J; ++K)
+    if (Words[K].Pos != "記号") return false;
+  return true;
+}
+
+// The same particle of the same kind twice in one clause: nothing between
+// them that ends a clause, both in the same quotation (one within is passed
+// over whole). Each particle is met with the nearest one before it.
+void doubledParticle(const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
   for (std::size_t J = 1; J < Words.size(); ++J) {
-    if (!isWatchedParticle(Words[J]) || inSetPhrase(Text, Words, J)) continue;
-    // The first word of the clause of J, for a particle other than は.
-    std::size_t From = 0;
-    if (Words[J].Surface != "は")
-      for (std::size_t K = J; K-- > 1;)
-        if (endsTeClause(Words, K)) {
-          From = K + 1;
-          break;
-        }
-    for (std::size_t I = From; I < J; ++I) {
+    const Word& B = Words[J];
+    if (!isWatchedParticle(B) || leftAlone(Words, J)) continue;
+    for (std::size_t I = J; I-- > 0;) {
       const Word& A = Words[I];
-      const Word& B = Words[J];
-      if (A.Quote != B.Quote || A.Surface != B.Surface || A.Pos1 != B.Pos1 || !isWatchedParticle(A) ||
-          inSetPhrase(Text, Words, I))
-        continue;
+      if (A.Quote < B.Quote) break;     // the quotation of B opens here
+      if (A.Quote > B.Quote) continue;  // a quotation within
+      if (endsClause(A)) break;
+      if (A.Surface != B.Surface || A.Pos1 != B.Pos1 || !isWatchedParticle(A) || leftAlone(Words, I)) continue;
       // A particle right after itself is repeated-word's.
-      if (I + 1 == J) continue;
-      if (B.Surface == "は" && contrasted(Words, I, J)) continue;
-      const std::string_view Tail = parallelTail(Text, Words, I);
-      if (!Tail.empty() && Tail == parallelTail(Text, Words, J)) continue;
-      Out.push_back(finding(WordRule::DoubledParticle, B,
-                            "助詞「" + std::string(B.Surface) + "」が一文に二度使われています",
-                            std::string(B.Surface)));
+      if (I + 1 < J && !saidTwice(Words, I, J))
+        Out.push_back(finding(WordRule::DoubledParticle, B,
+                              "助詞「" + std::string(B.Surface) + "」が一文に二度使われています",
+                              std::string(B.Surface)));
       break;
     }
   }
 }
 
+// The potential verbs of common 五段 verbs, which the dictionary holds as
+// 一段 verbs of their own: a れる after one of them is doubled (走れれる,
+// れ足す言葉). Those that are also a verb of their own (入れる, 切れる,
+// 開ける, 立てる) are not here: with れる they are ら抜き.
+constexpr std::array<std::string_view, 74> PotentialVerbs{
+    "行ける", "書ける", "聞ける", "歩ける", "働ける", "泣ける", "置ける", "描ける", "引ける", "泳げる",
+    "急げる", "稼げる", "脱げる", "防げる", "話せる", "出せる", "消せる", "押せる", "返せる", "探せる",
+    "残せる", "貸せる", "直せる", "隠せる", "渡せる", "待てる", "持てる", "勝てる", "打てる", "死ねる",
+    "遊べる", "飛べる", "選べる", "呼べる", "運べる", "学べる", "読める", "飲める", "住める", "楽しめる",
+    "頼める", "掴める", "走れる", "帰れる", "乗れる", "作れる", "取れる", "登れる", "守れる", "送れる",
+    "眠れる", "座れる", "踊れる", "滑れる", "戻れる", "頑張れる", "がんばれる", "止まれる", "上がれる",
+    "通れる", "言える", "会える", "買える", "使える", "笑える", "歌える", "思える", "習える",
+    "手伝える", "通える", "払える", "洗える", "もらえる", "いける"};
+
 // 見れる, 来れる: a verb of the 一段 or カ変 class and the れる of the
-// potential, where the language has られる.
+// potential, where the language has られる; and 走れれる, a れる after a
+// potential verb, which needs none.
 void raDropping(std::string_view Text, const std::vector<Word>& Words, std::vector<WordFinding>& Out) {
   // The dictionary holds a few of them whole.
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> Whole{
@@ -138,24 +152,29 @@ void raDropping(std::string_view Text, const std::vector<Word>& Words, std::vect
   for (std::size_t I = 0; I < Words.size(); ++I) {
     const Word& W = Words[I];
     if (W.Pos != "動詞") continue;
+    bool Found = false;
     for (const auto& [Dropped, Right] : Whole)
       if (W.Base == Dropped) {
         Out.push_back(finding(WordRule::RaDropping, W,
                               "ら抜き言葉です（「" + std::string(Dropped) + "」は「" + std::string(Right) + "」）",
                               std::string(W.Surface)));
+        Found = true;
         break;
       }
-    if (I + 1 >= Words.size()) continue;
+    if (Found || I + 1 >= Words.size()) continue;
     const Word& Next = Words[I + 1];
     const bool Class = W.ConjugationType == "一段" || W.ConjugationType.starts_with("カ変");
-    if (Class && W.ConjugationForm == "未然形" && Next.Base == "れる" && Next.Pos1 == "接尾" &&
-        Next.Offset == W.Offset + W.Surface.size()) {
-      const std::string Stem(Text.substr(W.Offset, W.Surface.size()));
-      const std::string Right = Stem + "られる";
+    if (!(Class && W.ConjugationForm == "未然形" && Next.Base == "れる" && Next.Pos1 == "接尾" && adjoins(W, Next)))
+      continue;
+    const std::string Stem(W.Surface);
+    if (std::find(PotentialVerbs.begin(), PotentialVerbs.end(), W.Base) != PotentialVerbs.end())
       Out.push_back(finding(WordRule::RaDropping, W,
-                            "ら抜き言葉です（「" + Stem + "れる」は「" + Right + "」）",
+                            "れ足す言葉です（「" + Stem + "れる」は「" + std::string(W.Base) + "」）",
                             sentencePhrase(Text, W, Next)));
-    }
+    else
+      Out.push_back(finding(WordRule::RaDropping, W,
+                            "ら抜き言葉です（「" + Stem + "れる」は「" + Stem + "られる」）",
+                            sentencePhrase(Text, W, Next)));
   }
 }
 
@@ -343,7 +362,7 @@ void checkSentence(std::string_view Text, const std::vector<Word>& Words, WordRu
   if (Rules.has(WordRule::DoubledConjunction) && !Opening.empty() && Opening == Memory.Opening)
     Out.push_back(doubledConjunction(Words));
   Memory.Opening = Opening;
-  if (Rules.has(WordRule::DoubledParticle)) doubledParticle(Text, Words, Out);
+  if (Rules.has(WordRule::DoubledParticle)) doubledParticle(Words, Out);
   if (Rules.has(WordRule::RaDropping)) raDropping(Text, Words, Out);
   if (Rules.has(WordRule::RepeatedWord)) repeatedWord(Text, Words, Out);
   if (Rules.has(WordRule::DoubledGa)) doubledGa(Words, Out);

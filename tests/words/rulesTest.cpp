@@ -1,9 +1,13 @@
 // The word rules on a table of sentences each: the findings with their
 // columns, and the sentences that must give none.
+#include "testutil.h"
 #include "words/rules.h"
+#include "words/sentences.h"
 #include "words/words.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -37,32 +41,48 @@ std::string findings(words::WordRule Rule, std::string_view Sentence, std::strin
 
 using R = words::WordRule;
 const Case Cases[] = {
+    // The same particle twice in one clause: nothing between them that ends
+    // a clause (a predicate, a 読点, a 句点) ...
     {R::DoubledParticle, "私は彼は好きだ。", "4:は"},
-    {R::DoubledParticle, "駅で友達と会い、公園で遊んだ。", "11:で"},
-    {R::DoubledParticle, "母が作ったケーキが美味しい。", "9:が"},
-    {R::DoubledParticle, "本を読み、手紙を書いた。", "8:を"},
-    {R::DoubledParticle, "東京から大阪まで、大阪から博多まで行った。", "12:から 16:まで"},
-    {R::DoubledParticle, "犬も猫も好きだ。", ""},             // parallel も
-    {R::DoubledParticle, "兄にも姉にも話した。", ""},         // parallel にも
-    {R::DoubledParticle, "犬と猫と鳥を飼う。", ""},           // と of a list
-    {R::DoubledParticle, "私の母の本。", ""},                 // の between nouns
-    {R::DoubledParticle, "雨にしても雪にしても行く。", ""},   // にしても…にしても
-    {R::DoubledParticle, "彼は「僕は行く。」と言った。", ""}, // inside a quotation and out
-    {R::DoubledParticle, "「明日は行く」と彼は言ったと聞いた。", ""},  // quotation と
-    {R::DoubledParticle, "これはは誤りだ。", ""},             // repeated-word's
-    {R::DoubledParticle, "それは悪いことではない。", ""},     // the は of a negation
-    {R::DoubledParticle, "練習は大変だが、苦しくはありません。", ""},
-    {R::DoubledParticle, "夏休みに、家族と一緒に出かけた。", ""},  // 一緒に
-    {R::DoubledParticle, "友に会うために出かけた。", ""},     // ために
-    {R::DoubledParticle, "本を読んで、感想を書いた。", ""},   // clauses joined by て、
-    {R::DoubledParticle, "私は本を読んで、私は泣いた。", "10:は"},  // but for the topic
-    {R::DoubledParticle, "練習では落としたが、本番では落とさなかった。", ""},  // は of a contrast
-    {R::DoubledParticle, "本が読めるし、字を書くことができる。", ""},  // ことができる
+    {R::DoubledParticle, "ぼくはきのうは家族で動物園に行った。", "7:は"},
+    {R::DoubledParticle, "母が弟が泣いたのを見た。", "4:が"},
+    {R::DoubledParticle, "公園を犬を連れて歩いた。", "5:を"},
+    {R::DoubledParticle, "原稿を封筒へ国へ送った。", "8:へ"},
+    {R::DoubledParticle, "東京から大阪から人が来た。", "7:から"},
+    {R::DoubledParticle, "夏休みに家族と海に行った。", ""},      // に and で: two roles
+    {R::DoubledParticle, "公園で自転車で遊んだ。", ""},
+    {R::DoubledParticle, "母が作ったケーキが美味しい。", ""},    // a predicate between
+    {R::DoubledParticle, "お金をにぎって家を出た。", ""},
+    {R::DoubledParticle, "本を読み、手紙を書いた。", ""},
+    {R::DoubledParticle, "組は、最初は二位だった。", ""},        // a 読点 between
+    {R::DoubledParticle, "彼は「ここは山。あれは川だ。」と言った。", ""},  // two sentences of a quotation
+    {R::DoubledParticle, "彼は「僕は行く。」と言った。", ""},    // inside a quotation and out
+    {R::DoubledParticle, "「明日は行く」と彼は言ったと聞いた。", ""},  // the と of a quotation
+    // ... and neither of them a particle of another use.
+    {R::DoubledParticle, "学校では先生は厳しい。", ""},          // では, a compound
+    {R::DoubledParticle, "彼と私との約束。", ""},
+    {R::DoubledParticle, "兄からも姉からも聞いた。", ""},
+    {R::DoubledParticle, "犬も猫も好きだ。", ""},                // parallel も
+    {R::DoubledParticle, "犬と猫と鳥を飼う。", ""},              // と of a list
+    {R::DoubledParticle, "私の母の本。", ""},                    // の between nouns
+    {R::DoubledParticle, "これはは誤りだ。", ""},                // repeated-word's
+    {R::DoubledParticle, "私は肉は食べない。", ""},              // the は of a negation
+    {R::DoubledParticle, "それは悪いことではない。", ""},
+    {R::DoubledParticle, "彼は少しは休んだ。", ""},              // after an adverb
+    {R::DoubledParticle, "私は三回は見た。", ""},                // of a quantity
+    {R::DoubledParticle, "それはそれは美しい。", ""},            // said twice on purpose
+    {R::DoubledParticle, "彼は今日は今日だと言う。", ""},
+    {R::DoubledParticle, "先生を目標に練習を続けた。", ""},      // NをNに
+    {R::DoubledParticle, "校長先生をはじめ先生方を招いた。", ""},
+    {R::DoubledParticle, "練習では落としたが、本番では落とさなかった。", ""},
+    {R::DoubledParticle, "私は本を読んで、私は泣いた。", ""},    // a clause each
     {R::RaDropping, "朝早く起きれる。", "4:起きれる"},
     {R::RaDropping, "この服は着れない。", "5:着れ"},
     {R::RaDropping, "明日は来れる。", "4:来れる"},
     {R::RaDropping, "映画が見れた。", "4:見れ"},
     {R::RaDropping, "ピーマンが食べれない。", "6:食べれ"},
+    {R::RaDropping, "もっと速く走れれるようになりたい。", "6:走れれる"},  // れ足す
+    {R::RaDropping, "字が書けれない。", "3:書けれ"},
     {R::RaDropping, "朝早く起きられる。", ""},
     {R::RaDropping, "汚れが取れる。", ""},                    // 五段 potential
     {R::RaDropping, "箱に入れる。", ""},
@@ -105,6 +125,51 @@ TEST(WordRules, RedundantGivesTheShorterFormInflectedAsInTheText) {
   std::string Fixes;
   findings(R::Redundant, "勉強することができた。会議において決めた。", &Fixes);
   EXPECT_EQ(Fixes, "でき で");
+}
+
+// A class's essays with dialogue: what the rules on particles and verbs
+// find in them is what their teacher marks, and nothing more.
+TEST(WordRules, ClassEssaysGiveWhatATeacherMarks) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  words::Tagger T(model());
+  words::WordRules Only;
+  Only.add(R::DoubledParticle);
+  Only.add(R::RaDropping);
+  std::string Got;
+  for (const char* Name : {"dokusho", "ensoku", "tadaima", "undoukai", "zoo"}) {
+    std::istringstream Text(testutil::readFile(std::string(testutil::SourceDir) + "/tests/words/essays/" + Name + ".txt"));
+    words::SentenceMemory Memory;
+    std::string Line;
+    for (long long N = 1; std::getline(Text, Line); ++N)
+      words::cutSentences(Line, N, [&](const words::Sentence& S) {
+        std::vector<words::WordFinding> Out;
+        words::checkSentence(S.Text, T.analyse(S.Text, S.Line, S.Column), Only, Memory, Out);
+        for (const words::WordFinding& F : Out)
+          Got += std::string(Name) + ":" + std::to_string(F.Line) + ":" + std::to_string(F.Column) + ": " + F.Message + "\n";
+      });
+  }
+  EXPECT_EQ(Got,
+            "dokusho:6:42: 助詞「は」が一文に二度使われています\n"   // わたしは本は毎日読んでいるが
+            "dokusho:7:20: 助詞「を」が一文に二度使われています\n"   // 公園を犬を連れて
+            "tadaima:8:8: 助詞「が」が一文に二度使われています\n"    // わたしが宿題が終わってから
+            "undoukai:5:52: れ足す言葉です（「走れれる」は「走れる」）\n"
+            "zoo:4:8: 助詞「は」が一文に二度使われています\n"       // ぼくはきのうは
+            "zoo:7:9: 助詞「が」が一文に二度使われています\n");     // お母さんがぼくが迷子に
+}
+
+TEST(WordRules, RaDroppingNamesTheRightForm) {
+  if (!words::analyserBuilt()) GTEST_SKIP() << "built without MeCab";
+  words::Tagger T(model());
+  words::WordRules Only;
+  Only.add(R::RaDropping);
+  for (auto [Sentence, Right] : {std::pair{"走れれる。", "「走れる」"}, {"忘れれる。", "「忘れられる」"},
+                                 {"入れれる。", "「入れられる」"}, {"見れる。", "「見られる」"}}) {
+    words::SentenceMemory Memory;
+    std::vector<words::WordFinding> Out;
+    words::checkSentence(Sentence, T.analyse(Sentence), Only, Memory, Out);
+    ASSERT_EQ(Out.size(), 1u) << Sentence;
+    EXPECT_NE(Out[0].Message.find(Right), std::string::npos) << Out[0].Message;
+  }
 }
 
 TEST(WordRules, DoubledConjunctionLooksAtTheSentenceBefore) {
