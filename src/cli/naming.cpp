@@ -41,10 +41,11 @@ host::Drives batchDrives(const Arguments& Args) {
 
 // Whether a relative path is the host's to resolve: it names something, or
 // something new in a directory that exists, or it climbs with "..", which
-// DOS names cannot do past a drive's root.
-static bool isHostsPath(std::string Path) {
+// DOS names cannot do past a drive's root. Exists tells the first when it
+// is known.
+static bool isHostsPath(std::string Path, std::optional<bool> Exists = std::nullopt) {
   struct stat Info;
-  if (::stat(Path.c_str(), &Info) == 0)
+  if (Exists ? *Exists : ::stat(Path.c_str(), &Info) == 0)
     return true;
   if (Path == ".." || Path.starts_with("../") || Path.find("/../") != std::string::npos ||
       Path.ends_with("/.."))
@@ -61,8 +62,10 @@ static bool isDosName(std::string_view Word) {
          ((Word[0] >= 'A' && Word[0] <= 'Z') || (Word[0] >= 'a' && Word[0] <= 'z'));
 }
 
-// The program's name of a word, looked up as givenFile has it.
-static std::string namedFile(host::Drives& Disk, const std::string& Word) {
+// The program's name of a word, looked up as givenFile has it; HostPath
+// what it stands for when it is a host path.
+static std::string namedFile(host::Drives& Disk, const std::string& Word, const WordLook& Look,
+                             std::string& HostPath) {
   if (Word.empty())
     throw UsageError{host::tr("an empty name names no file")};
   if (isDosName(Word))
@@ -70,30 +73,50 @@ static std::string namedFile(host::Drives& Disk, const std::string& Word) {
   std::string Name = text::utf8ToProgramText(*Disk.Foreign, Word);
   if (Word == "-")
     host::nameStandardInput(Disk, Name);
-  else if (Word[0] == '/' || isHostsPath(Word))
-    host::nameHostPath(Disk, Name, Word);
+  else if (Word[0] == '/' || isHostsPath(Word, Look.Looked ? std::optional<bool>(Look.File.has_value()) : std::nullopt))
+    HostPath = host::nameHostPath(Disk, Name, Word);
   // Else a name that the host does not know as it is: the DOS rules look it
   // up on B:, without regard to case, as they always have (and report the
   // missing file or directory as DOS would).
   return Name;
 }
 
-std::string givenFile(host::Drives& Disk, const std::string& Word) {
+WordLook lookAtWord(const std::string& Word) {
+  if (Word.empty() || Word == "-" || isDosName(Word))
+    return {};
+  return {true, host::fileAt(Word.c_str())};
+}
+
+std::string givenFile(host::Drives& Disk, const std::string& Word, const WordLook& Look,
+                      const std::optional<host::FileIdentity>& Output) {
   // A report written to the text it reads (report in.txt >> in.txt) would
   // read itself back and grow until the disk is full: refused, as cat
   // refuses it.
-  if (Word == "-" && host::isStandardOutput(Disk, "-"))
+  if (Word == "-" && Output && host::isStandardOutput(Disk, "-"))
     throw UsageError{host::tr("standard output is standard input, the text itself: write it elsewhere")};
-  std::string Name = namedFile(Disk, Word);
-  if (Word != "-" && host::isStandardOutput(Disk, Name))
-    throw UsageError{host::trf("standard output is %s, a text it reads: write it elsewhere", {Word})};
+  std::string HostPath;
+  std::string Name = namedFile(Disk, Word, Look, HostPath);
+  if (Word != "-" && Output) {
+    // The word looked at ahead leads where the name does unless a folder
+    // given before it took the name.
+    std::optional<host::FileIdentity> File;
+    if (std::optional<std::string> Path = host::mappedPath(Disk, Name))
+      File = Look.Looked && *Path == HostPath ? Look.File : host::fileAt(Path->c_str());
+    if (File == Output)
+      throw UsageError{host::trf("standard output is %s, a text it reads: write it elsewhere", {Word})};
+  }
   return Name;
+}
+
+std::string givenFile(host::Drives& Disk, const std::string& Word) {
+  return givenFile(Disk, Word, WordLook{}, host::standardOutputFile());
 }
 
 std::string givenOutput(host::Drives& Disk, const std::string& Word) {
   if (Word == "-")
     throw UsageError{host::tr("OUT names a file to write; - is standard input")};
-  return namedFile(Disk, Word);
+  std::string HostPath;
+  return namedFile(Disk, Word, WordLook{}, HostPath);
 }
 
 std::vector<std::string> givenFiles(host::Drives& Disk, const std::vector<std::string>& Words) {

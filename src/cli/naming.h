@@ -3,7 +3,9 @@
 #pragma once
 #include "cli/options.h"
 #include "host/drives.h"
+#include "host/files.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,17 @@ host::Drives batchDrives(const Arguments& Args);
 /// show it so. UsageError when standard output is that file: a report would
 /// read itself.
 std::string givenFile(host::Drives& Disk, const std::string& Word);
+/// What the host says of a word that givenFile is about to name: looked at
+/// ahead, on any thread, so that a class of names is looked at at once.
+struct WordLook {
+  bool Looked = false;                     // the word is a host path's, and File holds
+  std::optional<host::FileIdentity> File;  // what it leads to
+};
+WordLook lookAtWord(const std::string& Word);
+/// givenFile with the word looked at already, and standard output's file
+/// (host::standardOutputFile) taken once for all the words.
+std::string givenFile(host::Drives& Disk, const std::string& Word, const WordLook& Look,
+                      const std::optional<host::FileIdentity>& Output);
 /// The same for OUT; UsageError for "-".
 std::string givenOutput(host::Drives& Disk, const std::string& Word);
 /// The FILEs of a report command: the words given, else standard input when

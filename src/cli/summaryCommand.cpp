@@ -4,6 +4,7 @@
 // order given once all are read, so the output does not depend on the
 // number of threads.
 #include "cli/cli.h"
+#include "cli/naming.h"
 #include "cli/proseTexts.h"
 
 #include "text/encoding.h"
@@ -20,10 +21,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
+#include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
 
+#include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace cli {
@@ -32,16 +37,17 @@ namespace {
 
 enum class FormatKind { Table, Csv, Tsv, Json };
 
-// A file's row: its figures, or the error that ended its reading. The
-// constructor is its own, so that a thousand rows are not zero-filled
-// first (8 MB for a class: the kanji set of each row's figures).
+// A file's row as it goes out, made by the thread that read the file: its
+// fields for the aligned table, its line of CSV or TSV, or its object in
+// JSON; or the error that ended its reading. Its figures go into the total
+// of the thread that read it.
 struct FileRow {
-  FileRow() {}
-  std::string Name;  // as given, UTF-8
-  std::optional<figures::TextFigures> Figures;
-  std::vector<figures::ReaderKanji> Reader;  // with --reader-grade: the kanji above it
-  std::string Error;  // UTF-8, when Figures is empty
-  std::optional<text::RunTimeError> Failure;  // what Error says
+  bool Read = false;                     // figures were gathered (else Error says why)
+  std::vector<std::string> Cells;        // the aligned table's fields
+  std::string Text;                      // CSV or TSV: the line; JSON: the object
+  std::vector<figures::ReaderKanji> Reader;  // the aligned table: for the list under it
+  std::string Error;                     // UTF-8
+  std::optional<text::RunTimeError> Failure;  // what Error says, to show on standard error
 };
 
 struct SummaryRequest {
@@ -85,91 +91,6 @@ static SummaryRequest summaryRequest(const Arguments& Args, host::Drives& Disk) 
   if (Request.ReaderGrade) Request.Words = readerAnalyser(Args);
   Request.Markdown = Args.Markdown;
   return Request;
-}
-
-// Reads every file into its row, Jobs files at a time.
-static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<std::string>& Names,
-                                     const SummaryRequest& Request) {
-  std::vector<FileRow> Rows(Names.size());
-  std::vector<std::string> Targets;
-  for (const std::string& Name : Names)
-    Targets.push_back(givenFile(RunDisk, Name));
-  kanji::GradeTable Table;
-  kanji::buildGradeTable(Table, Request.Table);
-  // Reads file I into its row; false when memory ran short, perhaps only
-  // for what the other threads hold.
-  auto readRow = [&](host::Drives& Disk, std::size_t I) {
-    FileRow& Row = Rows[I];
-    Row.Name = Names[I];
-    try {
-      ProseText Text;
-      openProse(Disk, Targets[I], Request.Markdown.value_or(text::isMarkdownName(Names[I])), Text);
-      Row.Figures = figures::textFigures(Text.File, Request.Options, Table);
-      placeLongest(Text, *Row.Figures);
-      if (Request.ReaderGrade) {
-        host::rewind(Text.File);
-        Row.Reader = figures::readerKanji(Text.File, *Request.ReaderGrade, Table, Request.Words.get(),
-                                          Disk.Foreign.get());
-      }
-      host::closeFile(Text.File);
-    } catch (const text::RunTimeError& Error) {
-      if (Error.Number == text::OutOfMemory) return false;
-      Row.Error = errorWords(Disk, Error);
-      Row.Failure = Error;
-    } catch (const std::bad_alloc&) {
-      return false;
-    } catch (const words::AnalyserError& Error) {
-      Row.Figures.reset();
-      Row.Error = Error.Message;
-    }
-    return true;
-  };
-  std::vector<char> ShortOfMemory(Names.size(), 0);
-  std::atomic<std::size_t> Next{0};
-  auto work = [&] {
-    std::size_t I = Names.size();
-    try {
-      // The codes of characters without a Shift-JIS form are given in the
-      // order they are met: each thread keeps a table of its own, which
-      // starts as the run's, so that the keywords' codes are the same in
-      // all. The figures do not depend on the other codes.
-      host::Drives Disk = RunDisk;
-      Disk.Foreign = std::make_shared<text::ForeignCharacters>(*RunDisk.Foreign);
-      while ((I = Next++) < Names.size())
-        ShortOfMemory[I] = !readRow(Disk, I);
-    } catch (const std::bad_alloc&) {
-      if (I < Names.size()) ShortOfMemory[I] = 1;
-    }
-  };
-  const unsigned Threads = static_cast<unsigned>(std::min<std::size_t>(Request.Jobs, Names.size()));
-  std::vector<std::thread> Workers;
-  try {
-    for (unsigned T = 1; T < Threads; ++T)
-      Workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // The host starts no more (a limit on processes or on memory): those
-    // that started and this one read the rest.
-  }
-  work();
-  for (std::thread& Worker : Workers)
-    Worker.join();
-  // What ran short of memory beside other threads is read again alone.
-  host::Drives Disk = RunDisk;
-  Disk.Foreign = std::make_shared<text::ForeignCharacters>(*RunDisk.Foreign);
-  for (std::size_t I = 0; I < Names.size(); ++I)
-    if (ShortOfMemory[I] && !readRow(Disk, I)) {
-      Rows[I].Error = text::sjisToUtf8(host::errorText(text::OutOfMemory));
-      Rows[I].Failure = text::RunTimeError{text::OutOfMemory};
-    }
-  // Each error on standard error too, in the order of the files, named as
-  // given (a thread's own name for it may hold codes of its own table).
-  for (std::size_t I = 0; I < Names.size(); ++I)
-    if (Rows[I].Failure) {
-      text::RunTimeError Shown = *Rows[I].Failure;
-      Shown.File.clear();
-      printRunTimeError(RunDisk, "summary", Shown, Targets[I]);
-    }
-  return Rows;
 }
 
 // A number given in hundredths as text: 666 is 6.66, 680 is 6.8.
@@ -316,14 +237,15 @@ static std::string readingText(const figures::ReaderKanji& K) {
 
 // Under the table: each file's kanji above the reader's grade, once each,
 // with their grade, count and reading, in the order they first occur.
-static std::string readerTable(const std::vector<FileRow>& Rows, const SummaryRequest& Request) {
+static std::string readerTable(const std::vector<FileRow>& Rows, const std::vector<std::string>& Names,
+                               const SummaryRequest& Request) {
   if (!Request.ReaderGrade) return "";
   output::Table T;
   T.Headings = {"ファイル", "漢字", "学年", "回", "初出", "読み"};
   T.RightAligned = {false, false, false, true, false, false};
-  for (const FileRow& Row : Rows)
-    for (const figures::ReaderKanji& K : Row.Reader)
-      T.Rows.push_back({Row.Name, figures::findingText(K.Kanji), figures::gradeCodeName(K.GradeCode),
+  for (std::size_t I = 0; I < Rows.size(); ++I)
+    for (const figures::ReaderKanji& K : Rows[I].Reader)
+      T.Rows.push_back({Names[I], figures::findingText(K.Kanji), figures::gradeCodeName(K.GradeCode),
                         std::to_string(K.Count), std::to_string(K.Line) + ":" + std::to_string(K.Column),
                         readingText(K)});
   const std::string Heading = "\n" + std::to_string(*Request.ReaderGrade) + "年までに習わない漢字" +
@@ -331,10 +253,10 @@ static std::string readerTable(const std::vector<FileRow>& Rows, const SummaryRe
   return Heading + (T.Rows.empty() ? std::string("なし\n") : output::alignedTable(T));
 }
 
-static std::string tabular(const std::vector<FileRow>& Rows, const figures::TextFigures& Total,
-                           const SummaryRequest& Request) {
-  const std::vector<Column> Columns = summaryColumns(Request);
-  const bool ForPeople = Request.Format == FormatKind::Table;
+// The table's headings: the file, the columns, and the grade table that the
+// kanji columns follow, on every row but a failed file's, so that a sheet
+// of several runs says which it was; CSV and TSV end in the error.
+static output::Table tableHeadings(const std::vector<Column>& Columns, bool ForPeople) {
   output::Table T;
   T.Headings.push_back(ForPeople ? "ファイル" : "file");
   T.RightAligned.push_back(false);
@@ -342,41 +264,38 @@ static std::string tabular(const std::vector<FileRow>& Rows, const figures::Text
     T.Headings.push_back(ForPeople ? C.Heading : C.Key);
     T.RightAligned.push_back(!C.Text);
   }
-  // The grade table that the kanji columns follow, on every row but a
-  // failed file's, so that a sheet of several runs says which it was.
   T.Headings.push_back(ForPeople ? "配当表" : "grade_table");
   T.RightAligned.push_back(false);
-  const std::string TableName(kanji::gradeTableName(Request.Table));
   if (!ForPeople) T.Headings.push_back("error");
-  auto addRow = [&](const std::string& Name, const figures::TextFigures* F, bool IsTotal,
-                    const std::string& Error, const std::vector<figures::ReaderKanji>* Reader) {
-    std::vector<std::string> Row = {Name};
-    if (F) {
-      for (std::string& Value : summaryValues(*F, IsTotal, ForPeople))
-        Row.push_back(std::move(Value));
-      for (std::string& Value : optionalValues(*F, Request))
-        Row.push_back(std::move(Value));
-      if (Request.ReaderGrade) Row.push_back(Reader ? readerKanjiText(*Reader, ForPeople) : "");
-      Row.push_back(TableName);
-      if (!ForPeople) Row.push_back("");
-    } else if (ForPeople) {
-      Row.push_back(Error);  // runs on over the columns of the figures
-    } else {
-      Row.resize(Columns.size() + 2);
-      Row.push_back(Error);
-    }
-    T.Rows.push_back(std::move(Row));
-  };
-  for (const FileRow& Row : Rows)
-    addRow(Row.Name, Row.Figures ? &*Row.Figures : nullptr, false, Row.Error, &Row.Reader);
-  addRow(ForPeople ? "合計" : "(total)", &Total, true, "", nullptr);
-  if (ForPeople) return output::alignedTable(T) + readerTable(Rows, Request);
-  return Request.Format == FormatKind::Csv ? output::csvTable(T) : output::tsvTable(T);
+  return T;
+}
+
+// The fields of a row of the table: the file's figures, or its error.
+static std::vector<std::string> rowFields(const std::string& Name, const figures::TextFigures* F, bool IsTotal,
+                                          const std::string& Error,
+                                          const std::vector<figures::ReaderKanji>* Reader,
+                                          const std::vector<Column>& Columns, const SummaryRequest& Request) {
+  const bool ForPeople = Request.Format == FormatKind::Table;
+  std::vector<std::string> Row = {Name};
+  if (F) {
+    for (std::string& Value : summaryValues(*F, IsTotal, ForPeople))
+      Row.push_back(std::move(Value));
+    for (std::string& Value : optionalValues(*F, Request))
+      Row.push_back(std::move(Value));
+    if (Request.ReaderGrade) Row.push_back(Reader ? readerKanjiText(*Reader, ForPeople) : "");
+    Row.push_back(std::string(kanji::gradeTableName(Request.Table)));
+    if (!ForPeople) Row.push_back("");
+  } else if (ForPeople) {
+    Row.push_back(Error);  // runs on over the columns of the figures
+  } else {
+    Row.resize(Columns.size() + 2);
+    Row.push_back(Error);
+  }
+  return Row;
 }
 
 static void jsonFigures(output::JsonWriter& W, const figures::TextFigures& F, bool Total,
-                        const SummaryRequest& Request) {
-  const std::vector<Column> Columns = summaryColumns(Request);
+                        const std::vector<Column>& Columns, const SummaryRequest& Request) {
   const std::vector<std::string> Values = summaryValues(F, Total, false);
   for (std::size_t I = 0; I < Values.size(); ++I) {
     const Column& C = Columns[I];
@@ -449,18 +368,200 @@ static void jsonReaderKanji(output::JsonWriter& W, const std::vector<figures::Re
   output::endArray(W);
 }
 
+// A file's row as it goes out, in the request's format; F its figures, or
+// none after an error. Index is its place among the files.
+static void formatRow(FileRow& Row, std::size_t Index, const std::string& Name, const figures::TextFigures* F,
+                      const std::vector<Column>& Columns, const SummaryRequest& Request) {
+  switch (Request.Format) {
+  case FormatKind::Table:
+    Row.Cells = rowFields(Name, F, false, Row.Error, &Row.Reader, Columns, Request);
+    break;
+  case FormatKind::Csv:
+    Row.Text = output::csvLine(rowFields(Name, F, false, Row.Error, &Row.Reader, Columns, Request));
+    break;
+  case FormatKind::Tsv:
+    Row.Text = output::tsvLine(rowFields(Name, F, false, Row.Error, &Row.Reader, Columns, Request));
+    break;
+  case FormatKind::Json: {
+    // A member of the array of files in the summary's object, as the
+    // writer of the whole would have written it there.
+    output::JsonWriter W;
+    W.HasMember = {true, Index > 0};
+    output::beginObject(W);
+    output::key(W, "file");
+    output::value(W, Name);
+    if (F) jsonFigures(W, *F, false, Columns, Request);
+    else output::key(W, "error"), output::value(W, Row.Error);
+    if (F && Request.ReaderGrade) jsonReaderKanji(W, Row.Reader);
+    output::endObject(W);
+    Row.Text = std::move(W.Text);
+    break;
+  }
+  }
+  if (Request.Format != FormatKind::Table) Row.Reader.clear();  // written already
+}
+
+// Names every file and reads it into its row, Jobs files at a time: the
+// threads look at the names on the host, one names them all in order, and
+// they read the files. The figures of the rows read are added to Total.
+static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<std::string>& Names,
+                                     const SummaryRequest& Request, const std::vector<Column>& Columns,
+                                     figures::TextFigures& Total) {
+  const std::size_t Count = Names.size();
+  const unsigned Threads = static_cast<unsigned>(std::min<std::size_t>(Request.Jobs, Count));
+  std::vector<FileRow> Rows(Count);
+  std::vector<WordLook> Looks(Count);
+  std::vector<std::string> Targets(Count);
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, Request.Table);
+  // The totals of each thread's files, added up at the end.
+  std::vector<figures::TextFigures> Totals(Threads);
+  for (figures::TextFigures& Part : Totals)
+    Part.KeywordCounts.resize(Request.Options.Keywords.size());
+  // The names in order, once every word is looked at: the first refused
+  // ends the run before any file is read, as does a shortage of memory.
+  std::exception_ptr NamingError;
+  auto nameAll = [&]() noexcept {
+    try {
+      const std::optional<host::FileIdentity> Output = host::standardOutputFile();
+      for (std::size_t I = 0; I < Count; ++I)
+        Targets[I] = givenFile(RunDisk, Names[I], Looks[I], Output);
+    } catch (...) {
+      NamingError = std::current_exception();
+    }
+  };
+  std::barrier Named(static_cast<std::ptrdiff_t>(Threads), nameAll);
+  // Reads file I into its row; false when memory ran short, perhaps only
+  // for what the other threads hold.
+  auto readRow = [&](host::Drives& Disk, std::size_t I, figures::TextFigures& Part) {
+    FileRow& Row = Rows[I];
+    Row = FileRow();
+    std::optional<figures::TextFigures> Figures;
+    try {
+      ProseText Text;
+      openProse(Disk, Targets[I], Request.Markdown.value_or(text::isMarkdownName(Names[I])), Text);
+      Figures = figures::textFigures(Text.File, Request.Options, Table);
+      placeLongest(Text, *Figures);
+      if (Request.ReaderGrade) {
+        host::rewind(Text.File);
+        Row.Reader = figures::readerKanji(Text.File, *Request.ReaderGrade, Table, Request.Words.get(),
+                                          Disk.Foreign.get());
+      }
+      host::closeFile(Text.File);
+    } catch (const text::RunTimeError& Error) {
+      if (Error.Number == text::OutOfMemory) return false;
+      Row.Error = errorWords(Disk, Error);
+      Row.Failure = Error;
+    } catch (const std::bad_alloc&) {
+      return false;
+    } catch (const words::AnalyserError& Error) {
+      Figures.reset();
+      Row.Error = Error.Message;
+    }
+    try {
+      formatRow(Row, I, Names[I], Figures ? &*Figures : nullptr, Columns, Request);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    Row.Read = Figures.has_value();
+    if (Figures) figures::addFigures(Part, *Figures);
+    return true;
+  };
+  std::vector<char> ShortOfMemory(Count, 0);
+  std::atomic<std::size_t> NextLook{0}, Next{0};
+  auto work = [&](unsigned Thread) {
+    for (std::size_t I; (I = NextLook++) < Count;)
+      Looks[I] = lookAtWord(Names[I]);
+    Named.arrive_and_wait();
+    if (NamingError) return;
+    // A table of open files of its own: threads that open and close a
+    // file each at once queue on a shared one. Standard input, held as an
+    // open file of the process, is reached by a path of the process's own
+    // table, which stays the first thread's.
+    if (Thread > 0) ::unshare(CLONE_FILES);
+    std::size_t I = Count;
+    try {
+      // The codes of characters without a Shift-JIS form are given in the
+      // order they are met: each thread keeps a table of its own, which
+      // starts as the run's, so that the keywords' codes are the same in
+      // all. The figures do not depend on the other codes.
+      host::Drives Disk = RunDisk;
+      Disk.Foreign = std::make_shared<text::ForeignCharacters>(*RunDisk.Foreign);
+      while ((I = Next++) < Count)
+        ShortOfMemory[I] = !readRow(Disk, I, Totals[Thread]);
+    } catch (const std::bad_alloc&) {
+      if (I < Count) ShortOfMemory[I] = 1;
+    }
+  };
+  // Each thread's heap grows in steps large enough that the threads seldom
+  // wait on each other to grow it.
+  if (Threads > 1) ::mallopt(M_TOP_PAD, 4 << 20);
+  std::vector<std::thread> Workers;
+  try {
+    for (unsigned T = 1; T < Threads; ++T)
+      Workers.emplace_back(work, T);
+  } catch (const std::system_error&) {
+    // The host starts no more (a limit on processes or on memory): those
+    // that started and this one read the rest.
+  }
+  for (std::size_t Missing = Workers.size() + 1; Missing < Threads; ++Missing)
+    Named.arrive_and_drop();
+  work(0);
+  for (std::thread& Worker : Workers)
+    Worker.join();
+  if (NamingError) std::rethrow_exception(NamingError);
+  // What ran short of memory beside other threads is read again alone.
+  host::Drives Disk = RunDisk;
+  Disk.Foreign = std::make_shared<text::ForeignCharacters>(*RunDisk.Foreign);
+  for (std::size_t I = 0; I < Count; ++I)
+    if (ShortOfMemory[I] && !readRow(Disk, I, Totals[0])) {
+      FileRow& Row = Rows[I];
+      Row = FileRow();
+      Row.Error = text::sjisToUtf8(host::errorText(text::OutOfMemory));
+      Row.Failure = text::RunTimeError{text::OutOfMemory};
+      formatRow(Row, I, Names[I], nullptr, Columns, Request);
+    }
+  for (const figures::TextFigures& Part : Totals)
+    figures::addFigures(Total, Part);
+  // Each error on standard error too, in the order of the files, named as
+  // given (a thread's own name for it may hold codes of its own table).
+  for (std::size_t I = 0; I < Count; ++I)
+    if (Rows[I].Failure) {
+      text::RunTimeError Shown = *Rows[I].Failure;
+      Shown.File.clear();
+      printRunTimeError(RunDisk, "summary", Shown, Targets[I]);
+    }
+  return Rows;
+}
+
 int runSummary(const Arguments& Args, host::Drives& Disk) {
   const SummaryRequest Request = summaryRequest(Args, Disk);
-  const std::vector<FileRow> Rows = readRows(Disk, Args.Positional, Request);
+  const std::vector<std::string>& Names = Args.Positional;
+  const std::vector<Column> Columns = summaryColumns(Request);
   figures::TextFigures Total;
   Total.KeywordCounts.resize(Request.Options.Keywords.size());
-  bool Failed = false;
-  for (const FileRow& Row : Rows) {
-    if (Row.Figures) figures::addFigures(Total, *Row.Figures);
-    else Failed = true;
-  }
-  if (Request.Format != FormatKind::Json) {
-    printBytes(tabular(Rows, Total, Request));
+  std::vector<FileRow> Rows = readRows(Disk, Names, Request, Columns, Total);
+  const bool Failed = std::any_of(Rows.begin(), Rows.end(), [](const FileRow& Row) { return !Row.Read; });
+  const bool ForPeople = Request.Format == FormatKind::Table;
+  const char* TotalName = ForPeople ? "合計" : "(total)";
+  if (Request.Format == FormatKind::Table) {
+    output::Table T = tableHeadings(Columns, true);
+    for (FileRow& Row : Rows)
+      T.Rows.push_back(std::move(Row.Cells));
+    T.Rows.push_back(rowFields(TotalName, &Total, true, "", nullptr, Columns, Request));
+    printBytes(output::alignedTable(T) + readerTable(Rows, Names, Request));
+  } else if (Request.Format != FormatKind::Json) {
+    const bool Csv = Request.Format == FormatKind::Csv;
+    auto line = Csv ? output::csvLine : output::tsvLine;
+    std::string Out = line(tableHeadings(Columns, false).Headings);
+    std::size_t Size = Out.size();
+    for (const FileRow& Row : Rows)
+      Size += Row.Text.size();
+    Out.reserve(Size + Out.size());  // and the total's line
+    for (const FileRow& Row : Rows)
+      Out += Row.Text;
+    Out += line(rowFields(TotalName, &Total, true, "", nullptr, Columns, Request));
+    printBytes(Out);
   } else {
     output::JsonWriter W;
     output::beginObject(W);
@@ -478,19 +579,13 @@ int runSummary(const Arguments& Args, host::Drives& Disk) {
     }
     output::key(W, "files");
     output::beginArray(W);
-    for (const FileRow& Row : Rows) {
-      output::beginObject(W);
-      output::key(W, "file");
-      output::value(W, Row.Name);
-      if (Row.Figures) jsonFigures(W, *Row.Figures, false, Request);
-      else output::key(W, "error"), output::value(W, Row.Error);
-      if (Row.Figures && Request.ReaderGrade) jsonReaderKanji(W, Row.Reader);
-      output::endObject(W);
-    }
+    for (const FileRow& Row : Rows)
+      W.Text += Row.Text;
+    W.HasMember.back() = !Rows.empty();
     output::endArray(W);
     output::key(W, "total");
     output::beginObject(W);
-    jsonFigures(W, Total, true, Request);
+    jsonFigures(W, Total, true, Columns, Request);
     output::endObject(W);
     output::endObject(W);
     W.Text += '\n';

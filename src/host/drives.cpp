@@ -63,7 +63,7 @@ void initDrives(Drives& Disk) {
   Disk.WorkingDirectory.clear();
 }
 
-void nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
+const std::string& nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
   std::string Host(Path);
   if (Host.empty() || Host[0] != '/') {
     if (Disk.WorkingDirectory.empty()) {
@@ -81,8 +81,7 @@ void nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
                  : std::make_shared<GivenNames>(Disk.Given ? *Disk.Given : GivenNames{});
   Disk.Given = Own;
   if (auto Known = Own->Places.find(Name); Known != Own->Places.end()) {
-    Own->Names[Known->second].HostPath = std::move(Host);
-    return;
+    return Own->Names[Known->second].HostPath = std::move(Host);
   }
   const std::size_t Place = Own->Names.size();
   std::string_view Folder = Name;
@@ -91,6 +90,7 @@ void nameHostPath(Drives& Disk, std::string Name, std::string_view Path) {
   if (!Folder.empty()) Own->FolderPlaces.try_emplace(std::string(Folder), Place);
   Own->Places.emplace(Name, Place);
   Own->Names.push_back({std::move(Name), std::move(Host)});
+  return Own->Names.back().HostPath;
 }
 
 // The parts of a name, split at "\" and "/" that stand as characters of

@@ -68,8 +68,9 @@ void initDrives(Drives& Disk);
 
 /// Makes Name stand for a host path, relative to the working directory
 /// unless it starts with "/"; the host resolves ".." and links in it when
-/// the file is opened, as it does for any other program.
-void nameHostPath(Drives& Disk, std::string Name, std::string_view Path);
+/// the file is opened, as it does for any other program. Gives the host
+/// path the name now stands for.
+const std::string& nameHostPath(Drives& Disk, std::string Name, std::string_view Path);
 
 /// Host path of a DOS name, or of a given name. Error 64 for a name that cannot be mapped (no
 /// host form, wildcards), 76 for a letter with no directory (no such drive),

@@ -837,18 +837,37 @@ bool isSameFile(const Drives& Disk, std::string_view DosNameA, std::string_view 
   return resolvedPath(*PathA) == resolvedPath(*PathB);
 }
 
-bool isStandardOutput(const Drives& Disk, std::string_view DosName) {
-  struct stat Output, Input;
+static FileIdentity identity(const struct stat& Info) {
+  return {static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
+}
+
+std::optional<FileIdentity> fileAt(const char* Path) {
+  struct stat Info;
+  if (::stat(Path, &Info) != 0)
+    return std::nullopt;
+  return identity(Info);
+}
+
+std::optional<FileIdentity> standardOutputFile() {
+  struct stat Output;
   if (::fstat(STDOUT_FILENO, &Output) != 0 || !S_ISREG(Output.st_mode))
+    return std::nullopt;
+  return identity(Output);
+}
+
+bool isStandardOutput(const Drives& Disk, std::string_view DosName) {
+  const std::optional<FileIdentity> Output = standardOutputFile();
+  if (!Output)
     return false;
-  bool Known;
+  std::optional<FileIdentity> Input;
   if (DosName == "-") {
-    Known = ::fstat(STDIN_FILENO, &Input) == 0;
-  } else {
-    std::optional<std::string> Path = mappedPath(Disk, DosName);
-    Known = Path && ::stat(Path->c_str(), &Input) == 0;
+    struct stat Info;
+    if (::fstat(STDIN_FILENO, &Info) == 0)
+      Input = identity(Info);
+  } else if (std::optional<std::string> Path = mappedPath(Disk, DosName)) {
+    Input = fileAt(Path->c_str());
   }
-  return Known && Input.st_dev == Output.st_dev && Input.st_ino == Output.st_ino;
+  return Input == Output;
 }
 
 void nameStandardInput(Drives& Disk, std::string Name) {

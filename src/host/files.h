@@ -226,6 +226,17 @@ void makeDirectory(const Drives& Disk, std::string_view DosName);
 /// (for "-" given as standard input: when standard input is that file too).
 bool isStandardOutput(const Drives& Disk, std::string_view DosName);
 
+/// A file as the host knows it, whichever name leads to it.
+struct FileIdentity {
+  std::uint64_t Device = 0, Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+/// The file a host path leads to; none when it leads to nothing.
+std::optional<FileIdentity> fileAt(const char* Path);
+/// The regular file standard output writes to; none when it writes to
+/// anything else (a terminal, a pipe, /dev/null).
+std::optional<FileIdentity> standardOutputFile();
+
 /// True when both names lead to the same file (same device and inode, or the
 /// same resolved path for a file that does not exist yet). A name that cannot
 /// be mapped is the same as no other.

@@ -108,22 +108,28 @@ static std::string tsvField(const std::string& Field) {
   return Escaped;
 }
 
-static std::string separated(const Table& T, char Separator, std::string (*Field)(const std::string&)) {
-  std::string Out;
-  auto line = [&](const std::vector<std::string>& Row) {
-    for (std::size_t I = 0; I < Row.size(); ++I) {
-      if (I > 0) Out += Separator;
-      Out += Field(Row[I]);
-    }
-    Out += '\n';
-  };
-  line(T.Headings);
+static std::string separated(const std::vector<std::string>& Row, char Separator,
+                             std::string (*Field)(const std::string&)) {
+  std::string Line;
+  for (std::size_t I = 0; I < Row.size(); ++I) {
+    if (I > 0) Line += Separator;
+    Line += Field(Row[I]);
+  }
+  Line += '\n';
+  return Line;
+}
+
+std::string csvLine(const std::vector<std::string>& Row) { return separated(Row, ',', csvField); }
+std::string tsvLine(const std::vector<std::string>& Row) { return separated(Row, '\t', tsvField); }
+
+static std::string separated(const Table& T, std::string (*line)(const std::vector<std::string>&)) {
+  std::string Out = line(T.Headings);
   for (const auto& Row : T.Rows)
-    line(Row);
+    Out += line(Row);
   return Out;
 }
 
-std::string csvTable(const Table& T) { return separated(T, ',', csvField); }
-std::string tsvTable(const Table& T) { return separated(T, '\t', tsvField); }
+std::string csvTable(const Table& T) { return separated(T, csvLine); }
+std::string tsvTable(const Table& T) { return separated(T, tsvLine); }
 
 } // namespace output

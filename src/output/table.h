@@ -30,5 +30,8 @@ std::string csvTable(const Table& T);
 /// The headings and rows as TSV: a TAB, CR, LF or backslash in a field is
 /// written as \t, \r, \n or \\; LF line ends.
 std::string tsvTable(const Table& T);
+/// One row of csvTable, and of tsvTable, its line end included.
+std::string csvLine(const std::vector<std::string>& Row);
+std::string tsvLine(const std::vector<std::string>& Row);
 
 } // namespace output
