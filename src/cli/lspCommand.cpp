@@ -134,6 +134,64 @@ void respondError(Server& S, const json& Id, int Code, const std::string& Messag
   send(S, json{{"jsonrpc", "2.0"}, {"id", Id}, {"error", {{"code", Code}, {"message", Message}}}});
 }
 
+// Builds a message's JSON as the library's own parser does, but takes each
+// string over from the parser rather than copying it, so that the text of
+// a large document is not held once more while its message is parsed.
+class MessageBuilder {
+public:
+  explicit MessageBuilder(json& Root) : Root(Root) {}
+  bool null() { return put(nullptr); }
+  bool boolean(bool Value) { return put(Value); }
+  bool number_integer(json::number_integer_t Value) { return put(Value); }
+  bool number_unsigned(json::number_unsigned_t Value) { return put(Value); }
+  bool number_float(json::number_float_t Value, const std::string&) { return put(Value); }
+  bool string(std::string& Value) { return put(std::move(Value)); }
+  bool binary(json::binary_t& Value) { return put(std::move(Value)); }
+  bool start_object(std::size_t) { return open(json::object()); }
+  bool key(std::string& Name) {
+    Member = &(*Open.back())[Name];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(json::array()); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+  json& Root;
+  std::vector<json*> Open;  // the objects and arrays being filled, innermost last
+  json* Member = nullptr;   // the object member whose value comes next
+
+  json* place(json&& Value) {
+    if (Open.empty()) return &(Root = std::move(Value));
+    if (Open.back()->is_array()) {
+      Open.back()->push_back(std::move(Value));
+      return &Open.back()->back();
+    }
+    return &(*Member = std::move(Value));
+  }
+  bool put(json&& Value) {
+    place(std::move(Value));
+    return true;
+  }
+  bool open(json&& Value) {
+    Open.push_back(place(std::move(Value)));
+    return true;
+  }
+  bool close() {
+    Open.pop_back();
+    return true;
+  }
+};
+
+// A message's JSON; discarded when the body is no JSON.
+json parseMessage(std::string_view Body) {
+  json Message;
+  MessageBuilder Builder(Message);
+  if (!json::sax_parse(Body.begin(), Body.end(), &Builder)) return json(json::value_t::discarded);
+  return Message;
+}
+
 // The host path of a file: URI, its %XX escapes decoded; "" for any other.
 std::string pathOfUri(std::string_view Uri) {
   if (!Uri.starts_with("file://")) return "";
@@ -607,11 +665,12 @@ int runLsp(const Arguments& Args, host::Drives& Disk) {
     }
     std::string_view Body;
     if (lsp::readMessage(Reader, Body) == lsp::ReadKind::Ended) return S.ShutDown ? 0 : 1;
-    json Message = json::parse(Body, nullptr, false);
+    json Message = parseMessage(Body);
     if (Message.is_discarded()) {
       if (!lsp::lengthWasWrong(Reader)) respondError(S, nullptr, ParseError, "the message is no JSON");
       continue;
     }
+    lsp::releaseBody(Reader);
     if (handleMessage(S, Message)) return S.ShutDown ? 0 : 1;
   }
 }

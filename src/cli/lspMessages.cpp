@@ -36,18 +36,34 @@ static bool startsWithName(std::string_view Text, std::string_view Name) {
   return true;
 }
 
+// A buffer larger than this was grown for one large message.
+static constexpr std::size_t LargeBuffer = 8u << 20;
+
+// Drops what was taken from the buffer; a buffer grown for one large
+// message is given back.
+static void dropTaken(MessageReader& Reader) {
+  std::string Rest = Reader.Buffer.substr(Reader.Start);
+  if (Reader.Buffer.capacity() > LargeBuffer) Rest.shrink_to_fit();
+  Reader.Buffer.swap(Rest);
+  Reader.Start = 0;
+}
+
+void releaseBody(MessageReader& Reader) {
+  if (Reader.Buffer.capacity() > LargeBuffer) dropTaken(Reader);
+}
+
 // Reads what the descriptor has into the buffer, at least once; false at
 // the end of input.
 static bool readMore(MessageReader& Reader, std::size_t Wanted = 64 * 1024) {
-  // What was taken goes; a buffer grown for one large message is given back.
-  if (Reader.Start > 0 && (Reader.Start >= Reader.Buffer.size() / 2 || Reader.Buffer.capacity() > (8u << 20))) {
-    std::string Rest = Reader.Buffer.substr(Reader.Start);
-    if (Reader.Buffer.capacity() > (8u << 20)) Rest.shrink_to_fit();
-    Reader.Buffer.swap(Rest);
-    Reader.Start = 0;
-  }
+  if (Reader.Start > 0 && (Reader.Start >= Reader.Buffer.size() / 2 || Reader.Buffer.capacity() > LargeBuffer))
+    dropTaken(Reader);
+  // Room for all that is wanted is made at once (a large message's body is
+  // not grown into, nor the buffer made twice its size for the block past
+  // its end), and read into a block at a time.
+  constexpr std::size_t Block = 64 * 1024;
   const std::size_t Old = Reader.Buffer.size();
-  Reader.Buffer.resize(Old + std::max<std::size_t>(Wanted, 64 * 1024));
+  if (Old + Wanted > Reader.Buffer.capacity()) Reader.Buffer.reserve(Old + std::max(Wanted, Block));
+  Reader.Buffer.resize(Old + std::min(Block, Reader.Buffer.capacity() - Old));
   for (;;) {
     const ssize_t N = host::read(Reader.Fd, Reader.Buffer.data() + Old, Reader.Buffer.size() - Old);
     if (N < 0 && errno == EINTR) continue;

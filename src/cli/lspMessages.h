@@ -34,6 +34,10 @@ ReadKind readMessage(MessageReader& Reader, std::string_view& Body);
 /// stands at the next header. False for a body that is malformed JSON itself.
 bool lengthWasWrong(MessageReader& Reader);
 
+/// The last body has been parsed: the memory a large one took is given
+/// back now (lengthWasWrong is not asked after this).
+void releaseBody(MessageReader& Reader);
+
 /// True when more input is waiting, read or not: the server checks its
 /// documents once the messages waiting have been taken.
 bool inputWaiting(MessageReader& Reader);
