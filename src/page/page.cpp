@@ -18,13 +18,16 @@
 #include "keyword/exampleScan.h"
 #include "page/charts.h"
 #include "page/html.h"
+#include "page/textLines.h"
 #include "text/sjis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace page {
 
@@ -33,10 +36,6 @@ namespace {
 // The grade codes as the page names and orders them: the school grades,
 // then the level 1 kanji taught in none, then level 2.
 constexpr int GradeOrder[8] = {1, 2, 3, 4, 5, 6, 0, 7};
-
-// What every kanji of a grade code carries as its tooltip; the stylesheet
-// colours and underlines the kanji by it.
-constexpr const char* GradeTitles[8] = {"学年外", "1年", "2年", "3年", "4年", "5年", "6年", "第2水準"};
 
 // What the legend says of each grade code.
 constexpr const char* GradeMeanings[8] = {
@@ -48,25 +47,6 @@ constexpr const char* GradeSamples[8] = {"亜", "一", "引", "悪", "愛", "圧
 
 constexpr const char* StyleClasses[3] = {"plain", "polite", "other"};  // by analysis::Style
 constexpr const char* StyleNames[3] = {"常体", "敬体", "どちらでもない"};
-
-// What the text's lines need while they are turned into markup.
-struct LineStyle {
-  const kanji::PairGrades* Pairs;
-  std::optional<int> Bold;  // kanji at or above this grade are bold
-};
-
-// The kanji element open in a line: its grade code, -1 for none.
-struct Run {
-  int Code = -1;
-  bool Bold = false;
-};
-
-// A mark that a finding puts on a line, in columns of the line.
-struct Mark {
-  long long From = 0;  // first column
-  long long To = 0;    // last column of a style mark; a sentence runs to its terminator
-  bool Sentence = false;
-};
 
 } // namespace
 
@@ -82,49 +62,6 @@ static void appendTextUtf8(std::string& Out, const text::ForeignCharacters* Fore
   Encoder.Foreign = Foreign;
   text::encodeText(Encoder, Markup, Out);
   text::finishEncoding(Encoder, Out);
-}
-
-namespace {
-// A line of the page made in UTF-8 as its markup is made: the markup is
-// ASCII and goes as it is, each character of the text as its UTF-8 form
-// from the table of CP932's forms, and a code without a Shift-JIS form
-// through the encoder, which knows the run's characters without one. So
-// the page's markup is never converted, only the text's own characters.
-struct Utf8Markup {
-  std::string& Out;
-  const text::ForeignCharacters* Foreign;
-  const std::uint32_t* Forms = text::utf8Forms();
-
-  void operator+=(std::string_view Ascii) { Out += Ascii; }
-  void operator+=(const char* Ascii) { Out += Ascii; }
-  // A byte of the markup, or a one-byte character of the text.
-  void operator+=(char Byte) {
-    if (static_cast<unsigned char>(Byte) < 0x80)
-      Out += Byte;
-    else
-      character(static_cast<unsigned char>(Byte));
-  }
-  // A character of the text: a byte, or a lead byte x 256 + its trail byte.
-  void character(unsigned Code) {
-    if (Code >= 0x100 && text::isForeignCode(Code >> 8, Code & 0xFF)) [[unlikely]] {
-      const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
-      appendTextUtf8(Out, Foreign, std::string_view(Pair, 2));
-      return;
-    }
-    const std::uint32_t Form = Forms[Code];
-    char Bytes[4];
-    std::memcpy(Bytes, &Form, 4);
-    Out.append(Bytes, Form >> 24);
-  }
-};
-} // namespace
-
-template <typename Output>
-static void closeRun(Output& Markup, Run& Open) {
-  if (Open.Code < 0)
-    return;
-  Markup += Open.Bold ? "</b>" : "</i>";
-  Open.Code = -1;
 }
 
 // A one-byte character of the text, escaped as appendEscaped escapes it but
@@ -173,95 +110,6 @@ static void appendText(std::string& Markup, std::string_view Sjis) {
   }
 }
 
-// The markup of one line of the text (Shift-JIS with ASCII markup): each
-// kanji in an element titled with its grade, runs of one grade together,
-// the marks opened and closed around their characters.
-static void lineMarkup(const LineStyle& Style, std::string_view Line, std::vector<Mark>& Marks,
-                       Utf8Markup& Markup, const std::vector<figures::RubySpan>& Ruby = {}) {
-  Run Open;
-  std::size_t NextMark = 0;
-  std::size_t NextRuby = 0;
-  bool InLong = false;              // a long sentence is open
-  long long MarkEnd = 0;            // last column of the style mark open, 0 for none
-  long long Column = 0;
-  for (std::size_t Pos = 0; Pos < Line.size();) {
-    const std::size_t Length = static_cast<std::size_t>(text::charLength(Line, Pos));
-    ++Column;
-    while (NextMark < Marks.size() && Marks[NextMark].From == Column) {
-      const Mark& M = Marks[NextMark++];
-      closeRun(Markup, Open);
-      if (M.Sentence && !InLong) {
-        Markup += "<span class=long>";
-        InLong = true;
-      } else if (!M.Sentence && !MarkEnd) {
-        Markup += "<mark>";
-        MarkEnd = M.To;
-      }
-    }
-    if (NextRuby < Ruby.size() && Ruby[NextRuby].From == Pos) {
-      closeRun(Markup, Open);
-      Markup += "<ruby>";
-    }
-    const auto Lead = static_cast<unsigned char>(Line[Pos]);
-    if (Length == 2) {
-      const auto Trail = static_cast<unsigned char>(Line[Pos + 1]);
-      const int Code = Style.Pairs->Grades[static_cast<std::size_t>(Lead << 8 | Trail)];
-      if (Code >= 0) {
-        const bool Bold = Style.Bold && figures::isAtOrAbove(Code, *Style.Bold);
-        if (Open.Code != Code || Open.Bold != Bold) {
-          closeRun(Markup, Open);
-          Markup += Bold ? "<b title=" : "<i title=";
-          Markup += GradeTitles[Code];
-          Markup += '>';
-          Open = {Code, Bold};
-        }
-        Markup.character(Lead << 8 | Trail);
-      } else {
-        closeRun(Markup, Open);
-        if (Code == kanji::InvalidTrail)
-          Markup += "&#xFFFD;";  // never a pair that could end the markup early
-        else
-          Markup.character(Lead << 8 | Trail);
-      }
-      if (InLong && analysis::isTerminatorPair(Lead, Trail)) {
-        closeRun(Markup, Open);
-        if (MarkEnd) {
-          Markup += "</mark>";
-          MarkEnd = 0;
-        }
-        Markup += "</span>";
-        InLong = false;
-      }
-    } else {
-      closeRun(Markup, Open);
-      appendByte(Markup, Lead);
-    }
-    if (NextRuby < Ruby.size() && Ruby[NextRuby].To == Pos + Length) {
-      // The reading: kana in UTF-8, which the markup holds as they are, any
-      // ASCII escaped as the text's is.
-      closeRun(Markup, Open);
-      Markup += "<rt>";
-      for (char C : Ruby[NextRuby++].Reading)
-        if (static_cast<unsigned char>(C) < 0x80)
-          appendByte(Markup, static_cast<unsigned char>(C));
-        else
-          Markup.Out += C;
-      Markup += "</rt></ruby>";
-    }
-    if (MarkEnd && Column >= MarkEnd) {
-      closeRun(Markup, Open);
-      Markup += "</mark>";
-      MarkEnd = 0;
-    }
-    Pos += Length;
-  }
-  closeRun(Markup, Open);
-  if (MarkEnd)
-    Markup += "</mark>";
-  if (InLong)
-    Markup += "</span>";
-}
-
 static std::string numberText(long long Value) { return std::to_string(Value); }
 
 static std::string averageText(long long Characters, long long Sentences) {
@@ -307,15 +155,15 @@ static void figureRow(std::string& Out, std::string_view Heading, std::string_vi
 }
 
 // The findings of the checker by rule: "5（length 2、commas 3）".
-static std::string findingCounts(const std::vector<figures::Finding>& Findings) {
-  std::array<long long, figures::RuleCount> ByRule{};
-  for (const figures::Finding& F : Findings)
-    ++ByRule[static_cast<std::size_t>(F.Rule)];
+static std::string findingCounts(const FindingCounts& ByRule) {
+  long long Total = 0;
   std::string Counts;
   for (const figures::RuleInfo& Rule : figures::allRules())
-    if (long long Count = ByRule[static_cast<std::size_t>(Rule.Kind)])
+    if (long long Count = ByRule[static_cast<std::size_t>(Rule.Kind)]) {
       Counts += (Counts.empty() ? "" : "、") + std::string(Rule.Id) + " " + numberText(Count);
-  return Findings.empty() ? "なし" : numberText(static_cast<long long>(Findings.size())) + "（" + Counts + "）";
+      Total += Count;
+    }
+  return Total == 0 ? "なし" : numberText(Total) + "（" + Counts + "）";
 }
 
 // The summary row of a text as a table of its figures.
@@ -424,26 +272,76 @@ static void readShape(host::InputFile& Text, TextPage& Page) {
   }
 }
 
-TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
-                      const kanji::GradeTable& Table, std::span<const long long> Headings) {
-  TextPage Page;
-  figures::SummaryOptions Summary;
-  Summary.LongSentence = Options.LongSentence;
-  Summary.Grade = Options.Grade;
-  Summary.Keywords = Options.Keywords;
-  host::rewind(Text);
-  Page.Figures = figures::textFigures(Text, Summary, Table);
-  // The long sentences are those over the page's own limit.
+// The checker's options for the page: the long sentences are those over
+// the page's own limit.
+static figures::CheckOptions pageCheck(const PageOptions& Options) {
   figures::CheckOptions Check = Options.Check;
   Check.MaxLength = Options.LongSentence;
-  host::rewind(Text);
-  Page.Findings = figures::checkText(Text, Check, Table, Headings);
-  host::rewind(Text);
-  readShape(Text, Page);
-  if (Options.ReaderGrade) {
-    host::rewind(Text);
-    Page.Reader = figures::readerKanji(Text, *Options.ReaderGrade, Table, Options.Words, Options.Foreign);
+  return Check;
+}
+
+namespace {
+// Counts the checker's findings by rule, and stops the checker once told to.
+class FindingCounter final : public figures::FindingSink {
+public:
+  struct Stopped {};
+  FindingCounter(FindingCounts& ByRule, const std::atomic<bool>& Stop) : ByRule(ByRule), Stop(Stop) {}
+  void take(const figures::Finding& Found) override {
+    if (Stop.load(std::memory_order_relaxed)) throw Stopped{};
+    ++ByRule[static_cast<std::size_t>(Found.Rule)];
   }
+
+private:
+  FindingCounts& ByRule;
+  const std::atomic<bool>& Stop;
+};
+} // namespace
+
+TextPage readTextPage(host::InputFile& Text, host::InputFile& Again, const PageOptions& Options,
+                      const kanji::GradeTable& Table, std::span<const long long> Headings) {
+  TextPage Page;
+  Page.Headings.assign(Headings.begin(), Headings.end());
+  // The checker counts its findings on the second reader, beside the other
+  // readings; an error is the one the first of them in this order meets:
+  // the figures, the checker, the shape and the reader's kanji.
+  std::atomic<bool> Stop{false};
+  std::exception_ptr CheckFailed, FiguresFailed, RestFailed;
+  std::thread Checker([&] {
+    try {
+      FindingCounter Counter(Page.Findings, Stop);
+      host::rewind(Again);
+      figures::checkText(Again, pageCheck(Options), Table, Counter, Headings);
+    } catch (const FindingCounter::Stopped&) {
+    } catch (...) {
+      CheckFailed = std::current_exception();
+    }
+  });
+  try {
+    figures::SummaryOptions Summary;
+    Summary.LongSentence = Options.LongSentence;
+    Summary.Grade = Options.Grade;
+    Summary.Keywords = Options.Keywords;
+    host::rewind(Text);
+    Page.Figures = figures::textFigures(Text, Summary, Table);
+  } catch (...) {
+    FiguresFailed = std::current_exception();
+    Stop = true;
+  }
+  if (!FiguresFailed) {
+    try {
+      host::rewind(Text);
+      readShape(Text, Page);
+      if (Options.ReaderGrade) {
+        host::rewind(Text);
+        Page.Reader = figures::readerKanji(Text, *Options.ReaderGrade, Table, Options.Words, Options.Foreign);
+      }
+    } catch (...) {
+      RestFailed = std::current_exception();
+    }
+  }
+  Checker.join();
+  for (const std::exception_ptr& Failed : {FiguresFailed, CheckFailed, RestFailed})
+    if (Failed) std::rethrow_exception(Failed);
   return Page;
 }
 
@@ -765,42 +663,6 @@ static void legend(std::string& Out, const PageOptions& Options) {
     Out += "<p class=meta>太字: " + numberText(*Options.Grade) + "年以上と学年外の漢字</p>\n";
 }
 
-// The marks and margin notes of the findings that stand in one line: a long
-// sentence is marked to its terminator, any other finding over the
-// characters it is about.
-static void lineFindings(const std::vector<figures::Finding>& Findings, std::size_t& Next,
-                         long long LineNumber, std::vector<Mark>& Marks, std::string& Notes) {
-  using figures::RuleKind;
-  Marks.clear();
-  Notes.clear();
-  for (; Next < Findings.size() && Findings[Next].Line == LineNumber; ++Next) {
-    const figures::Finding& F = Findings[Next];
-    long long Width = 1;
-    switch (F.Rule) {
-    case RuleKind::Length: Width = 0; break;
-    case RuleKind::Style:
-    case RuleKind::SameEnding: Width = text::charCount(analysis::endingName(F.Ending)) + text::charCount(F.Text); break;
-    case RuleKind::KanjiRun:
-    case RuleKind::HalfwidthKana: Width = text::charCount(F.Text); break;
-    default: break;
-    }
-    Marks.push_back({F.Column, F.Column + std::max(Width, 1LL) - 1, F.Rule == RuleKind::Length});
-    Notes += F.Rule == RuleKind::Length ? "<small>" : "<small class=break>";
-    if (F.Rule == RuleKind::Length)
-      Notes += "長い文（" + numberText(F.Characters) + "文字）";
-    else if (F.Rule == RuleKind::Style)
-      append(Notes, "", utf8(analysis::endingName(F.Ending)),
-             analysis::endingStyle(F.Ending) == analysis::Style::Plain ? "：常体" : "：敬体");
-    else
-      append(Notes, "", figures::findingMessage(F), "");
-    Notes += "</small>";
-  }
-  // A long sentence opens before a style mark at the same column.
-  std::stable_sort(Marks.begin(), Marks.end(), [](const Mark& A, const Mark& B) {
-    return A.From != B.From ? A.From < B.From : A.Sentence && !B.Sentence;
-  });
-}
-
 namespace {
 // The rows of a keyword's table, one per occurrence.
 class KeywordRows final : public keyword::ExampleSink {
@@ -843,11 +705,10 @@ static void keywordSection(host::OutputFile& Out, host::InputFile& Text,
   host::writeBytes(Out, "</table></div>\n</section>\n");
 }
 
-void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::string& Name,
-                   const TextPage& Page, const PageOptions& Options,
+void writeTextPage(host::OutputFile& Out, host::InputFile& Text, host::InputFile& Again,
+                   const std::string& Name, const TextPage& Page, const PageOptions& Options,
                    const kanji::GradeTable& Table) {
   const figures::TextFigures& Figures = Page.Figures;
-  const std::vector<figures::Finding>& Findings = Page.Findings;
 
   std::string Html;
   head(Html, Name + " — verdax");
@@ -876,36 +737,30 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::stri
   Html += "</div>\n</section>\n<section id=text>\n<h2>本文</h2>\n";
   legend(Html, Options);
   Html += "<div class=text>\n";
-  host::writeBytes(Out, Html);
+  PageBuffer Buffer(Out);
+  Buffer.append(Html);
 
-  const LineStyle Style{&kanji::sharedPairGrades(Table), Options.Grade};
-
+  TextLines Lines;
+  Lines.Pairs = &kanji::sharedPairGrades(Table);
+  Lines.Bold = Options.Grade;
+  Lines.Foreign = Out.Encoder.Foreign;
+  Lines.Check = pageCheck(Options);
+  Lines.Table = &Table;
+  Lines.Headings = Page.Headings;
   // For a reader's grade, the readings of the words that hold a kanji above
   // it, where the word analyser is there to give them.
   std::unique_ptr<figures::Furigana> Readings;
   if (Options.ReaderGrade && Options.Words)
     Readings = std::make_unique<figures::Furigana>(*Options.Words, Table, *Options.ReaderGrade, false,
                                                    Options.Foreign);
-  static const std::vector<figures::RubySpan> NoReadings;
-  std::vector<Mark> Marks;
-  std::string Notes;
-  Utf8Markup Markup{Html, Out.Encoder.Foreign};
-  std::size_t NextFinding = 0;
-  host::rewind(Text);
-  for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
-    const std::string Line = host::readTextLine(Text, std::numeric_limits<std::size_t>::max());
-    lineFindings(Findings, NextFinding, LineNumber, Marks, Notes);
-    Html.assign(Notes.empty() ? "<p>" : "<p id=L" + numberText(LineNumber) + ">");
-    Html += Notes;
-    lineMarkup(Style, Line, Marks, Markup, Readings ? Readings->line(Line) : NoReadings);
-    Html += '\n';
-    host::writeBytes(Out, Html);
-  }
-  Html.assign("</div>\n</section>\n");
+  Lines.Readings = Readings.get();
+  writeTextLines(Buffer, Text, Again, Lines);
+  Buffer.append("</div>\n</section>\n");
+  Buffer.flush();
 
+  Html.clear();
   if (!Options.Keywords.empty()) {
-    Html += "<section id=keywords>\n<h2>キーワード</h2>\n";
-    host::writeBytes(Out, Html);
+    host::writeBytes(Out, "<section id=keywords>\n<h2>キーワード</h2>\n");
     for (std::size_t I = 0; I < Options.Keywords.size(); ++I)
       keywordSection(Out, Text, Options.Keywords[I], Figures.KeywordCounts[I]);
     Html.assign("</section>\n");

@@ -13,6 +13,7 @@
 #include "figures/readerKanji.h"
 #include "kanji/gradeTable.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,28 +61,35 @@ struct ParagraphBands {
 /// Adds the next paragraph; when the bands are too many, each two become one.
 void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragraph);
 
+/// The checker's findings of a text by rule.
+using FindingCounts = std::array<long long, figures::RuleCount>;
+
 /// What the page of a text shows, gathered before anything is written: the
-/// summary's figures, the checker's findings, the
-/// paragraphs' counts and how many sentences have each length.
+/// summary's figures, how many findings the checker makes, the paragraphs'
+/// counts and how many sentences have each length. The findings themselves
+/// are read again as the lines are written.
 struct TextPage {
   figures::TextFigures Figures;
-  std::vector<figures::Finding> Findings;
+  FindingCounts Findings{};
+  std::vector<long long> Headings;  // the lines that are headings, as the checker takes them
   ParagraphBands Paragraphs;
   std::vector<long long> Lengths;  // sentences by their characters
   std::vector<figures::ReaderKanji> Reader;  // with a reader's grade: the kanji above it
 };
 
 /// Reads the text for its page, from its start each time, the kanji by the
-/// table given; the errors of reading it and those of malformed text are
-/// thrown on.
-TextPage readTextPage(host::InputFile& Text, const PageOptions& Options,
+/// table given; Again is a second reader of the same text, which the checker
+/// reads beside the others in a thread of its own. The errors of reading it
+/// and those of malformed text are thrown on.
+TextPage readTextPage(host::InputFile& Text, host::InputFile& Again, const PageOptions& Options,
                       const kanji::GradeTable& Table, std::span<const long long> Headings = {});
 
 /// Writes the page of one text to Out: the header (Name, UTF-8, as the user
-/// gave it), its figures, the charts, the text read once more line by line,
-/// a table per keyword. Errors of reading and writing are thrown on.
-void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::string& Name,
-                   const TextPage& Page, const PageOptions& Options,
+/// gave it), its figures, the charts, the text read once more line by line
+/// with the checker's findings read again from Again beside it, a table per
+/// keyword. Errors of reading and writing are thrown on.
+void writeTextPage(host::OutputFile& Out, host::InputFile& Text, host::InputFile& Again,
+                   const std::string& Name, const TextPage& Page, const PageOptions& Options,
                    const kanji::GradeTable& Table);
 
 /// One text of a class as the index lists it.

@@ -26,9 +26,10 @@ std::string pageOf(const std::string& Utf8Text, page::PageOptions Options = {},
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Kind);
   host::InputFile Text = host::openInput(B.C->Disk, "B:\\ESSAY.TXT");
-  const page::TextPage Page = page::readTextPage(Text, Options, Table);
+  host::InputFile Again = host::openInput(B.C->Disk, "B:\\ESSAY.TXT");
+  const page::TextPage Page = page::readTextPage(Text, Again, Options, Table);
   host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\PAGE.HTM");
-  page::writeTextPage(Out, Text, "essay <1>.txt", Page, Options, Table);
+  page::writeTextPage(Out, Text, Again, "essay <1>.txt", Page, Options, Table);
   host::closeFile(Out);
   return testutil::readFile(B.Dir.Path / "PAGE.HTM");
 }
@@ -65,6 +66,30 @@ TEST(TextPage, MarkupAndControlBytesOfTheTextStayText) {
                    "&#x241B;[2J&#61;&#96;\n<p>&lt;/textarea&gt;&lt;img src&#61;x&gt;\n");
   EXPECT_EQ(count(Page, "<script"), 0);
   EXPECT_NE(Page.find("<h1>essay &lt;1&gt;.txt</h1>"), std::string::npos);
+}
+
+TEST(TextPage, ALineLongerThanTheReadersBufferIsMarkedUpAsAShortOne) {
+  // A kanji whose trail byte starts the second 64 KiB of the file, a NUL
+  // between two characters, a bare LF.
+  const std::string Kana(32767, '\0');
+  std::string Line;
+  for (std::size_t I = 0; I < Kana.size(); ++I) Line += sjis("あ");
+  Line += "a" + sjis("漢字");
+  Line += '\0' + sjis("字") + "\n" + sjis("。") + "\r\n";
+  testutil::DriveB B;
+  testutil::writeFile(B.Dir.Path / "LONG.TXT", Line);
+  kanji::GradeTable Table;
+  kanji::buildGradeTable(Table, kanji::GradeTableKind::Year1989);
+  host::InputFile Text = host::openInput(B.C->Disk, "B:\\LONG.TXT");
+  host::InputFile Again = host::openInput(B.C->Disk, "B:\\LONG.TXT");
+  const page::TextPage Page = page::readTextPage(Text, Again, {}, Table);
+  host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\PAGE.HTM");
+  page::writeTextPage(Out, Text, Again, "long.txt", Page, {}, Table);
+  host::closeFile(Out);
+  std::string Expected = "<p id=L1><small>長い文（32773文字）</small><span class=long>";
+  for (std::size_t I = 0; I < Kana.size(); ++I) Expected += "あ";
+  Expected += "a<i title=3年>漢</i><i title=1年>字字</i>&#x240A;。</span>\n";
+  EXPECT_EQ(textLines(testutil::readFile(B.Dir.Path / "PAGE.HTM")), Expected);
 }
 
 TEST(TextPage, LongSentencesAndStyleBreaksAreMarkedWithANoteEach) {
@@ -128,7 +153,8 @@ TEST(ClassIndex, LinksEachPageAndListsFailuresWithTheirError) {
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, kanji::GradeTableKind::Year1989);
   host::InputFile Text = host::openInput(B.C->Disk, "B:\\A.TXT");
-  Entries[0].Figures = page::readTextPage(Text, Options, Table).Figures;
+  host::InputFile Again = host::openInput(B.C->Disk, "B:\\A.TXT");
+  Entries[0].Figures = page::readTextPage(Text, Again, Options, Table).Figures;
   Entries[1].Name = "missing.txt";
   Entries[1].Error = "ファイルが見つかりません(ERR=53)";
   const std::string Index = page::classIndex(Entries, Options);
