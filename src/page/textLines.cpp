@@ -127,21 +127,16 @@ const std::array<ByteForm, 256>& byteForms() {
   return Table;
 }
 
-// A code that the table of the run's characters without a Shift-JIS form
-// must give: the encoder knows it.
-constexpr int ForeignCode = -3;
-
 // Every two-byte code's UTF-8 form (its bytes from the lowest, their number
-// in the fourth byte) and, in the fifth, its grade code, NotKanji,
-// InvalidTrail or ForeignCode.
+// in the fourth byte) and, in the fifth, its grade code, NotKanji or
+// InvalidTrail. A code that stands for a character without a Shift-JIS form
+// has no bytes here: the encoder knows it.
 std::vector<std::uint64_t> makePairCells(const kanji::PairGrades& Pairs) {
   const std::uint32_t* Forms = text::utf8Forms();
   std::vector<std::uint64_t> Cells(65536);
   for (unsigned Code = 0; Code < 65536; ++Code) {
-    int Grade = Pairs.Grades[Code];
-    if (Grade == kanji::NotKanji && text::isForeignCode(Code >> 8, Code & 0xFF))
-      Grade = ForeignCode;
-    Cells[Code] = Forms[Code] | static_cast<std::uint64_t>(static_cast<unsigned char>(Grade)) << 32;
+    const std::uint32_t Form = text::isForeignCode(Code >> 8, Code & 0xFF) ? 0 : Forms[Code];
+    Cells[Code] = Form | static_cast<std::uint64_t>(static_cast<unsigned char>(Pairs.Grades[Code])) << 32;
   }
   return Cells;
 }
@@ -298,17 +293,17 @@ private:
           At += Step.Length;
           Open = Next;
           std::memcpy(At, &Found, 4);
-          At += Found >> 24 & 0xFF;
-        } else {
-          close();
-          if (Code == kanji::InvalidTrail) {
-            std::memcpy(At, "&#xFFFD;", 8);  // never a pair that could end the markup early
-            At += 8;
+          if (const auto Length = Found >> 24 & 0xFF) [[likely]] {
+            At += Length;
           } else {
             out();
             foreign(L, Lead, static_cast<unsigned>(Trail));
             in();
           }
+        } else {
+          close();
+          std::memcpy(At, "&#xFFFD;", 8);  // never a pair that could end the markup early
+          At += 8;
         }
         if (L.InLong && analysis::isTerminatorPair(static_cast<unsigned char>(Lead),
                                                    static_cast<unsigned char>(Trail))) [[unlikely]] {
