@@ -88,11 +88,11 @@ static bool namesPage(const std::string& Name) {
   return End == ".html" || End == ".htm";
 }
 
-// The second reader of a text that the page's checker reads in a thread of
-// its own. It has its own table of the characters without a Shift-JIS form,
-// copied from the run's, so that two threads never fill one table: the
-// same text gives their codes in the same order, hence the same codes.
-static host::InputFile secondReader(host::Drives& Disk, const std::string& Target, const ProseText& Text) {
+// Another reader of a text, which the page reads in a thread of its own. It
+// has its own table of the characters without a Shift-JIS form, copied from
+// the run's, so that two threads never fill one table: the same text gives
+// its characters in the same order, hence the same codes.
+static host::InputFile anotherReader(host::Drives& Disk, const std::string& Target, const ProseText& Text) {
   host::Drives Own = Disk;
   Own.Foreign = std::make_shared<text::ForeignCharacters>(*Disk.Foreign);
   return reopenProse(Own, Target, Text);
@@ -112,14 +112,13 @@ static int singlePage(const Arguments& Args, host::Drives& Disk, const std::stri
     namingFile(Target, [&] {
       ProseText Text;
       openProse(Disk, Target, readsMarkdown(Args, Args.Positional.empty() ? "" : Args.Positional.front()), Text);
-      host::InputFile Again = secondReader(Disk, Target, Text);
-      page::TextPage Page = page::readTextPage(Text.File, Again, Options, Table, Text.Prose.Headings);
+      page::TextPage Page = page::readTextPage(
+          Text.File, [&] { return anotherReader(Disk, Target, Text); }, Options, Table, Text.Prose.Headings);
       placeLongest(Text, Page.Figures);
       host::OutputFile Out =
           OutName ? host::openOutput(Disk, *OutName) : host::standardOutput(Disk);
-      page::writeTextPage(Out, Text.File, Again, shownName(Disk, Target), Page, Options, Table);
+      page::writeTextPage(Out, Text.File, shownName(Disk, Target), Page, Options, Table);
       host::closeFile(Out);
-      host::closeFile(Again);
       host::closeFile(Text.File);
     });
   } catch (const text::RunTimeError& Error) {
@@ -165,13 +164,13 @@ static int classFolder(const Arguments& Args, host::Drives& Disk,
       namingFile(Targets[I], [&] {
         ProseText Text;
         openProse(Disk, Targets[I], readsMarkdown(Args, Names[I]), Text);
-        host::InputFile Again = secondReader(Disk, Targets[I], Text);
-        page::TextPage Page = page::readTextPage(Text.File, Again, Options, Table, Text.Prose.Headings);
+        page::TextPage Page = page::readTextPage(
+            Text.File, [&] { return anotherReader(Disk, Targets[I], Text); }, Options, Table,
+            Text.Prose.Headings);
         placeLongest(Text, Page.Figures);
         host::OutputFile Out = host::openOutput(Disk, PageFile);
-        page::writeTextPage(Out, Text.File, Again, shownName(Disk, Targets[I]), Page, Options, Table);
+        page::writeTextPage(Out, Text.File, shownName(Disk, Targets[I]), Page, Options, Table);
         host::closeFile(Out);
-        host::closeFile(Again);
         host::closeFile(Text.File);
         Entry.Page = page::urlSegment(Pages[I]);
         Entry.Figures = std::move(Page.Figures);

@@ -297,24 +297,36 @@ private:
 };
 } // namespace
 
-TextPage readTextPage(host::InputFile& Text, host::InputFile& Again, const PageOptions& Options,
-                      const kanji::GradeTable& Table, std::span<const long long> Headings) {
-  TextPage Page;
-  Page.Headings.assign(Headings.begin(), Headings.end());
-  // The checker counts its findings on the second reader, beside the other
-  // readings; an error is the one the first of them in this order meets:
-  // the figures, the checker, the shape and the reader's kanji.
-  std::atomic<bool> Stop{false};
-  std::exception_ptr CheckFailed, FiguresFailed, RestFailed;
-  std::thread Checker([&] {
+// Runs Read in a thread of its own, and keeps what it throws.
+static std::thread beside(std::exception_ptr& Failed, std::function<void()> Read) {
+  return std::thread([&Failed, Read = std::move(Read)] {
     try {
-      FindingCounter Counter(Page.Findings, Stop);
-      host::rewind(Again);
-      figures::checkText(Again, pageCheck(Options), Table, Counter, Headings);
+      Read();
     } catch (const FindingCounter::Stopped&) {
     } catch (...) {
-      CheckFailed = std::current_exception();
+      Failed = std::current_exception();
     }
+  });
+}
+
+TextPage readTextPage(host::InputFile& Text, const Reopen& Again, const PageOptions& Options,
+                      const kanji::GradeTable& Table, std::span<const long long> Headings) {
+  TextPage Page;
+  // The checker for the marks of the lines begins at once, so that its
+  // first reading (the style the text keeps) runs beside the others; the
+  // count of its findings and the paragraphs' shape read beside the
+  // figures. An error is the one that the first of them in this order
+  // meets: the figures, the checker, the shape, the reader's kanji.
+  Page.Marks = std::make_unique<FindingFeed>(Again(), pageCheck(Options), Table,
+                                             std::vector<long long>(Headings.begin(), Headings.end()));
+  std::atomic<bool> Stop{false};
+  std::exception_ptr FiguresFailed, CheckFailed, ShapeFailed, ReaderFailed;
+  std::thread Checker = beside(CheckFailed, [&, Reader = std::make_shared<host::InputFile>(Again())] {
+    FindingCounter Counter(Page.Findings, Stop);
+    figures::checkText(*Reader, pageCheck(Options), Table, Counter, Headings);
+  });
+  std::thread Shape = beside(ShapeFailed, [&, Reader = std::make_shared<host::InputFile>(Again())] {
+    readShape(*Reader, Page);
   });
   try {
     figures::SummaryOptions Summary;
@@ -327,20 +339,17 @@ TextPage readTextPage(host::InputFile& Text, host::InputFile& Again, const PageO
     FiguresFailed = std::current_exception();
     Stop = true;
   }
-  if (!FiguresFailed) {
+  if (!FiguresFailed && Options.ReaderGrade) {
     try {
       host::rewind(Text);
-      readShape(Text, Page);
-      if (Options.ReaderGrade) {
-        host::rewind(Text);
-        Page.Reader = figures::readerKanji(Text, *Options.ReaderGrade, Table, Options.Words, Options.Foreign);
-      }
+      Page.Reader = figures::readerKanji(Text, *Options.ReaderGrade, Table, Options.Words, Options.Foreign);
     } catch (...) {
-      RestFailed = std::current_exception();
+      ReaderFailed = std::current_exception();
     }
   }
   Checker.join();
-  for (const std::exception_ptr& Failed : {FiguresFailed, CheckFailed, RestFailed})
+  Shape.join();
+  for (const std::exception_ptr& Failed : {FiguresFailed, CheckFailed, ShapeFailed, ReaderFailed})
     if (Failed) std::rethrow_exception(Failed);
   return Page;
 }
@@ -705,9 +714,8 @@ static void keywordSection(host::OutputFile& Out, host::InputFile& Text,
   host::writeBytes(Out, "</table></div>\n</section>\n");
 }
 
-void writeTextPage(host::OutputFile& Out, host::InputFile& Text, host::InputFile& Again,
-                   const std::string& Name, const TextPage& Page, const PageOptions& Options,
-                   const kanji::GradeTable& Table) {
+void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::string& Name,
+                   TextPage& Page, const PageOptions& Options, const kanji::GradeTable& Table) {
   const figures::TextFigures& Figures = Page.Figures;
 
   std::string Html;
@@ -744,9 +752,7 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, host::InputFile
   Lines.Pairs = &kanji::sharedPairGrades(Table);
   Lines.Bold = Options.Grade;
   Lines.Foreign = Out.Encoder.Foreign;
-  Lines.Check = pageCheck(Options);
-  Lines.Table = &Table;
-  Lines.Headings = Page.Headings;
+  Lines.Findings = Page.Marks.get();
   // For a reader's grade, the readings of the words that hold a kanji above
   // it, where the word analyser is there to give them.
   std::unique_ptr<figures::Furigana> Readings;
@@ -754,7 +760,8 @@ void writeTextPage(host::OutputFile& Out, host::InputFile& Text, host::InputFile
     Readings = std::make_unique<figures::Furigana>(*Options.Words, Table, *Options.ReaderGrade, false,
                                                    Options.Foreign);
   Lines.Readings = Readings.get();
-  writeTextLines(Buffer, Text, Again, Lines);
+  writeTextLines(Buffer, Text, Lines);
+  Page.Marks.reset();
   Buffer.append("</div>\n</section>\n");
   Buffer.flush();
 

@@ -12,8 +12,11 @@
 #include "figures/figures.h"
 #include "figures/readerKanji.h"
 #include "kanji/gradeTable.h"
+#include "page/textLines.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,30 +70,33 @@ using FindingCounts = std::array<long long, figures::RuleCount>;
 /// What the page of a text shows, gathered before anything is written: the
 /// summary's figures, how many findings the checker makes, the paragraphs'
 /// counts and how many sentences have each length. The findings themselves
-/// are read again as the lines are written.
+/// are read again as the lines are written, by a checker already under way.
 struct TextPage {
   figures::TextFigures Figures;
   FindingCounts Findings{};
-  std::vector<long long> Headings;  // the lines that are headings, as the checker takes them
+  std::unique_ptr<FindingFeed> Marks;
   ParagraphBands Paragraphs;
   std::vector<long long> Lengths;  // sentences by their characters
   std::vector<figures::ReaderKanji> Reader;  // with a reader's grade: the kanji above it
 };
 
+/// A new reader of the text a page is made of, from its start: the page
+/// reads the text in several threads at once, each with a reader of its own.
+using Reopen = std::function<host::InputFile()>;
+
 /// Reads the text for its page, from its start each time, the kanji by the
-/// table given; Again is a second reader of the same text, which the checker
-/// reads beside the others in a thread of its own. The errors of reading it
-/// and those of malformed text are thrown on.
-TextPage readTextPage(host::InputFile& Text, host::InputFile& Again, const PageOptions& Options,
+/// table given; the checker and the paragraphs' shape read it beside the
+/// figures through readers from Again. The errors of reading it and those
+/// of malformed text are thrown on.
+TextPage readTextPage(host::InputFile& Text, const Reopen& Again, const PageOptions& Options,
                       const kanji::GradeTable& Table, std::span<const long long> Headings = {});
 
 /// Writes the page of one text to Out: the header (Name, UTF-8, as the user
 /// gave it), its figures, the charts, the text read once more line by line
-/// with the checker's findings read again from Again beside it, a table per
-/// keyword. Errors of reading and writing are thrown on.
-void writeTextPage(host::OutputFile& Out, host::InputFile& Text, host::InputFile& Again,
-                   const std::string& Name, const TextPage& Page, const PageOptions& Options,
-                   const kanji::GradeTable& Table);
+/// with the checker's findings beside it, a table per keyword. Errors of
+/// reading and writing are thrown on.
+void writeTextPage(host::OutputFile& Out, host::InputFile& Text, const std::string& Name,
+                   TextPage& Page, const PageOptions& Options, const kanji::GradeTable& Table);
 
 /// One text of a class as the index lists it.
 struct ClassEntry {

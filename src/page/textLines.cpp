@@ -16,14 +16,9 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -496,99 +491,6 @@ void readLinePieces(host::InputFile& File, Taker&& Take) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// The findings, read again beside the lines
-
-// The checker over a second reader in a thread of its own, its findings
-// handed over a batch at a time and at most a few batches ahead of the
-// lines, so that a text with any number of findings holds only those.
-class FindingFeed {
-public:
-  FindingFeed(host::InputFile& Again, const TextLines& Lines) {
-    Checker = std::thread([this, &Again, &Lines] { run(Again, Lines); });
-  }
-  ~FindingFeed() {
-    {
-      std::lock_guard<std::mutex> Hold(Lock);
-      Stop = true;
-    }
-    Changed.notify_all();
-    Checker.join();
-  }
-
-  // The next finding, or null after the last; the checker's error is
-  // thrown here.
-  const figures::Finding* next() {
-    if (Index < Current.size()) [[likely]]
-      return &Current[Index];
-    std::unique_lock<std::mutex> Hold(Lock);
-    Changed.wait(Hold, [&] { return !Ready.empty() || Done; });
-    if (Ready.empty()) {
-      if (Error) std::rethrow_exception(Error);
-      return nullptr;
-    }
-    Current = std::move(Ready.front());
-    Ready.pop_front();
-    Index = 0;
-    Changed.notify_all();
-    return &Current[Index];
-  }
-  void pop() { ++Index; }
-
-private:
-  static constexpr std::size_t BatchSize = 1024, BatchesAhead = 4;
-  struct Stopped {};
-
-  class Sink final : public figures::FindingSink {
-  public:
-    explicit Sink(FindingFeed& Feed) : Feed(Feed) { Batch.reserve(BatchSize); }
-    void take(const figures::Finding& Found) override {
-      Batch.push_back(Found);
-      if (Batch.size() == BatchSize) give();
-    }
-    void give() {
-      if (Batch.empty()) return;
-      std::unique_lock<std::mutex> Hold(Feed.Lock);
-      Feed.Changed.wait(Hold, [&] { return Feed.Ready.size() < BatchesAhead || Feed.Stop; });
-      if (Feed.Stop) throw Stopped{};
-      Feed.Ready.push_back(std::move(Batch));
-      Feed.Changed.notify_all();
-      Batch.clear();
-      Batch.reserve(BatchSize);
-    }
-
-  private:
-    FindingFeed& Feed;
-    std::vector<figures::Finding> Batch;
-  };
-
-  void run(host::InputFile& Again, const TextLines& Lines) {
-    std::exception_ptr Failed;
-    try {
-      Sink Findings(*this);
-      host::rewind(Again);
-      figures::checkText(Again, Lines.Check, *Lines.Table, Findings, Lines.Headings);
-      Findings.give();
-    } catch (const Stopped&) {
-    } catch (...) {
-      Failed = std::current_exception();
-    }
-    std::lock_guard<std::mutex> Hold(Lock);
-    Error = Failed;
-    Done = true;
-    Changed.notify_all();
-  }
-
-  std::mutex Lock;
-  std::condition_variable Changed;
-  std::deque<std::vector<figures::Finding>> Ready;
-  bool Done = false, Stop = false;
-  std::exception_ptr Error;
-  std::vector<figures::Finding> Current;
-  std::size_t Index = 0;
-  std::thread Checker;
-};
-
 // The mark and the margin note of a finding: a long sentence is marked to
 // its terminator, any other finding over the characters it is about.
 void addFinding(const figures::Finding& F, std::vector<Mark>& Marks, std::string& Notes) {
@@ -623,13 +525,90 @@ void addFinding(const figures::Finding& F, std::vector<Mark>& Marks, std::string
 
 } // namespace
 
-void writeTextLines(PageBuffer& Out, host::InputFile& Text, host::InputFile& Again,
-                    const TextLines& Lines) {
+// ---------------------------------------------------------------------------
+// The findings, read again beside the lines
+
+class FindingFeed::Sink final : public figures::FindingSink {
+public:
+  explicit Sink(FindingFeed& Feed) : Feed(Feed) { Batch.reserve(BatchSize); }
+  void take(const figures::Finding& Found) override {
+    Batch.push_back(Found);
+    if (Batch.size() == BatchSize) give();
+  }
+  // Hands the batch over once fewer than BatchesAhead wait; ends the
+  // checker's reading once the lines want no more.
+  void give() {
+    if (Batch.empty()) return;
+    std::unique_lock<std::mutex> Hold(Feed.Lock);
+    Feed.Changed.wait(Hold, [&] { return Feed.Ready.size() < BatchesAhead || Feed.Stop; });
+    if (Feed.Stop) throw Stopped{};
+    Feed.Ready.push_back(std::move(Batch));
+    Feed.Changed.notify_all();
+    Batch.clear();
+    Batch.reserve(BatchSize);
+  }
+
+private:
+  FindingFeed& Feed;
+  std::vector<figures::Finding> Batch;
+};
+
+FindingFeed::FindingFeed(host::InputFile Reader, figures::CheckOptions Options,
+                         const kanji::GradeTable& Table, std::vector<long long> Headings)
+    : Reader(std::move(Reader)), Options(std::move(Options)), Table(Table),
+      Headings(std::move(Headings)) {
+  Checker = std::thread([this] { run(); });
+}
+
+FindingFeed::~FindingFeed() {
+  {
+    std::lock_guard<std::mutex> Hold(Lock);
+    Stop = true;
+  }
+  Changed.notify_all();
+  Checker.join();
+}
+
+void FindingFeed::run() {
+  std::exception_ptr Failed;
+  try {
+    Sink Findings(*this);
+    host::rewind(Reader);
+    figures::checkText(Reader, Options, Table, Findings, Headings);
+    Findings.give();
+  } catch (const Stopped&) {
+  } catch (...) {
+    Failed = std::current_exception();
+  }
+  host::closeFile(Reader);
+  std::lock_guard<std::mutex> Hold(Lock);
+  Error = Failed;
+  Done = true;
+  Changed.notify_all();
+}
+
+const figures::Finding* FindingFeed::next() {
+  if (Index < Current.size()) [[likely]]
+    return &Current[Index];
+  std::unique_lock<std::mutex> Hold(Lock);
+  Changed.wait(Hold, [&] { return !Ready.empty() || Done; });
+  if (Ready.empty()) {
+    if (Error) std::rethrow_exception(Error);
+    return nullptr;
+  }
+  Current = std::move(Ready.front());
+  Ready.pop_front();
+  Index = 0;
+  Changed.notify_all();
+  return &Current[Index];
+}
+
+void writeTextLines(PageBuffer& Out, host::InputFile& Text, const TextLines& Lines) {
   LineMarker Marker(Out, Lines);
   static const std::vector<figures::RubySpan> NoReadings;
   std::vector<Mark> Marks;
   std::string Notes, Whole;
-  FindingFeed Findings(Again, Lines);
+  FindingFeed& Findings = *Lines.Findings;
   host::rewind(Text);
   for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
     Marks.clear();

@@ -8,17 +8,18 @@
 #pragma once
 #include "figures/check.h"
 #include "figures/furigana.h"
+#include "host/files.h"
 #include "kanji/gradeTable.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <span>
 #include <string_view>
-
-namespace host {
-struct InputFile;
-struct OutputFile;
-}
+#include <thread>
+#include <vector>
 namespace text {
 struct ForeignCharacters;
 }
@@ -53,23 +54,55 @@ private:
   void setBoundary();
 };
 
+/// The checker reading a text again for the marks of its lines, in a
+/// thread of its own from the moment it is made; its findings are handed
+/// over a batch at a time, at most a few batches ahead of the lines that
+/// take them, so a text with any number of findings holds only those.
+class FindingFeed {
+public:
+  FindingFeed(host::InputFile Reader, figures::CheckOptions Options, const kanji::GradeTable& Table,
+              std::vector<long long> Headings);
+  ~FindingFeed();  // ends the checker's reading and waits for it
+  FindingFeed(const FindingFeed&) = delete;
+  FindingFeed& operator=(const FindingFeed&) = delete;
+  /// The next finding, or null after the last; the checker's error is
+  /// thrown here.
+  const figures::Finding* next();
+  void pop() { ++Index; }
+
+private:
+  static constexpr std::size_t BatchSize = 1024, BatchesAhead = 4;
+  struct Stopped {};
+  class Sink;
+  void run();
+
+  host::InputFile Reader;
+  const figures::CheckOptions Options;
+  const kanji::GradeTable& Table;
+  const std::vector<long long> Headings;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<std::vector<figures::Finding>> Ready;
+  bool Done = false, Stop = false;
+  std::exception_ptr Error;
+  std::vector<figures::Finding> Current;  // the batch the lines take from
+  std::size_t Index = 0;
+  std::thread Checker;
+};
+
 /// What the text's lines are marked up with.
 struct TextLines {
   const kanji::PairGrades* Pairs = nullptr;
   std::optional<int> Bold;                     // kanji at or above this grade are bold
   const text::ForeignCharacters* Foreign = nullptr;
-  figures::CheckOptions Check;                 // the findings marked
-  const kanji::GradeTable* Table = nullptr;
-  std::span<const long long> Headings;         // as the checker takes them
+  FindingFeed* Findings = nullptr;             // the findings marked, from the text's start
   figures::Furigana* Readings = nullptr;       // the readings of a reader's grade, if any
 };
 
 /// Writes the lines of Text, from its start, as the page's paragraphs
-/// (<p>, or <p id=L7> with the notes of the findings at line 7). Again is a
-/// second reader of the same text, which the checker reads in a thread of
-/// its own. With readings a line is read whole, for the word analyser.
-/// Errors of reading, of the checker and of writing are thrown on.
-void writeTextLines(PageBuffer& Out, host::InputFile& Text, host::InputFile& Again,
-                    const TextLines& Lines);
+/// (<p>, or <p id=L7> with the notes of the findings at line 7). With
+/// readings a line is read whole, for the word analyser. Errors of reading,
+/// of the checker and of writing are thrown on.
+void writeTextLines(PageBuffer& Out, host::InputFile& Text, const TextLines& Lines);
 
 } // namespace page

@@ -26,10 +26,10 @@ std::string pageOf(const std::string& Utf8Text, page::PageOptions Options = {},
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Kind);
   host::InputFile Text = host::openInput(B.C->Disk, "B:\\ESSAY.TXT");
-  host::InputFile Again = host::openInput(B.C->Disk, "B:\\ESSAY.TXT");
-  const page::TextPage Page = page::readTextPage(Text, Again, Options, Table);
+  page::TextPage Page = page::readTextPage(Text, [&] { return host::openInput(B.C->Disk, "B:\\ESSAY.TXT"); },
+                                           Options, Table);
   host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\PAGE.HTM");
-  page::writeTextPage(Out, Text, Again, "essay <1>.txt", Page, Options, Table);
+  page::writeTextPage(Out, Text, "essay <1>.txt", Page, Options, Table);
   host::closeFile(Out);
   return testutil::readFile(B.Dir.Path / "PAGE.HTM");
 }
@@ -81,10 +81,10 @@ TEST(TextPage, ALineLongerThanTheReadersBufferIsMarkedUpAsAShortOne) {
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, kanji::GradeTableKind::Year1989);
   host::InputFile Text = host::openInput(B.C->Disk, "B:\\LONG.TXT");
-  host::InputFile Again = host::openInput(B.C->Disk, "B:\\LONG.TXT");
-  const page::TextPage Page = page::readTextPage(Text, Again, {}, Table);
+  page::TextPage Page =
+      page::readTextPage(Text, [&] { return host::openInput(B.C->Disk, "B:\\LONG.TXT"); }, {}, Table);
   host::OutputFile Out = host::openOutput(B.C->Disk, "B:\\PAGE.HTM");
-  page::writeTextPage(Out, Text, Again, "long.txt", Page, {}, Table);
+  page::writeTextPage(Out, Text, "long.txt", Page, {}, Table);
   host::closeFile(Out);
   std::string Expected = "<p id=L1><small>長い文（32773文字）</small><span class=long>";
   for (std::size_t I = 0; I < Kana.size(); ++I) Expected += "あ";
@@ -153,8 +153,8 @@ TEST(ClassIndex, LinksEachPageAndListsFailuresWithTheirError) {
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, kanji::GradeTableKind::Year1989);
   host::InputFile Text = host::openInput(B.C->Disk, "B:\\A.TXT");
-  host::InputFile Again = host::openInput(B.C->Disk, "B:\\A.TXT");
-  Entries[0].Figures = page::readTextPage(Text, Again, Options, Table).Figures;
+  Entries[0].Figures =
+      page::readTextPage(Text, [&] { return host::openInput(B.C->Disk, "B:\\A.TXT"); }, Options, Table).Figures;
   Entries[1].Name = "missing.txt";
   Entries[1].Error = "ファイルが見つかりません(ERR=53)";
   const std::string Index = page::classIndex(Entries, Options);
