@@ -16,10 +16,11 @@ namespace {
 enum SlotState : int { Free, Filling, Noted };
 struct TemporarySlot {
   std::atomic<int> State{Free};
-  char Path[PATH_MAX];
+  char Path[PATH_MAX] = {};
 };
-// At most three files are open at once; a few more slots spare.
-TemporarySlot Temporaries[8];
+// At most three files are open at once; a few more slots spare. Zero bytes
+// that no code fills at start-up: a short run touches none of their pages.
+constinit TemporarySlot Temporaries[8];
 std::atomic<pid_t> SpoolerGroup{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 } // namespace
@@ -56,16 +57,23 @@ static void cleanUpAndDie(int Sig) {
 }
 
 void cleanUpOnSignals() {
+  // Each handler is set and the one before it read in one call; one that
+  // was ignored is put back. The signals wait meanwhile, so none meets the
+  // handler of a signal that is to stay ignored (an ignored signal that
+  // waits is dropped when it is ignored again).
+  sigset_t All, Before;
+  sigfillset(&All);
+  ::sigprocmask(SIG_SETMASK, &All, &Before);
+  struct sigaction Action {};
+  Action.sa_handler = cleanUpAndDie;
+  Action.sa_flags = SA_RESETHAND;
+  sigfillset(&Action.sa_mask);  // one way out at a time
   for (int Sig = 1; Sig <= SIGRTMAX; ++Sig) {
     struct sigaction Old {};
-    if (!endsProcess(Sig) || ::sigaction(Sig, nullptr, &Old) != 0 || Old.sa_handler == SIG_IGN)
-      continue;
-    struct sigaction Action {};
-    Action.sa_handler = cleanUpAndDie;
-    Action.sa_flags = SA_RESETHAND;
-    sigfillset(&Action.sa_mask);  // one way out at a time
-    ::sigaction(Sig, &Action, nullptr);
+    if (endsProcess(Sig) && ::sigaction(Sig, &Action, &Old) == 0 && Old.sa_handler == SIG_IGN)
+      ::sigaction(Sig, &Old, nullptr);
   }
+  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
 void noteTemporary(const std::string& Path) {

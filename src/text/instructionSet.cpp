@@ -2,18 +2,28 @@
 
 #include <initializer_list>
 
+#if defined(VERDAX_X86) && __has_include(<sys/platform/x86.h>)
+// The C library's reading of the processor, made as it started: asking the
+// processor again (as __builtin_cpu_supports does at start-up) costs a
+// virtual machine a trip to its host for each question.
+#include <sys/platform/x86.h>
+#define VERDAX_SUPPORTS(Glibc, Gcc) CPU_FEATURE_ACTIVE(Glibc)
+#else
+#define VERDAX_SUPPORTS(Glibc, Gcc) __builtin_cpu_supports(Gcc)
+#endif
+
 namespace text {
 
 bool isAvailable(InstructionSet Level) {
 #ifdef VERDAX_X86
   switch (Level) {
   case InstructionSet::Portable: return true;
-  case InstructionSet::Sse2: return __builtin_cpu_supports("sse2");
-  case InstructionSet::Ssse3: return isAvailable(InstructionSet::Sse2) && __builtin_cpu_supports("ssse3");
+  case InstructionSet::Sse2: return VERDAX_SUPPORTS(SSE2, "sse2");
+  case InstructionSet::Ssse3: return isAvailable(InstructionSet::Sse2) && VERDAX_SUPPORTS(SSSE3, "ssse3");
   case InstructionSet::Avx2:
-    return isAvailable(InstructionSet::Ssse3) && __builtin_cpu_supports("avx2") &&
-           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2");
+    return isAvailable(InstructionSet::Ssse3) && VERDAX_SUPPORTS(AVX2, "avx2") &&
+           VERDAX_SUPPORTS(POPCNT, "popcnt") && VERDAX_SUPPORTS(BMI1, "bmi") &&
+           VERDAX_SUPPORTS(BMI2, "bmi2");
   }
   return false;
 #else
