@@ -184,11 +184,12 @@ private:
   }
 };
 
-// A message's JSON; discarded when the body is no JSON.
-json parseMessage(std::string_view Body) {
+// A message's JSON, from its bytes; discarded when they are no JSON.
+template <typename Bytes>
+json parseMessage(Bytes First, Bytes Last) {
   json Message;
   MessageBuilder Builder(Message);
-  if (!json::sax_parse(Body.begin(), Body.end(), &Builder)) return json(json::value_t::discarded);
+  if (!json::sax_parse(First, Last, &Builder)) return json(json::value_t::discarded);
   return Message;
 }
 
@@ -664,8 +665,11 @@ int runLsp(const Arguments& Args, host::Drives& Disk) {
       return 1;
     }
     std::string_view Body;
-    if (lsp::readMessage(Reader, Body) == lsp::ReadKind::Ended) return S.ShutDown ? 0 : 1;
-    json Message = parseMessage(Body);
+    const lsp::ReadKind Kind = lsp::readMessage(Reader, Body);
+    if (Kind == lsp::ReadKind::Ended) return S.ShutDown ? 0 : 1;
+    json Message = Kind == lsp::ReadKind::Streamed ? parseMessage(lsp::BodyBytes(Reader), lsp::BodyBytes())
+                                                   : parseMessage(Body.begin(), Body.end());
+    if (Reader.EndedInBody) continue;  // the message is cut: the server ends
     if (Message.is_discarded()) {
       if (!lsp::lengthWasWrong(Reader)) respondError(S, nullptr, ParseError, "the message is no JSON");
       continue;

@@ -97,7 +97,18 @@ static bool findHeader(MessageReader& Reader) {
   return true;
 }
 
+bool BodyBytes::readOn() const {
+  if (readMore(*Reader)) return true;
+  Reader->EndedInBody = true;
+  Reader->BodyLeft = 0;
+  return false;
+}
+
 ReadKind readMessage(MessageReader& Reader, std::string_view& Body) {
+  if (Reader.EndedInBody) {
+    logLine("the input ended inside a message");
+    return ReadKind::Ended;
+  }
   for (;;) {
     // Blank lines between messages are no fault.
     while (Reader.Start < Reader.Buffer.size() &&
@@ -161,6 +172,12 @@ ReadKind readMessage(MessageReader& Reader, std::string_view& Body) {
       Reader.Resync = true;  // its body, if any, is no message
       continue;
     }
+    Reader.Streamed = Length > StreamedBodyBytes;
+    if (Reader.Streamed) {
+      Reader.Start = End;
+      Reader.BodyLeft = Length;
+      return ReadKind::Streamed;
+    }
     while (Reader.Buffer.size() - End < Length) {
       const std::size_t HeaderBytes = End - Reader.Start;
       if (!readMore(Reader, Length - (Reader.Buffer.size() - End))) {
@@ -177,12 +194,51 @@ ReadKind readMessage(MessageReader& Reader, std::string_view& Body) {
   }
 }
 
+// For a streamed body: true when the rest of it, from the byte the parser
+// stopped at, holds a header, where the reader then stands; else the
+// reader stands past the body.
+static bool restHoldsHeader(MessageReader& Reader) {
+  if (Reader.Start > 0) --Reader.Start, ++Reader.BodyLeft;  // the byte the parser stopped at
+  for (;;) {
+    std::string_view Rest(Reader.Buffer.data() + Reader.Start,
+                          std::min(Reader.BodyLeft, Reader.Buffer.size() - Reader.Start));
+    if (std::size_t At = Rest.find(HeaderName); At != std::string_view::npos) {
+      Reader.Start += At;
+      Reader.BodyLeft = 0;
+      return true;
+    }
+    if (Rest.size() == Reader.BodyLeft) {
+      Reader.Start += Rest.size();
+      Reader.BodyLeft = 0;
+      return false;
+    }
+    // Passed over, but for what may begin a header cut by the end of the block.
+    const std::size_t Passed = Rest.size() - std::min(Rest.size(), HeaderName.size() - 1);
+    Reader.Start += Passed;
+    Reader.BodyLeft -= Passed;
+    if (!readMore(Reader)) {
+      Reader.EndedInBody = true;
+      return false;
+    }
+  }
+}
+
 bool lengthWasWrong(MessageReader& Reader) {
-  std::string_view Body(Reader.Buffer.data() + Reader.BodyStart, Reader.BodyEnd - Reader.BodyStart);
+  if (Reader.EndedInBody) return true;
   // Too long: the body ran on into the next message.
-  if (std::size_t At = Body.find(HeaderName); At != std::string_view::npos) {
+  bool RanOn = false;
+  if (Reader.Streamed) {
+    RanOn = restHoldsHeader(Reader);
+    if (Reader.EndedInBody) return true;
+  } else {
+    std::string_view Body(Reader.Buffer.data() + Reader.BodyStart, Reader.BodyEnd - Reader.BodyStart);
+    if (std::size_t At = Body.find(HeaderName); At != std::string_view::npos) {
+      Reader.Start = Reader.BodyStart + At;
+      RanOn = true;
+    }
+  }
+  if (RanOn) {
     logLine("skipped a message whose Content-Length was wrong");
-    Reader.Start = Reader.BodyStart + At;
     return true;
   }
   // Too short: the rest of it follows, and it is no header. Only what has

@@ -295,6 +295,44 @@ test('bad input gets the protocol\'s answers, and the server goes on', async () 
   assertOnlyMessages(s.stdout());
 });
 
+test('a message too large to be held whole is parsed as it is read, with the same answers to bad input', async (t) => {
+  const s = rawServer();
+  t.after(() => s.child.kill());  // a missing answer leaves it running
+  s.send(Initialize);
+  await s.next((m) => m.id === 1);
+  const large = 'あ'.repeat(6 << 20);  // 18 MB in UTF-8, past what is read whole
+  const request = (id) => JSON.stringify({ jsonrpc: '2.0', id, method: 'no/such', params: { text: large } });
+  // Whole: answered.
+  s.write(frame(request(2)));
+  assert.equal((await s.next((m) => m.id === 2)).error.code, -32601);
+  // Malformed JSON with a right length, at its start and at its end: parse errors.
+  s.write(frame('{"jsonrpc": "2.0", "id": x' + ' '.repeat(18 << 20) + '}'));
+  s.write(frame(request(3).slice(0, -1)));
+  s.send({ jsonrpc: '2.0', id: 4, method: 'no/such' });
+  assert.equal((await s.next((m) => m.error && m.id === null)).error.code, -32700);
+  assert.equal((await s.next((m) => m.error && m.id === null)).error.code, -32700);
+  assert.equal((await s.next((m) => m.id === 4)).error.code, -32601);
+  // A length too long (the next message read from its header) and one too
+  // short (passed over to the next header): skipped, the next answered.
+  const body5 = Buffer.from(request(5));
+  s.write(Buffer.concat([Buffer.from(`Content-Length: ${body5.length + 40}\r\n\r\n`), body5]));
+  s.send({ jsonrpc: '2.0', id: 6, method: 'no/such' });
+  assert.equal((await s.next((m) => m.id === 6)).error.code, -32601);
+  const body7 = Buffer.from(request(7));
+  s.write(Buffer.concat([Buffer.from(`Content-Length: ${body7.length - 1000}\r\n\r\n`), body7]));
+  s.send({ jsonrpc: '2.0', id: 8, method: 'no/such' });
+  assert.equal((await s.next((m) => m.id === 8)).error.code, -32601);
+  assert.deepEqual(s.messages.filter((m) => [5, 7].includes(m.id)), []);
+  // The input ending inside one: the server ends.
+  s.write(`Content-Length: ${body7.length + 1}\r\n\r\n`);
+  s.write(body7);
+  s.child.stdin.end();
+  assert.equal(await s.exited, 1);
+  assert.equal(s.stderr().split('\n').filter((l) => /skipped a message whose Content-Length was wrong/.test(l)).length, 2, s.stderr());
+  assert.match(s.stderr(), /ended inside a message/);
+  assertOnlyMessages(s.stdout());
+});
+
 test('the client vanishing ends the server, with status 1 unless it shut it down', async () => {
   for (const [messages, status] of [[[], 1], [[Initialize], 1], [[Initialize, { jsonrpc: '2.0', id: 2, method: 'shutdown' }], 0]]) {
     const s = rawServer();
