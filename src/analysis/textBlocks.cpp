@@ -77,7 +77,7 @@ bool nextChunk(TextBlocks& Blocks) {
   std::size_t Got = pull(*Blocks.File, Fresh, Blocks.Capacity - Kept);
   if (const void* Stop = std::memchr(Fresh, 0x1A, Got)) {
     Got = static_cast<std::size_t>(static_cast<const unsigned char*>(Stop) - Fresh);
-    Blocks.Ended = true;
+    Blocks.Ended = Blocks.CtrlZ = true;
   }
   if (Kept + Got < Blocks.Capacity)
     Blocks.Ended = true;
@@ -94,6 +94,11 @@ bool nextChunk(TextBlocks& Blocks) {
     if (Blocks.Scripts.get()) Blocks.Scripts[Scanned / text::ScanBlockBytes] = {};
   }
   Blocks.To = Blocks.Ended ? Blocks.End : Blocks.End - Blocks.LookAhead;
+  if (Blocks.Skip) {
+    // The bytes before a piece of a text, read for looking back on.
+    Blocks.From = std::min(Blocks.From + Blocks.Skip, Blocks.To);
+    Blocks.Skip = 0;
+  }
   if (Blocks.Rider && Blocks.From < Blocks.To) Blocks.Rider->take(Blocks);
   return Blocks.From < Blocks.To || !Blocks.Ended;
 }

@@ -45,6 +45,7 @@ struct TextBlocks {
   text::ScanCarry Carry;
   std::size_t LookBack = 0;   // bytes kept before From, whole blocks
   std::size_t LookAhead = 0;  // bytes held back after To until the text ends, whole blocks
+  std::size_t Skip = 0;       // the first bytes read, only looked back on (set before the first chunk)
   std::size_t Capacity = 0;   // bytes of Bytes
   text::ReusedArray<unsigned char> Bytes;     // the kept bytes, then the chunk
   text::ReusedArray<text::BlockMasks> Masks;  // one per block of Bytes
@@ -54,6 +55,7 @@ struct TextBlocks {
   std::size_t End = 0;                        // the end of the text's bytes in Bytes
   std::ptrdiff_t TextStart = 0;               // where the text's first byte is, or was, in Bytes
   bool Ended = false;                         // the text's end is in Bytes
+  bool CtrlZ = false;                         // ... and it is a Ctrl-Z, not the physical end
 };
 
 /// Starts reading an open file for a scan that asks for the masks of Wanted
