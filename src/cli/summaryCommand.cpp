@@ -414,6 +414,9 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
   std::vector<std::string> Targets(Count);
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Request.Table);
+  // One text is read in pieces on the threads that files would take.
+  figures::SummaryOptions Options = Request.Options;
+  if (Count == 1) Options.Threads = Request.Jobs;
   // The totals of each thread's files, added up at the end.
   std::vector<figures::TextFigures> Totals(Threads);
   for (figures::TextFigures& Part : Totals)
@@ -440,7 +443,7 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     try {
       ProseText Text;
       openProse(Disk, Targets[I], Request.Markdown.value_or(text::isMarkdownName(Names[I])), Text);
-      Figures = figures::textFigures(Text.File, Request.Options, Table);
+      Figures = figures::textFigures(Text.File, Options, Table);
       placeLongest(Text, *Figures);
       if (Request.ReaderGrade) {
         host::rewind(Text.File);

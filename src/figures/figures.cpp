@@ -3,7 +3,8 @@
 // ending window and classifier, the kanji scan and its grade lookup, the
 // keyword count, so that the summary's figures are the reports' own. The
 // paragraphs, endings, kanji and keywords are taken in one reading of the
-// text; the styles of the checker's walk read it again.
+// text; the styles of the checker's walk read it again. A long text is read
+// in pieces of whole lines at once, and what each gives is joined in order.
 #include "figures/figures.h"
 
 #include "figures/check.h"
@@ -22,7 +23,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace figures {
 
@@ -43,9 +47,10 @@ bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode 
 namespace {
 // The scans that ride the paragraph reader's reading of the text: the
 // endings, the kanji and the keywords, so that the text is read and
-// classified once for all of them. A pair with an invalid trail byte
-// (error 5) waits for the end, where a lead byte that ends the text (error
-// 62) comes first, as it did when each analysis read the text in turn.
+// classified once for all of them. A pair with an invalid
+// trail byte (error 5) waits for the end, where a lead byte that ends the
+// text (error 62) comes first, as it did when each analysis read the text in
+// turn.
 struct Riders final : analysis::ChunkRider {
   analysis::EndingCounts Endings{};
   kanji::UsageCounter Kanji;
@@ -53,10 +58,6 @@ struct Riders final : analysis::ChunkRider {
   bool BrokenPair = false;
   Riders(const kanji::GradeTable& Table, kanji::KanjiSet* Seen, kanji::ScriptRuns* Runs)
       : Kanji(Table, Seen, Runs) {}
-  std::size_t lookBack() const {
-    return std::max({analysis::EndingLookBack, kanji::UsageCounter::LookBack,
-                     Keywords ? Keywords->lookBack() : 0});
-  }
   void take(const analysis::TextBlocks& Blocks) override {
     analysis::countEndingsIn(Blocks, Endings);
     if (Keywords) Keywords->take(Blocks);
@@ -69,53 +70,219 @@ struct Riders final : analysis::ChunkRider {
     }
   }
 };
+
+// The bytes the riders look back on.
+std::size_t lookBackOf(const SummaryOptions& Options) {
+  return std::max({analysis::EndingLookBack, kanji::UsageCounter::LookBack,
+                   keyword::KeywordCounter::lookBack(Options.Keywords)});
+}
+
+// What one reading gives of a text, or of a piece of it, before its errors
+// are raised: the figures (no form, no grade figures), the kanji met, and
+// what the errors depend on.
+struct Reading {
+  TextFigures Figures;
+  kanji::KanjiSet Seen;
+  bool EndsInLead = false;  // error 62 of the reading
+  bool BrokenPair = false;  // error 5 of the kanji
+  int StyleError = 0;       // of the checker's walk (5 or 62)
+  bool CtrlZ = false;       // the reading ended at a Ctrl-Z
+  bool malformed() const { return EndsInLead || BrokenPair; }
+};
+
+// Reads a text, or a piece of one whose first Skip bytes are those before
+// it (the piece starts a line), kept to look back on.
+void readText(host::InputFile& Text, std::size_t Skip, const SummaryOptions& Options,
+              const kanji::GradeTable& Table, Reading& Out) {
+  output::NoEcho Echo;
+  TextFigures& Figures = Out.Figures;
+  Riders Scans(Table, Options.Grade ? &Out.Seen : nullptr, &Figures.Scripts);
+  if (!Options.Keywords.empty()) Scans.Keywords.emplace(Options.Keywords);
+  analysis::ParagraphReader Reader(Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true),
+                                   lookBackOf(Options), kanji::UsageCounter::LookAhead);
+  Reader.Blocks.Skip = Skip;
+  Reader.Blocks.Rider = &Scans;
+  for (;;) {
+    analysis::LineCounter Line;
+    Line.Current.Line = Figures.Paragraphs + 1;
+    Line.LongLimit = Options.LongSentence;
+    if (!analysis::readParagraph(Reader, Line)) break;
+    ++Figures.Paragraphs;
+    if (!Line.Count.Indented) ++Figures.Unindented;
+    Figures.Sentences += Line.Count.Sentences;
+    Figures.Characters += Line.Count.Characters;
+    Figures.LongSentences += Line.LongSentences;
+    if (Line.Longest.Characters > Figures.Longest.Characters) Figures.Longest = Line.Longest;
+  }
+  // A lead byte that ends the text has no trail byte to take.
+  Out.EndsInLead = analysis::endsInLead(Reader.Blocks);
+  Out.CtrlZ = Reader.Blocks.CtrlZ;
+  Out.BrokenPair = Scans.BrokenPair;
+  Figures.Endings = Scans.Endings;
+  Figures.Kanji = Scans.Kanji.counts();
+  if (Scans.Keywords) Figures.KeywordCounts = Scans.Keywords->totals();
+}
+
+// The styles are those of the sentences as a reader sees them, which the
+// 21 endings of the report do not tell: the checker's walk reads the text
+// (or a piece of it, which starts and ends a line of it) again, when the
+// reading found it well formed.
+void readStyles(host::InputFile& Text, Reading& Out) {
+  try {
+    const StyleCounts Styles = countReaderStyles(Text);
+    Out.Figures.Plain = Styles.Plain;
+    Out.Figures.Polite = Styles.Polite;
+  } catch (const text::RunTimeError& Error) {
+    if (Error.Number != 5 && Error.Number != 62) throw;
+    Out.StyleError = Error.Number;
+  }
+}
+
+// How far after the place aimed at a piece's start is looked for, and how
+// far before it for the bytes it looks back on; the bytes before a piece
+// must fit in the first chunk of its reading with room to spare.
+constexpr std::size_t SeamSearch = 16 * 1024;
+
+// Bytes From to To of the text (fewer at its end).
+std::string bytesAt(const host::InputFile& Text, std::uint64_t From, std::uint64_t To) {
+  host::InputFile Piece = host::openPiece(Text, From, To);
+  std::string Bytes;
+  while (host::fillBuffer(Piece))
+    Bytes.append(reinterpret_cast<const char*>(Piece.Buffer.get()), Piece.Length);
+  return Bytes;
+}
+
+// Where a piece of a text starts, and where the bytes it looks back on do.
+struct Seam {
+  std::uint64_t Start = 0, Before = 0;
+};
+
+// A piece starts right after a CR LF that ends a line for every reader of
+// the text however it began: the byte before the CR is no control
+// character (an LF before it would keep the CR in its line, a NUL would hide
+// what comes before). The bytes it looks back on, Need at least, start after
+// a byte that is not in the lead range, so that the scanner classifies them
+// from there as it does in the whole text. Nullopt when no such place lies
+// near At.
+std::optional<Seam> seamNear(const host::InputFile& Text, std::uint64_t At, std::uint64_t Length,
+                             std::size_t Need) {
+  const std::string After = bytesAt(Text, At, std::min(Length, At + SeamSearch));
+  Seam S;
+  for (std::size_t I = 1; I + 1 < After.size() && !S.Start; ++I) {
+    if (After[I] == '\r' && After[I + 1] == '\n' && static_cast<unsigned char>(After[I - 1]) >= 0x20)
+      S.Start = At + I + 2;
+  }
+  if (!S.Start || S.Start >= Length) return std::nullopt;
+  if (S.Start <= Need) return S;  // the bytes it looks back on start the text
+  const std::uint64_t Latest = S.Start - Need;  // the latest the bytes looked back on may start
+  const std::uint64_t From = Latest > SeamSearch ? Latest - SeamSearch : 0;
+  const std::string Earlier = bytesAt(Text, From, Latest);
+  for (std::size_t I = Earlier.size(); I > 0; --I)
+    if (!text::isLeadByte(static_cast<unsigned char>(Earlier[I - 1]))) {
+      S.Before = From + I;
+      return S;
+    }
+  if (From == 0) return S;
+  return std::nullopt;
+}
+
+// The pieces of a text to read at once, by where each starts (the first at
+// 0); one piece when the text is short or not read byte for byte.
+std::vector<Seam> piecesOf(const host::InputFile& Text, const SummaryOptions& Options, std::size_t Need) {
+  std::vector<Seam> Seams(1);
+  const std::optional<std::uint64_t> Length = host::pieceLength(Text);
+  if (!Length || Options.Threads < 2 || Need > SeamSearch) return Seams;
+  const std::uint64_t Count =
+      std::min<std::uint64_t>(Options.Threads, *Length / std::max<std::uint64_t>(Options.PieceBytes, 1));
+  for (std::uint64_t K = 1; K < Count; ++K)
+    if (const std::optional<Seam> S = seamNear(Text, *Length * K / Count, *Length, Need);
+        S && S->Start > Seams.back().Start)
+      Seams.push_back(*S);
+  return Seams;
+}
+
+// Reads the pieces of a text, each on a thread of its own (this one the
+// first), and joins what they give, in the order of the text, into Total:
+// the figures of the whole text, for any number of pieces. A piece that a
+// Ctrl-Z ends is the text's last; an error of reading in a piece before
+// that is raised.
+void readPieces(host::InputFile& Text, const std::vector<Seam>& Seams, const SummaryOptions& Options,
+                const kanji::GradeTable& Table, Reading& Total) {
+  const std::uint64_t Length = *host::pieceLength(Text);
+  std::vector<std::unique_ptr<Reading>> Parts(Seams.size());
+  std::vector<std::exception_ptr> Errors(Seams.size());
+  auto readPiece = [&](std::size_t K) {
+    try {
+      Parts[K] = std::make_unique<Reading>();
+      const std::uint64_t End = K + 1 < Seams.size() ? Seams[K + 1].Start : Length;
+      host::InputFile Piece = host::openPiece(Text, Seams[K].Before, End);
+      readText(Piece, static_cast<std::size_t>(Seams[K].Start - Seams[K].Before), Options, Table, *Parts[K]);
+      if (!Parts[K]->malformed()) {
+        host::InputFile Lines = host::openPiece(Text, Seams[K].Start, End);
+        readStyles(Lines, *Parts[K]);
+      }
+    } catch (...) {
+      Errors[K] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> Workers;
+  std::size_t Started = 1;
+  try {
+    for (; Started < Seams.size(); ++Started)
+      Workers.emplace_back(readPiece, Started);
+  } catch (const std::system_error&) {
+    // The host starts no more threads: this one reads the rest.
+  }
+  readPiece(0);
+  for (std::size_t K = Started; K < Seams.size(); ++K) readPiece(K);
+  for (std::thread& Worker : Workers) Worker.join();
+
+  long long Lines = 0;
+  for (std::size_t K = 0; K < Seams.size(); ++K) {
+    if (Errors[K]) std::rethrow_exception(Errors[K]);
+    Reading& Part = *Parts[K];
+    TextFigures& F = Part.Figures;
+    if (F.Longest.Characters > 0) F.Longest.Line += Lines;
+    Lines += F.Paragraphs;
+    addFigures(Total.Figures, F);
+    Total.Seen |= Part.Seen;
+    Total.BrokenPair |= Part.BrokenPair;
+    // Only the last piece can end in a lead byte; a lead byte that ends a
+    // line of another is error 5.
+    Total.EndsInLead = Part.EndsInLead;
+    if (Part.StyleError == 62 || !Total.StyleError) Total.StyleError = Part.StyleError;
+    if (Part.CtrlZ) break;
+  }
+}
 } // namespace
 
 TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table) {
-  output::NoEcho Echo;
-  TextFigures Figures;
-  Figures.Form = Text.Form;
-  kanji::KanjiSet Seen;
-  Riders Scans(Table, Options.Grade ? &Seen : nullptr, &Figures.Scripts);
-  if (!Options.Keywords.empty()) Scans.Keywords.emplace(Options.Keywords);
-  {
-    analysis::ParagraphReader Reader(Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true),
-                                     Scans.lookBack(), kanji::UsageCounter::LookAhead);
-    Reader.Blocks.Rider = &Scans;
-    for (;;) {
-      analysis::LineCounter Line;
-      Line.Current.Line = Figures.Paragraphs + 1;
-      Line.LongLimit = Options.LongSentence;
-      if (!analysis::readParagraph(Reader, Line)) break;
-      ++Figures.Paragraphs;
-      if (!Line.Count.Indented) ++Figures.Unindented;
-      Figures.Sentences += Line.Count.Sentences;
-      Figures.Characters += Line.Count.Characters;
-      Figures.LongSentences += Line.LongSentences;
-      if (Line.Longest.Characters > Figures.Longest.Characters) Figures.Longest = Line.Longest;
+  auto Whole = std::make_unique<Reading>();
+  // The riders look back on whole blocks: two more than they ask for.
+  const std::vector<Seam> Seams =
+      piecesOf(Text, Options, lookBackOf(Options) + 2 * text::ScanBlockBytes);
+  if (Seams.size() > 1)
+    readPieces(Text, Seams, Options, Table, *Whole);
+  else {
+    readText(Text, 0, Options, Table, *Whole);
+    if (!Whole->malformed()) {
+      host::rewind(Text);
+      readStyles(Text, *Whole);
     }
-    // A lead byte that ends the text has no trail byte to take.
-    if (analysis::endsInLead(Reader.Blocks)) text::raiseError(62);
   }
-  if (Scans.BrokenPair) text::raiseError(5);
-  Figures.Endings = Scans.Endings;
-  Figures.Kanji = Scans.Kanji.counts();
-  if (Scans.Keywords) Figures.KeywordCounts = Scans.Keywords->totals();
+  if (Whole->EndsInLead) text::raiseError(62);
+  if (Whole->BrokenPair) text::raiseError(5);
+  if (Whole->StyleError) text::raiseError(Whole->StyleError);
 
-  // The styles are those of the sentences as a reader sees them, which the
-  // 21 endings of the report do not tell.
-  host::rewind(Text);
-  const StyleCounts Styles = countReaderStyles(Text);
-  Figures.Plain = Styles.Plain;
-  Figures.Polite = Styles.Polite;
-
+  TextFigures Figures = std::move(Whole->Figures);
+  Figures.Form = Text.Form;
   if (Options.Grade) {
     for (int Code = 0; Code < 8; ++Code)
       if (isAtOrAbove(Code, *Options.Grade))
         Figures.GradeOccurrences += Figures.Kanji.GradeTally[static_cast<std::size_t>(Code)];
-    for (std::size_t Code = 0x8100; Code < Seen.size(); ++Code)
-      if (Seen[Code]) {
+    for (std::size_t Code = 0x8100; Code < Whole->Seen.size(); ++Code)
+      if (Whole->Seen[Code]) {
         const char Pair[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code)};
         if (isAtOrAbove(kanji::kanjiGrade(Table, std::string_view(Pair, 2)), *Options.Grade))
           Figures.GradeKanji.set(Code);

@@ -28,6 +28,8 @@ struct SummaryOptions {
   long long LongSentence = 100;  // sentences longer than this many characters are counted
   std::optional<int> Grade;      // the kanji of this grade code and above are counted
   std::vector<std::string> Keywords;  // each one's occurrences are counted (Shift-JIS)
+  unsigned Threads = 1;  // threads that may read pieces of one long text at once
+  std::uint64_t PieceBytes = 4 << 20;  // the least bytes of such a piece
 };
 
 /// The figures of one text. Paragraphs, sentences and characters are those
@@ -62,7 +64,8 @@ bool isAtOrAbove(int GradeCode, int Grade);
 
 /// Reads the text from its start and gathers its figures, the kanji by the
 /// table given: the paragraphs, endings, kanji and keywords in one reading,
-/// the styles in a second. The errors of reading and the
+/// the styles in a second; a long text read in pieces at once on up to
+/// Options.Threads threads, with the same figures. The errors of reading and the
 /// malformed text errors of the analyses (62 before 5) are thrown on.
 TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
                         const kanji::GradeTable& Table);

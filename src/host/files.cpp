@@ -120,11 +120,45 @@ public:
       raiseHostError(errno);
     Offset = 0;
   }
+  int fd() const { return Fd; }
+  const std::optional<FileStamp>& stamp() const { return Stamp; }
 
 private:
   int Fd;
   std::optional<FileStamp> Stamp;
   std::uint64_t Offset = 0;  // bytes read since the start
+};
+
+// Bytes From to To of a regular file whose source is another's: read at
+// their places (pread), so that several such readers take pieces of one file
+// at once. A piece that ends sooner, or a file whose stamp is not what it
+// was at its open, is a change.
+class PieceSource final : public ByteSource {
+public:
+  PieceSource(int Fd, const FileStamp& Stamp, std::uint64_t From, std::uint64_t To)
+      : Fd(Fd), Stamp(Stamp), From(From), To(To), Offset(From) {}
+  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
+    if (Offset == To) {
+      checkUnchanged(Fd, Stamp);
+      return 0;
+    }
+    for (;;) {
+      const ssize_t N = host::pread(Fd, Buffer, static_cast<std::size_t>(std::min<std::uint64_t>(Size, To - Offset)),
+                                    static_cast<off_t>(Offset));
+      if (N > 0) {
+        Offset += static_cast<std::uint64_t>(N);
+        return static_cast<std::size_t>(N);
+      }
+      if (N == 0) text::raiseError(text::ChangedWhileRead);
+      if (errno != EINTR) raiseHostError(errno);
+    }
+  }
+  void rewind() override { Offset = From; }
+
+private:
+  int Fd;
+  FileStamp Stamp;
+  std::uint64_t From, To, Offset;
 };
 
 // A regular file no larger than the input buffer, read whole at its first
@@ -367,6 +401,20 @@ InputFile openInput(std::unique_ptr<ByteSource> Source) {
   File.Source = std::move(Source);
   File.Buffer = text::ReusedArray<unsigned char>(BufferSize);
   return File;
+}
+
+std::optional<std::uint64_t> pieceLength(const InputFile& File) {
+  const auto* Host = dynamic_cast<const HostFileSource*>(File.Source.get());
+  if (!Host || !Host->stamp() || Host->stamp()->Size == 0) return std::nullopt;
+  return Host->stamp()->Size;
+}
+
+InputFile openPiece(const InputFile& File, std::uint64_t From, std::uint64_t To) {
+  const auto& Host = dynamic_cast<const HostFileSource&>(*File.Source);
+  InputFile Piece = openInput(std::make_unique<PieceSource>(Host.fd(), *Host.stamp(), From, To));
+  Piece.Form = File.Form;
+  Piece.Name = File.Name;
+  return Piece;
 }
 
 void rewind(InputFile& File) {

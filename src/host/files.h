@@ -122,6 +122,15 @@ InputFile openInput(std::unique_ptr<ByteSource> Source);
 /// at a time as they are read, never copied whole. Bytes must outlive the
 /// reader. Errors as for openInput, naming Name.
 InputFile openMemoryText(const Drives& Disk, std::string_view Bytes, std::string_view Name);
+/// The length of a text that can be read in pieces at once (a Shift-JIS CR
+/// LF text of a regular file longer than the input buffer, read byte for
+/// byte); nullopt for any other.
+std::optional<std::uint64_t> pieceLength(const InputFile& File);
+/// A reader of bytes From to To of such a text (pieceLength gives its
+/// length), which reads beside the text's own reader and any other piece's,
+/// on any thread, while File stays open. The end of the piece checks the
+/// file's stamp as the end of the text does.
+InputFile openPiece(const InputFile& File, std::uint64_t From, std::uint64_t To);
 /// Starts the text again from its first byte, for another pass over it.
 void rewind(InputFile& File);
 /// Refills the buffer; false at the physical end. Used by the inline readers.

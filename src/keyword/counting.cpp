@@ -245,7 +245,8 @@ class KeywordMatcher {
 public:
   explicit KeywordMatcher(const std::vector<std::string_view>& Keywords);
   // The bytes the reading keeps before each chunk: four are read back from every mark.
-  std::size_t lookBack() const { return std::max<std::size_t>(Longest, 4); }
+  std::size_t lookBack() const { return lookBackFor(Longest); }
+  static std::size_t lookBackFor(std::size_t Longest) { return std::max<std::size_t>(Longest, 4); }
   // Marks the candidates of the chunk From to To, before its blocks are looked at.
   void markChunk(const analysis::TextBlocks& Blocks);
   // The marks of block B (of the chunk marked last) among the bytes given.
@@ -329,18 +330,23 @@ void KeywordMatcher::forEachOccurrence(const analysis::TextBlocks& Blocks, std::
 } // namespace
 
 struct KeywordCounter::Scan {
-  std::vector<std::string> Keywords;
   KeywordMatcher Matcher;
-  explicit Scan(const std::vector<std::string>& Given)
-      : Keywords(Given), Matcher(std::vector<std::string_view>(Keywords.begin(), Keywords.end())) {}
+  explicit Scan(const std::vector<std::string>& Keywords)
+      : Matcher(std::vector<std::string_view>(Keywords.begin(), Keywords.end())) {}
 };
 
 KeywordCounter::KeywordCounter(const std::vector<std::string>& Keywords)
-    : Counting(std::make_unique<Scan>(Keywords)), Totals(Keywords.size()) {}
+    : Keywords(Keywords), Totals(Keywords.size()) {
+  Counting = std::make_unique<Scan>(this->Keywords);
+}
 
 KeywordCounter::~KeywordCounter() = default;
 
-std::size_t KeywordCounter::lookBack() const { return Counting->Matcher.lookBack(); }
+std::size_t KeywordCounter::lookBack(const std::vector<std::string>& Keywords) {
+  std::size_t Longest = 0;
+  for (const std::string& Keyword : Keywords) Longest = std::max(Longest, Keyword.size());
+  return KeywordMatcher::lookBackFor(Longest);
+}
 
 void KeywordCounter::take(const analysis::TextBlocks& Blocks) {
   KeywordMatcher& Matcher = Counting->Matcher;

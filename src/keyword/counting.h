@@ -65,7 +65,8 @@ class KeywordCounter {
 public:
   explicit KeywordCounter(const std::vector<std::string>& Keywords);
   ~KeywordCounter();
-  std::size_t lookBack() const;
+  std::size_t lookBack() const { return lookBack(Keywords); }
+  static std::size_t lookBack(const std::vector<std::string>& Keywords);
   void take(const analysis::TextBlocks& Blocks);
   /// The occurrences so far, in the order of the keywords.
   const std::vector<long long>& totals() const { return Totals; }
@@ -73,6 +74,7 @@ public:
 private:
   struct Scan;
   std::unique_ptr<Scan> Counting;
+  std::vector<std::string> Keywords;
   std::vector<long long> Totals;
 };
 

@@ -89,6 +89,9 @@ TEST(TextFigures, AreTheFiguresOfTheReports) {
     // the report's terminators; in the small text 「はい。」 is no sentence
     // of its own.
     EXPECT_LE(F.Plain + F.Polite, Sum);
+    host::rewind(Again);
+    const figures::StyleCounts Styles = figures::countReaderStyles(Again);
+    EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(Styles.Plain, Styles.Polite));
     if (Bytes == Small) {
       EXPECT_EQ(std::pair(F.Plain, F.Polite), std::pair(std::uint64_t{1}, std::uint64_t{2}));
     }
@@ -164,6 +167,79 @@ TEST(TextFigures, AShortTextAfterALongOneIsReadAsIfAlone) {
     std::thread([&] { Alone = figuresOf(Short); }).join();
     figuresOf(Long);
     EXPECT_EQ(figuresOf(Short), Alone) << testutil::utf8(Short);
+  }
+}
+
+// Every figure of a text, or its error, as one line.
+std::string describe(host::InputFile& Text, const figures::SummaryOptions& Options) {
+  try {
+    const figures::TextFigures F = figures::textFigures(Text, Options, table1989());
+    std::string Said;
+    auto put = [&](auto N) { Said += std::to_string(N) + " "; };
+    for (long long N : {F.Paragraphs, F.Unindented, F.Sentences, F.Characters, F.Longest.Line, F.Longest.Column,
+                        F.Longest.Characters, F.LongSentences})
+      put(N);
+    for (std::uint64_t N : F.Endings) put(N);
+    for (std::uint64_t N : F.Kanji.GradeTally) put(N);
+    for (std::uint64_t N : {F.Plain, F.Polite, F.Kanji.Characters, F.Scripts.Commas,
+                            static_cast<std::uint64_t>(F.GradeKanji.count()), F.GradeOccurrences})
+      put(N);
+    for (std::size_t S = 0; S < kanji::ScriptRuns::ScriptCount; ++S) put(F.Scripts.Characters[S]), put(F.Scripts.Runs[S]);
+    for (long long N : F.KeywordCounts) put(N);
+    return Said;
+  } catch (const text::RunTimeError& Error) {
+    return "error " + std::to_string(Error.Number);
+  }
+}
+
+// A long text read in pieces on several threads has the figures and the
+// errors of its reading whole, for any number of threads: sentences,
+// endings (whose four characters reach back over a line end), keywords
+// (one holds a line end), script runs and quotations at the pieces' edges;
+// lines of bare LFs, NULs and CRs after a lead byte where no piece can
+// start; a stretch longer than a piece without a line end; a Ctrl-Z before
+// the last piece; a lead byte at the very end (62) and a broken pair late in
+// the text (5).
+TEST(TextFigures, ReadInPiecesOnThreadsAsWhole) {
+  const std::string Pieces[] = {sjis("　今日は晴れです。"), sjis("「はい。」と答えた。"), sjis("ですね。"),
+                                sjis("亜と弌と桜。"), sjis("ｶﾀｶﾅだ"), "\r\n", "\r\n", "\r\n", "\n", "\n\r\n",
+                                std::string("a\0\r\n", 4), sjis("亜") + "\r\n", sjis("。"), "Ab, ", sjis("、")};
+  std::mt19937 Random(22);
+  std::string Base;
+  while (Base.size() < 600 * 1024) Base += Pieces[Random() % std::size(Pieces)];
+  Base.insert(200 * 1024, std::string(40 * 1024, 'x'));
+  // Lines of a terminator, a keyword of a hundred of them; runs of kanji
+  // whose every byte lies in the lead range, a keyword across their ends.
+  std::string Lines, Runs;
+  for (int I = 0; I < 10000; ++I) Lines += sjis("。") + "\r\n";
+  for (int I = 0; I < 4; ++I) {
+    for (int K = 0; K < 7000; ++K) Runs += sjis("亜");
+    Runs += "\r\n" + sjis("。") + "\r\n";
+  }
+  Base.insert(300 * 1024, Lines);
+  Base.insert(100 * 1024, Runs);
+  std::string WithCtrlZ = Base;
+  WithCtrlZ[450 * 1024] = '\x1A';
+  const std::pair<std::string, std::string> Texts[] = {
+      {Base, ""}, {WithCtrlZ, ""}, {Base + "\x82", "error 62"}, {Base + "\x88\x20" + "abc", "error 5"}};
+  figures::SummaryOptions Options;
+  Options.Grade = 4;
+  Options.LongSentence = 12;
+  Options.Keywords = {sjis("です"), sjis("。\r\n　"), sjis("」と"), "x", "\n" + Lines.substr(0, 400),
+                      sjis("亜") + "\r\n" + sjis("。")};
+  Options.PieceBytes = 24 * 1024;
+  testutil::DriveB B;
+  for (const auto& [Bytes, Error] : Texts) {
+    testutil::writeFile(B.Dir.Path / "T.TXT", Bytes);
+    host::InputFile Whole = host::openInput(B.C->Disk, "b:\\T.TXT");
+    const std::string Alone = describe(Whole, Options);
+    EXPECT_EQ(Alone.starts_with("error") ? Alone : "", Error);
+    for (unsigned Threads : {2u, 3u, 7u, 40u}) {
+      figures::SummaryOptions InPieces = Options;
+      InPieces.Threads = Threads;
+      host::InputFile Text = host::openInput(B.C->Disk, "b:\\T.TXT");
+      EXPECT_EQ(describe(Text, InPieces), Alone) << Threads << " threads";
+    }
   }
 }
 
