@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two builds of verdax on one command beside `wc -l` on its text, run in turn
 # within each round (the machine is shared, so all three see the same load),
-# any -o file removed before each run; the medians and the ratios.
+# any -o file removed and the page cache written back before each run (so
+# that no run pays for the writing of the one before); the medians and the
+# ratios.
 #   usage: bench/pair.sh BEFORE AFTER TEXT ARGUMENTS...   (ROUNDS=7 by default)
 #   ARGUMENTS are verdax's, TEXT among them; an -o file is removed before each run.
 set -euo pipefail
@@ -11,7 +13,7 @@ Rounds=${ROUNDS:-7}
 Out=""
 for (( I = 1; I < $#; ++I )); do [[ ${!I} == -o ]] && { J=$(( I + 1 )); Out=${!J}; }; done
 declare -a B A W
-run() { [[ -z $Out ]] || rm -f "$Out"; local S E; S=$(date +%s%N); "$@" > /dev/null 2>&1 || true; E=$(date +%s%N); echo $(( E - S )); }
+run() { [[ -z $Out ]] || rm -f "$Out"; sync; local S E; S=$(date +%s%N); "$@" > /dev/null 2>&1 || true; E=$(date +%s%N); echo $(( E - S )); }
 for (( R = 0; R < Rounds; ++R )); do
   W+=("$(run wc -l "$Text")")
   B+=("$(run "$Before" "$@")")

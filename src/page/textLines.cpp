@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,48 @@ constexpr std::size_t PiecesAtOnce = 4;
 } // namespace
 
 PageBuffer::PageBuffer(host::OutputFile& Out)
-    : Out(Out), Data(new char[PiecesAtOnce * host::WritePiece + Slack]) {
-  At = Data.get();
-  setBoundary();
+    : Out(Out), Handed(Out.Written + Out.Pending.size()) {
+  for (std::unique_ptr<char[]>& Buffer : Buffers)
+    Buffer.reset(new char[PiecesAtOnce * host::WritePiece + Slack]);
+  At = Buffers[0].get();
+  Boundary = At + (host::WritePiece - Handed % host::WritePiece) + (PiecesAtOnce - 1) * host::WritePiece;
+  Writer = std::thread([this] { writeAll(); });
 }
 
-void PageBuffer::setBoundary() {
-  Boundary = Data.get() + host::pieceRoom(Out) + (PiecesAtOnce - 1) * host::WritePiece;
+PageBuffer::~PageBuffer() {
+  {
+    std::lock_guard<std::mutex> Hold(Lock);
+    Stop = true;
+  }
+  Changed.notify_all();
+  Writer.join();
+}
+
+// The writer's thread: each job in turn, until told to stop; the first
+// error ends the writing.
+void PageBuffer::writeAll() {
+  std::unique_lock<std::mutex> Hold(Lock);
+  for (;;) {
+    Changed.wait(Hold, [&] { return !Job.empty() || Stop; });
+    if (Job.empty()) return;
+    const std::string_view Bytes = Job;
+    Hold.unlock();
+    std::exception_ptr Failed;
+    try {
+      host::writeThrough(Out, Bytes);
+    } catch (...) {
+      Failed = std::current_exception();
+    }
+    Hold.lock();
+    if (Failed && !Error) Error = Failed;
+    Job = {};
+    Changed.notify_all();
+  }
+}
+
+void PageBuffer::waitIdle(std::unique_lock<std::mutex>& Hold) {
+  Changed.wait(Hold, [&] { return Job.empty(); });
+  if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
 }
 
 void PageBuffer::append(std::string_view Bytes) {
@@ -61,18 +97,33 @@ void PageBuffer::append(std::string_view Bytes) {
 }
 
 void PageBuffer::handOver() {
-  const std::size_t Whole = static_cast<std::size_t>(Boundary - Data.get());
-  host::writeThrough(Out, std::string_view(Data.get(), Whole));
+  char* const Data = Buffers[Filling].get();
+  const std::size_t Whole = static_cast<std::size_t>(Boundary - Data);
   const std::size_t Rest = static_cast<std::size_t>(At - Boundary);
-  std::memmove(Data.get(), Boundary, Rest);
-  At = Data.get() + Rest;
-  setBoundary();
+  {
+    std::unique_lock<std::mutex> Hold(Lock);
+    waitIdle(Hold);  // the other buffer is free again
+    Job = std::string_view(Data, Whole);
+  }
+  Changed.notify_all();
+  Handed += Whole;
+  Filling = 1 - Filling;
+  char* const Next = Buffers[Filling].get();
+  std::memcpy(Next, Data + Whole, Rest);
+  At = Next + Rest;
+  Boundary = Next + (host::WritePiece - Handed % host::WritePiece) + (PiecesAtOnce - 1) * host::WritePiece;
 }
 
 void PageBuffer::flush() {
-  host::writeThrough(Out, std::string_view(Data.get(), static_cast<std::size_t>(At - Data.get())));
-  At = Data.get();
-  setBoundary();
+  {
+    std::unique_lock<std::mutex> Hold(Lock);
+    waitIdle(Hold);
+  }
+  char* const Data = Buffers[Filling].get();
+  host::writeThrough(Out, std::string_view(Data, static_cast<std::size_t>(At - Data)));
+  Handed += static_cast<std::size_t>(At - Data);
+  At = Data;
+  Boundary = Data + (host::WritePiece - Handed % host::WritePiece) + (PiecesAtOnce - 1) * host::WritePiece;
 }
 
 // ---------------------------------------------------------------------------

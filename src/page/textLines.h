@@ -12,6 +12,7 @@
 #include "kanji/gradeTable.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -32,26 +33,41 @@ inline constexpr const char* GradeTitles[8] = {"学年外", "1年", "2年", "3�
 
 /// The page's bytes on their way to the file: gathered in one buffer and
 /// handed to the host in pieces that end at the file's piece boundaries
-/// (host::WritePiece), straight from the buffer. A writer may put up to
+/// (host::WritePiece), straight from the buffer, by a thread of its own
+/// while the next ones are made in a second buffer. A writer may put up to
 /// Slack bytes at At before it looks whether At has reached Boundary.
 class PageBuffer {
 public:
   static constexpr std::size_t Slack = 4096;
   explicit PageBuffer(host::OutputFile& Out);
+  ~PageBuffer();  // waits for the write under way
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
   void append(std::string_view Bytes);
   /// Writes what the buffer holds; output written to Out itself after this
-  /// follows it.
+  /// follows it. A write's error is thrown here or at a later handOver.
   void flush();
-  /// Writes the bytes up to Boundary and keeps those after it.
+  /// Hands the bytes up to Boundary over to be written and keeps those
+  /// after it.
   void handOver();
 
   char* At;        // the next byte of the page
   char* Boundary;  // where the next whole piece ends
 
 private:
+  void writeAll();
+  void waitIdle(std::unique_lock<std::mutex>& Hold);
+
   host::OutputFile& Out;
-  std::unique_ptr<char[]> Data;
-  void setBoundary();
+  std::unique_ptr<char[]> Buffers[2];
+  int Filling = 0;              // the buffer At is in
+  std::uint64_t Handed = 0;     // bytes handed over, counted from the file's start
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::string_view Job;         // the bytes the writer is to write, empty when idle
+  bool Stop = false;
+  std::exception_ptr Error;
+  std::thread Writer;
 };
 
 /// The checker reading a text again for the marks of its lines, in a
