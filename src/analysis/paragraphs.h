@@ -54,6 +54,14 @@ struct SentenceSpan {
   long long Characters = 0;
 };
 
+/// Takes the sentences of a line as they end, in order.
+struct SentenceTaker {
+  virtual void sentence(const SentenceSpan& Span) = 0;
+
+protected:
+  ~SentenceTaker() = default;
+};
+
 /// The counts of a line, taken byte by byte as the line arrives, so that a
 /// line of any length needs no room of its own. A sentence runs from the
 /// first counted character after the line's start or the last terminator up
@@ -70,6 +78,7 @@ struct LineCounter {
   long long LongLimit = -1;   // sentences longer than this are counted when it is 0 or more
   long long LongSentences = 0;
   std::vector<SentenceSpan>* Long = nullptr;  // when set, takes every such sentence
+  SentenceTaker* Each = nullptr;              // when set, is given every such sentence as it ends
 
   // The bytes of UncountedCharacters, IndentCharacters and the terminators
   // are tested here directly: a search of those sets for every character
@@ -105,6 +114,7 @@ struct LineCounter {
     if (LongLimit >= 0 && Current.Characters > LongLimit) {
       ++LongSentences;
       if (Long) Long->push_back(Current);
+      if (Each) Each->sentence(Current);
     }
     Current = {Current.Line, 0, 0};
   }

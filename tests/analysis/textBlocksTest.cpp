@@ -216,11 +216,20 @@ std::vector<LineFigures> linesByBlock(const std::string& Bytes, KeptEcho& Echo) 
   host::InputFile File = testutil::reader(Bytes);
   analysis::ParagraphReader Reader(File, Echo);
   std::vector<LineFigures> Lines;
+  // The sentences given one by one as they end are those held.
+  struct Given final : analysis::SentenceTaker {
+    std::vector<analysis::SentenceSpan> Spans;
+    void sentence(const analysis::SentenceSpan& Span) override { Spans.push_back(Span); }
+  } Each;
   for (;;) {
     LineFigures Line;
     Line.Counter = lineCounter(static_cast<long long>(Lines.size() + 1), &Line.Long);
+    Line.Counter.Each = &Each;
+    Each.Spans.clear();
     if (!analysis::readParagraph(Reader, Line.Counter)) break;
+    EXPECT_EQ(spans(Each.Spans), spans(Line.Long));
     Line.Counter.Long = nullptr;
+    Line.Counter.Each = nullptr;
     Lines.push_back(std::move(Line));
   }
   return Lines;
