@@ -169,58 +169,43 @@ private:
   figures::Finding Placed;
 };
 
-// Writes the findings as they come, a piece at a time, each line or object
-// made in the one buffer.
-class FindingWriter final : public figures::FindingSink {
+// Makes the text of findings in one of the forms, each line or object in
+// the one buffer (W.Text, the text form's lines too).
+class FindingForm {
 public:
-  FindingWriter(const host::Drives& Disk, FormatKind Format, ColumnKind Columns)
-      : Disk(Disk), Format(Format), Columns(Columns) {
-    if (Format == FormatKind::Json) output::beginArray(W);
-    if (Format == FormatKind::Sarif) beginSarif();
-  }
+  FindingForm(const host::Drives& Disk, FormatKind Format, ColumnKind Columns)
+      : Disk(Disk), Format(Format), Columns(Columns) {}
   std::string Name;  // the file as given
-  std::optional<ColumnCounter> Counter;  // the file's columns, in a unit other than characters
-  bool Found = false;
-  std::vector<std::pair<std::string, std::string>> Failures;  // SARIF: the files not read, with their errors
+  output::JsonWriter W;
 
-  void take(const figures::Finding& F) override {
-    Found = true;
-    Message.clear();
-    figures::appendFindingMessage(Message, F, Disk.Foreign.get());
-    Column = Counter ? Counter->column(F.Line, F.Column) : F.Column;
+  // The finding, its column in the unit asked for.
+  void put(const figures::Finding& F, long long At) {
+    Column = At;
     if (Format == FormatKind::Text) {
-      Lines.append(Name).append(":");
+      std::string& Lines = W.Text;
+      Lines.append(Name) += ':';
       appendNumber(Lines, F.Line);
-      Lines.append(":");
+      Lines += ':';
       appendNumber(Lines, Column);
-      Lines.append(": ").append(Message).append(" [").append(figures::ruleName(F.Rule)).append("]\n");
-      printFullPiece(Lines);
+      Lines.append(": ", 2);
+      figures::appendFindingMessage(Lines, F, Disk.Foreign.get());
+      Lines.append(" [", 2).append(figures::ruleName(F.Rule)).append("]\n", 2);
       return;
     }
+    Message.clear();
+    figures::appendFindingMessage(Message, F, Disk.Foreign.get());
     if (Format == FormatKind::Sarif) result(F);
     else object(F);
-    printFullPiece(W.Text);
-  }
-  void flush() {
-    printBytes(Lines);
-    Lines.clear();
-  }
-  void finish() {
-    flush();
-    if (Format == FormatKind::Text) return;
-    if (Format == FormatKind::Sarif) endSarif();
-    else output::endArray(W);
-    W.Text += "\n";
-    printBytes(W.Text);
   }
 
-private:
+protected:
   const host::Drives& Disk;
   FormatKind Format;
   ColumnKind Columns;
+
+private:
   long long Column = 0;  // the finding's, in the unit asked for
-  std::string Lines, Message;
-  output::JsonWriter W;
+  std::string Message;
 
   static void appendNumber(std::string& Out, long long N) {
     char Digits[24];
@@ -245,6 +230,7 @@ private:
     output::value(W, Utf8);
   }
 
+protected:
   // A SARIF log (2.1.0) of one run, up to its results: verdax with its rules.
   void beginSarif() {
     output::beginObject(W);
@@ -277,6 +263,7 @@ private:
     output::key(W, "results");
     output::beginArray(W);
   }
+private:
   void location(std::string_view File, const figures::Finding* F) {
     output::key(W, "locations");
     output::beginArray(W);
@@ -310,8 +297,9 @@ private:
     location(Name, &F);
     output::endObject(W);
   }
+protected:
   // The end of the log: whether every file was read, and the errors of those that were not.
-  void endSarif() {
+  void endSarif(const std::vector<std::pair<std::string, std::string>>& Failures) {
     output::endArray(W);
     output::key(W, "invocations");
     output::beginArray(W);
@@ -338,6 +326,7 @@ private:
     output::endObject(W);
   }
 
+private:
   void object(const figures::Finding& F) {
     using figures::RuleKind;
     output::beginObject(W);
@@ -416,6 +405,77 @@ private:
   }
 };
 
+// Writes the findings as they come, a piece at a time: those given one by
+// one, or those of a text's pieces, made on other threads.
+class FindingWriter final : public FindingForm, public figures::FindingSink {
+public:
+  FindingWriter(const host::Drives& Disk, FormatKind Format, ColumnKind Columns)
+      : FindingForm(Disk, Format, Columns) {
+    if (Format == FormatKind::Json) output::beginArray(W);
+    if (Format == FormatKind::Sarif) beginSarif();
+  }
+  std::optional<ColumnCounter> Counter;  // the file's columns, in a unit other than characters
+  bool Found = false;
+  std::vector<std::pair<std::string, std::string>> Failures;  // SARIF: the files not read, with their errors
+
+  void take(const figures::Finding& F) override {
+    Found = true;
+    put(F, Counter ? Counter->column(F.Line, F.Column) : F.Column);
+    printFullPiece(W.Text);
+  }
+
+  // The findings of one piece, in its own buffer, as if the writer's array
+  // held a member already; columns in characters.
+  class Piece final : public figures::PieceFindings {
+  public:
+    explicit Piece(FindingWriter& Out) : Out(Out), Form(Out.Disk, Out.Format, Out.Columns) {
+      Form.Name = Out.Name;
+      Form.W.HasMember = Out.W.HasMember;
+      if (!Form.W.HasMember.empty()) Form.W.HasMember.back() = true;
+      Form.W.Indent = Out.W.Indent;
+    }
+    void take(const figures::Finding& F) override { Form.put(F, F.Column); }
+    void give() override {
+      Out.takePiece(Form.W.Text);
+      Form.W.Text.clear();
+    }
+
+  private:
+    FindingWriter& Out;
+    FindingForm Form;
+  };
+
+  void flush() {
+    printBytes(W.Text);
+    W.Text.clear();
+  }
+  void finish() {
+    flush();
+    if (Format == FormatKind::Text) return;
+    if (Format == FormatKind::Sarif) endSarif(Failures);
+    else output::endArray(W);
+    W.Text += "\n";
+    printBytes(W.Text);
+  }
+
+private:
+  void takePiece(std::string_view Text) {
+    if (Text.empty()) return;
+    Found = true;
+    // The array's first member has no comma before it.
+    if (!W.HasMember.empty() && !W.HasMember.back()) {
+      W.HasMember.back() = true;
+      Text.remove_prefix(1);
+    }
+    if (W.Text.size() + Text.size() < PrintPiece) {
+      W.Text.append(Text);
+      return;
+    }
+    flush();
+    printBytes(Text);
+  }
+};
+
 } // namespace
 
 // The word analyser for the word rules among the options: nullptr when
@@ -443,6 +503,9 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
   const std::unique_ptr<words::Model> Words = wordModel(Args, Options);
   const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))
                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // The character rules walk a text's pieces on a few threads: more cores
+  // than these buy little but contention.
+  const int PieceThreads = Args.Jobs ? Jobs : std::min(Jobs, 8);
   const std::string Format = Args.Format.value_or("text");
   if (Format != "text" && Format != "json" && Format != "sarif")
     throw UsageError{host::trf("--format takes text, json or sarif: %s", {Format})};
@@ -477,6 +540,9 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
       if (Words)
         figures::checkTextWithWords(Text.File, reopenProse(Disk, Targets[I], Text), Options, Table, *Words, Jobs,
                                     *Disk.Foreign, To, Text.Prose.Headings);
+      else if (&To == &Out && !Out.Counter)
+        figures::checkTextInPieces(Text.File, Options, Table,
+                                   [&] { return std::make_unique<FindingWriter::Piece>(Out); }, PieceThreads);
       else
         figures::checkText(Text.File, Options, Table, To, Text.Prose.Headings);
       host::closeFile(Text.File);

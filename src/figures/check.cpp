@@ -12,6 +12,7 @@
 #include "figures/figures.h"
 #include "text/encoding.h"
 #include "host/files.h"
+#include "host/linePieces.h"
 #include "host/runTimeError.h"
 #include "kanji/pairScan.h"
 #include "text/blockScan.h"
@@ -19,10 +20,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace figures {
 
@@ -73,6 +82,18 @@ constexpr bool isFinalParticle(int Code) {
          Code == 0x82B3 || Code == 0x82A9 || Code == 0x82CC;
 }
 constexpr std::size_t MostParticles = 4;
+
+// The final particles of an ending, as they stand in the text.
+struct Particles {
+  std::array<char, 2 * MostParticles> Bytes{};
+  std::uint8_t Size = 0;
+  std::string_view view() const { return {Bytes.data(), Size}; }
+  void assign(std::string_view Text) {
+    Size = static_cast<std::uint8_t>(std::min(Text.size(), Bytes.size()));
+    std::memcpy(Bytes.data(), Text.data(), Size);
+  }
+  bool operator==(const Particles& Other) const { return view() == Other.view(); }
+};
 
 // The full-width forms of the half-width katakana 0xA1 to 0xDF.
 constexpr std::array<std::uint16_t, 63> FullWidthKana = {
@@ -174,6 +195,7 @@ struct TextTally {
   std::uint64_t Marus = 0, Periods = 0, Tens = 0, Commas = 0;
   bool PeriodFirst = false, CommaFirst = false;  // of each pair, which came first
   bool BrokenPair = false;
+  bool LeadAtEnd = false;  // the text (or the piece) ends in a lead byte without its trail
 };
 
 static int codeAt(std::string_view Line, std::size_t Pos, std::size_t& Length) {
@@ -211,10 +233,14 @@ struct Walker {
   int MajorMaru = 0, MajorTen = 0;
   bool Runs = false;                // kanji-run or halfwidth-kana is on
 
-  // Across lines: the run of same endings.
+  // Across lines: the run of same endings. The tally keeps it too
+  // (TrackRuns) for the pieces of a text walked apart, where RunOpen says
+  // that nothing has broken the run since the piece began.
   int RunEnding = -1;
-  std::string RunParticles;
+  Particles RunParticles;
   long long RunLength = 0;
+  bool TrackRuns = false;
+  bool RunOpen = true;
 
   // The lines that are headings, and the next of them.
   std::span<const long long> Headings;
@@ -253,6 +279,10 @@ struct Walker {
   bool on(RuleKind Rule) const { return !Tally && has(Options.Rules, Rule); }
   std::size_t depth() const { return std::min(Quotations, DeepestQuotation); }
   void note(const Noted& N) { Notes.push_back(N); }
+  void breakRun() {
+    RunLength = 0;
+    RunOpen = false;
+  }
 
   void walkLine(std::string_view Text, long long Number);
   void scanLine();
@@ -321,21 +351,23 @@ void Walker::walkLine(std::string_view Text, long long Number) {
   scanLine();
   const bool KanjiRuns = on(RuleKind::KanjiRun);
   if (KanjiRuns) Repeats.assign(Blocks.size(), 0);
+  // The tally of styles and marks needs only the marks that change them:
+  // the terminators, 読点 and brackets; a run of endings, what text a line has.
+  const bool MarksAlone = Tally && !TrackRuns;
   for (std::size_t B = 0; B < Blocks.size(); ++B) {
     const LineBlock& Block = Blocks[B];
-    // The tally needs only the marks: the terminators and brackets.
     std::uint64_t Wanted = Block.Marks;
-    if (!Tally) Wanted |= Block.Starts & ~Block.Leads;
+    if (!MarksAlone) Wanted |= Block.Starts & ~Block.Leads;
     for (; Wanted; Wanted &= Wanted - 1) {
       const auto Bit = static_cast<std::size_t>(std::countr_zero(Wanted));
-      if (Tally && !isTallied(static_cast<unsigned char>(Line[B * text::ScanBlockBytes + Bit + 1]))) continue;
+      if (MarksAlone && !isTallied(static_cast<unsigned char>(Line[B * text::ScanBlockBytes + Bit + 1]))) continue;
       const auto Column = static_cast<std::size_t>(Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1))) + 1;
-      if (!Tally && Column > MetCount + 1) among(MetCount + 1, Column - 1);
+      if (!MarksAlone && Column > MetCount + 1) among(MetCount + 1, Column - 1);
       character(B * text::ScanBlockBytes + Bit, Column);
     }
     if (Pairs) grades(B);
   }
-  if (!Blocks.empty() && !Tally) {
+  if (!Blocks.empty() && !MarksAlone) {
     const auto Characters = static_cast<std::size_t>(Blocks.back().Before + text::countBits(Blocks.back().Starts));
     if (Characters > MetCount) among(MetCount + 1, Characters);
   }
@@ -583,26 +615,30 @@ void Walker::endSentence(const Met& Terminator) {
   const int Ending = analysis::classifyEnding(Line.substr(Start, End - Start));
   const analysis::Style Style = analysis::endingStyle(Ending);
 
+  long long EndingColumn = 0;
   if (Tally) {
-    if (Style == analysis::Style::Other) return;
-    if (Counts.Styles.First == analysis::Style::Other) Counts.Styles.First = Style;
-    (Style == analysis::Style::Plain ? Counts.Styles.Plain : Counts.Styles.Polite) += 1;
-    return;
+    if (Style != analysis::Style::Other) {
+      if (Counts.Styles.First == analysis::Style::Other) Counts.Styles.First = Style;
+      (Style == analysis::Style::Plain ? Counts.Styles.Plain : Counts.Styles.Polite) += 1;
+    }
+    if (!TrackRuns) return;
+  } else {
+    EndingColumn =
+        (Particles ? back(Particles).Column : Terminator.Column) - text::charCount(analysis::endingName(Ending));
+    if (on(RuleKind::Style) && Style != analysis::Style::Other && Keep != analysis::Style::Other &&
+        Style != Keep)
+      note({EndingColumn, RuleKind::Style, 0, 0, Ending});
   }
-  const long long EndingColumn =
-      (Particles ? back(Particles).Column : Terminator.Column) - text::charCount(analysis::endingName(Ending));
-  if (on(RuleKind::Style) && Style != analysis::Style::Other && Keep != analysis::Style::Other &&
-      Style != Keep)
-    note({EndingColumn, RuleKind::Style, 0, 0, Ending});
 
   const std::string_view Tail = Line.substr(End, Terminator.Place - End);
   if (Ending == analysis::EndingCategoryCount - 1 || Heading) {  // その他 makes no run, nor a heading
-    RunLength = 0;
-  } else if (RunLength > 0 && Ending == RunEnding && Tail == RunParticles) {
+    breakRun();
+  } else if (RunLength > 0 && Ending == RunEnding && Tail == RunParticles.view()) {
     if (++RunLength == Options.MaxSameEnding + 1 && on(RuleKind::SameEnding))
       note({EndingColumn, RuleKind::SameEnding, RunLength, Options.MaxSameEnding, Ending,
             static_cast<std::uint32_t>(End), static_cast<std::uint32_t>(Tail.size())});
   } else {
+    if (RunLength > 0) RunOpen = false;
     RunEnding = Ending;
     RunParticles.assign(Tail);
     RunLength = 1;
@@ -714,7 +750,7 @@ void Walker::endLine() {
   }
   // Text with no sentence of its own (a title, a quotation) breaks a run of
   // endings; an empty line does not.
-  if (HasText && (QuotationLine || Terminated == 0 || Heading)) RunLength = 0;
+  if (HasText && (QuotationLine || Terminated == 0 || Heading)) breakRun();
   if (Tally) return;
 
   if (on(RuleKind::Length))
@@ -766,23 +802,30 @@ std::size_t Walker::closingOf(int Opening, std::size_t From, long long& Column) 
   return std::string_view::npos;
 }
 
-// Reads the text's lines into a walker; the errors that a line shows are
-// noted (5), to be raised at the end of the first walk, or raised (62).
+// Reads the lines of a text, or of a piece of one whose first line is
+// First, into a walker; the errors that a line shows are noted, to be
+// raised at the end of the first walk: 5, or 62 where the reader's last line
+// ends in a lead byte (LeadAtEnd: for a piece, only the text's last piece
+// ends the text). Gives the lines read.
 template <typename PerLine>
-static void walkText(host::InputFile& File, Walker& W, PerLine After) {
+static long long walkLines(host::InputFile& File, Walker& W, long long First, PerLine After) {
   std::string Spill;
-  for (long long Number = 1; !host::atEnd(File); ++Number) {
+  long long Number = First;
+  for (; !host::atEnd(File); ++Number) {
     const std::string_view Line = host::readTextLine(File, Spill);
     W.walkLine(Line, Number);
     // A lead byte that ends the line has lost its trail byte: to the end
     // of the text, error 62, which comes first, as in the paragraph reader;
     // to the line's end, error 5, as a trail byte that cannot be one.
-    if (W.LoneLead) {
-      if (File.Ended) text::raiseError(62);
-      W.Counts.BrokenPair = true;
-    }
+    if (W.LoneLead) (File.Ended ? W.Counts.LeadAtEnd : W.Counts.BrokenPair) = true;
     After(W);
   }
+  return Number - First;
+}
+
+static void raiseTallyErrors(const TextTally& Counts) {
+  if (Counts.LeadAtEnd) text::raiseError(62);
+  if (Counts.BrokenPair) text::raiseError(5);
 }
 
 static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
@@ -830,23 +873,256 @@ static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
   }
 }
 
+// Where a piece of the text begins: the number of its first line and the
+// run of same endings that comes into it.
+struct Seam {
+  long long Line = 1;
+  long long RunLength = 0;
+  int RunEnding = -1;
+  Particles RunParticles;
+};
+
+// The counts of the text so far, and where the next piece begins, after a
+// piece whose walker tallied Lines lines (in order of the text).
+static void joinTally(TextTally& Total, Seam& At, const Walker& W, long long Lines) {
+  const TextTally& Piece = W.Counts;
+  if (Total.Styles.First == analysis::Style::Other) Total.Styles.First = Piece.Styles.First;
+  Total.Styles.Plain += Piece.Styles.Plain;
+  Total.Styles.Polite += Piece.Styles.Polite;
+  if (Total.Marus + Total.Periods == 0) Total.PeriodFirst = Piece.PeriodFirst;
+  if (Total.Tens + Total.Commas == 0) Total.CommaFirst = Piece.CommaFirst;
+  Total.Marus += Piece.Marus;
+  Total.Periods += Piece.Periods;
+  Total.Tens += Piece.Tens;
+  Total.Commas += Piece.Commas;
+  // A lead byte at the end of a piece that another follows ends a line, not the text.
+  Total.BrokenPair |= Piece.BrokenPair || Total.LeadAtEnd;
+  Total.LeadAtEnd = Piece.LeadAtEnd;
+  At.Line += Lines;
+  // A run the piece kept from its start goes on from the one coming in when
+  // it has the same ending; one broken in the piece starts afresh.
+  if (!W.RunOpen) {
+    At.RunEnding = W.RunEnding, At.RunParticles = W.RunParticles, At.RunLength = W.RunLength;
+  } else if (W.RunLength > 0) {
+    const bool Goes = At.RunLength > 0 && At.RunEnding == W.RunEnding && At.RunParticles == W.RunParticles;
+    At.RunLength = Goes ? At.RunLength + W.RunLength : W.RunLength;
+    At.RunEnding = W.RunEnding, At.RunParticles = W.RunParticles;
+  }
+}
+
+// A walker that starts a piece: the lines that follow At.
+static void startPiece(Walker& W, const Seam& At) {
+  if (W.Tally) W.Counts = TextTally{};
+  W.RunEnding = At.RunEnding;
+  W.RunParticles = At.RunParticles;
+  W.RunLength = At.RunLength;
+  W.RunOpen = true;
+}
+
+// What a thread of a walk in pieces holds: the batch of pieces it walks.
+struct Slot {
+  host::PieceBatch Batch;
+  std::size_t Index = 0;  // of the batch, from 0
+  std::exception_ptr Error;
+};
+
+// Walks the batches of pieces of a text on up to Threads threads, the
+// calling one among them: Fill(S) reads the next batch into S (false when
+// none is left), one thread at a time, in the order of the text; Work(S)
+// walks it, on any thread; Join(S) takes what it found, one at a time, the
+// batches in the order of the text. At most Slots.size() batches are under
+// way; a text of one batch takes no thread. An error of a batch is raised
+// after the batches before it are joined, and no later one is.
+template <typename SlotKind, typename FillFrom, typename WorkOn, typename JoinOf>
+static void runBatches(std::vector<SlotKind>& Slots, int Threads, const host::LinePieces& Pieces, FillFrom Fill,
+                       WorkOn Work, JoinOf Join) {
+  const std::size_t Count = Slots.size();
+  std::mutex Reading, Joining;
+  std::condition_variable Freed;
+  std::size_t Taken = 0;    // batches read (Reading)
+  bool ReadAll = false;     // (Reading)
+  std::exception_ptr ReadError;
+  std::size_t Joined = 0;   // (Joining)
+  std::vector<char> Ready(Count, 0);  // the slot's batch is walked (Joining)
+  bool Joiner = false;      // a thread is joining (Joining)
+  std::exception_ptr Failure;  // (Joining)
+  std::vector<std::thread> Helpers;
+  std::function<void()> walk = [&] {
+    for (;;) {
+      SlotKind* S = nullptr;
+      {
+        std::lock_guard Hold(Reading);
+        if (ReadAll) return;
+        {
+          std::unique_lock Wait(Joining);
+          Freed.wait(Wait, [&] { return Failure || Joined + Count > Taken; });
+          if (Failure) {
+            ReadAll = true;
+            return;
+          }
+        }
+        S = &Slots[Taken % Count];
+        try {
+          if (!Fill(*S)) ReadAll = true;
+        } catch (...) {
+          ReadError = std::current_exception();
+          ReadAll = true;
+        }
+        if (ReadAll) return;
+        S->Index = Taken++;
+        if (Taken == 1 && !Pieces.done())
+          for (int I = 1; I < Threads; ++I) Helpers.emplace_back(walk);
+      }
+      try {
+        Work(*S);
+      } catch (...) {
+        S->Error = std::current_exception();
+      }
+      std::unique_lock Hold(Joining);
+      Ready[S->Index % Count] = 1;
+      if (Joiner) continue;  // the thread joining takes it in turn
+      Joiner = true;
+      while (!Failure && Ready[Joined % Count]) {
+        SlotKind& T = Slots[Joined % Count];
+        Hold.unlock();
+        std::exception_ptr Error = std::exchange(T.Error, nullptr);
+        try {
+          if (Error) std::rethrow_exception(Error);
+          Join(T);
+        } catch (...) {
+          Error = std::current_exception();
+        }
+        Hold.lock();
+        if (Error) Failure = Error;
+        Ready[Joined % Count] = 0;
+        ++Joined;
+        Freed.notify_all();
+      }
+      Joiner = false;
+    }
+  };
+  struct Helpers_ {  // every helper ends, whatever ends the walk
+    std::vector<std::thread>& Threads;
+    ~Helpers_() {
+      for (std::thread& T : Threads) T.join();
+    }
+  } Ending{Helpers};
+  walk();
+  // The helpers end once the batches are read; each batch is joined before.
+  for (std::thread& T : Helpers) T.join();
+  Helpers.clear();
+  if (Failure) std::rethrow_exception(Failure);
+  if (ReadError) std::rethrow_exception(ReadError);
+}
+
+// The batches of the first walk: pieces enough that handing them to a
+// thread costs little beside their walk.
+constexpr std::size_t TallyBatch = 16;
+
+// A slot of the first walk: its walker, and what it tallied of each piece.
+struct TallySlot : Slot {
+  std::optional<Walker> W;
+  std::vector<TextTally> Counts;
+  struct Runs {
+    bool Open;
+    int Ending;
+    figures::Particles Particles;
+    long long Length;
+  };
+  std::vector<Runs> RunOf;
+  std::vector<long long> Lines;
+};
+
+// The first walk, over the pieces of the text (on Threads threads) and what
+// is left after them: the text's counts, and the seam of each piece (the
+// last for the rest, if any).
+// The batches of pieces under way at once on so many threads.
+static std::size_t batchesUnderWay(int Threads) { return static_cast<std::size_t>(std::max(1, Threads)) + 1; }
+
+static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options, bool Runs, int Threads,
+                             std::size_t Bytes, std::vector<Seam>& Seams, std::vector<host::PieceBatch>& Batches) {
+  TextTally Total;
+  Seam At;
+  Seams.clear();
+  std::vector<TallySlot> Slots(batchesUnderWay(Threads));
+  host::LinePieces Pieces(File, Bytes);
+  // Each piece's results go through a walker that joinTally reads.
+  Walker Joined(Options, true);
+  auto fill = [&](TallySlot& S) { return Pieces.next(S.Batch, TallyBatch); };
+  auto work = [&](TallySlot& S) {
+    if (!S.W) {
+      S.W.emplace(Options, true);
+      S.W->TrackRuns = Runs;
+    }
+    const std::size_t N = S.Batch.Ends.size();
+    S.Counts.resize(N);
+    S.RunOf.resize(N);
+    S.Lines.resize(N);
+    for (std::size_t I = 0; I < N; ++I) {
+      startPiece(*S.W, Seam{});
+      host::InputFile Piece = host::openPiece(S.Batch.piece(I));
+      S.Lines[I] = walkLines(Piece, *S.W, 1, [](Walker&) {});
+      S.Counts[I] = S.W->Counts;
+      S.RunOf[I] = {S.W->RunOpen, S.W->RunEnding, S.W->RunParticles, S.W->RunLength};
+    }
+  };
+  auto join = [&](TallySlot& S) {
+    for (std::size_t I = 0; I < S.Batch.Ends.size(); ++I) {
+      Seams.push_back(At);
+      Joined.Counts = S.Counts[I];
+      Joined.RunOpen = S.RunOf[I].Open;
+      Joined.RunEnding = S.RunOf[I].Ending;
+      Joined.RunParticles = S.RunOf[I].Particles;
+      Joined.RunLength = S.RunOf[I].Length;
+      joinTally(Total, At, Joined, S.Lines[I]);
+    }
+  };
+  runBatches(Slots, Threads, Pieces, fill, work, join);
+  for (TallySlot& S : Slots) Batches.push_back(std::move(S.Batch));
+  if (Pieces.restLeft()) {
+    Seams.push_back(At);
+    Walker W(Options, true);
+    W.TrackRuns = Runs;
+    host::InputFile Rest = Pieces.rest();
+    const long long Lines = walkLines(Rest, W, 1, [](Walker&) {});
+    joinTally(Total, At, W, Lines);
+  }
+  return Total;
+}
+
 static TextTally tallyText(host::InputFile& File, const CheckOptions& Options) {
   Walker W(Options, true);
-  walkText(File, W, [](Walker&) {});
-  if (W.Counts.BrokenPair) text::raiseError(5);
+  walkLines(File, W, 1, [](Walker&) {});
+  raiseTallyErrors(W.Counts);
   return W.Counts;
 }
 
-StyleCounts countReaderStyles(host::InputFile& File) {
-  return tallyText(File, CheckOptions{}).Styles;
+StyleCounts countReaderStyles(host::InputFile& File, int Threads) {
+  if (Threads <= 1) return tallyText(File, CheckOptions{}).Styles;
+  std::vector<Seam> Seams;
+  std::vector<host::PieceBatch> Batches;
+  const TextTally Counts = tallyPieces(File, CheckOptions{}, false, Threads, CheckPieceBytes, Seams, Batches);
+  raiseTallyErrors(Counts);
+  return Counts.Styles;
 }
 
-void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
-               FindingSink& Out, std::span<const long long> Headings) {
-  const TextTally Counts = tallyText(File, Options);
-  Walker W(Options, false);
+StyleTally::StyleTally() : W(std::make_unique<Walker>(CheckOptions{}, true)) {}
+StyleTally::~StyleTally() = default;
+
+void StyleTally::line(std::string_view Line, bool EndsText) {
+  W->walkLine(Line, ++Number);
+  if (W->LoneLead) (EndsText ? W->Counts.LeadAtEnd : W->Counts.BrokenPair) = true;
+}
+
+StyleCounts StyleTally::finish() {
+  raiseTallyErrors(W->Counts);
+  return W->Counts.Styles;
+}
+
+// Sets a walker up for the second walk: the findings, the text's counts known.
+static void setUpFindings(Walker& W, const TextTally& Counts, const kanji::GradeTable& Table) {
+  const CheckOptions& Options = W.Options;
   W.Counts = Counts;
-  W.Headings = Headings;
   if (Options.Style == StyleChoice::Plain) W.Keep = analysis::Style::Plain;
   if (Options.Style == StyleChoice::Polite) W.Keep = analysis::Style::Polite;
   if (Options.Style == StyleChoice::Auto && Counts.Styles.Plain + Counts.Styles.Polite > 0)
@@ -868,9 +1144,103 @@ void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::
     W.Pairs = &kanji::sharedPairGrades(Table);
     W.LowKanjiFree = kanji::lowLeadsHoldNoKanji(*W.Pairs);
   }
+}
+
+void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
+               FindingSink& Out, std::span<const long long> Headings) {
+  const TextTally Counts = tallyText(File, Options);
+  Walker W(Options, false);
+  setUpFindings(W, Counts, Table);
+  W.Headings = Headings;
   host::rewind(File);
   Finding F;
-  walkText(File, W, [&](Walker& Line) { giveNotes(Line, F, Out); });
+  walkLines(File, W, 1, [&](Walker& Line) { giveNotes(Line, F, Out); });
+}
+
+// A slot of the second walk: its walker and its findings.
+struct FindingSlot : Slot {
+  std::optional<Walker> W;
+  std::unique_ptr<PieceFindings> Found;
+  std::size_t Findings = 0;  // of the batch
+  Finding F;
+};
+
+// The findings a batch of the second walk aims at, so that the text of
+// those of the batches under way keeps the memory small: a piece holds about
+// 2,000 where most kanji are one.
+constexpr std::size_t BatchFindings = 2048;
+
+void checkTextInPieces(host::InputFile& File, const CheckOptions& Options, const kanji::GradeTable& Table,
+                       const std::function<std::unique_ptr<PieceFindings>()>& Make, int Threads,
+                       std::size_t Bytes) {
+  std::vector<Seam> Seams;
+  std::vector<host::PieceBatch> Batches;  // the first walk's room, for the second
+  const TextTally Counts =
+      tallyPieces(File, Options, has(Options.Rules, RuleKind::SameEnding), Threads, Bytes, Seams, Batches);
+  raiseTallyErrors(Counts);
+  Walker Ready(Options, false);
+  setUpFindings(Ready, Counts, Table);
+  host::rewind(File);
+  std::vector<FindingSlot> Slots(batchesUnderWay(Threads));
+  for (std::size_t I = 0; I < Slots.size(); ++I) {
+    Slots[I].Found = Make();
+    if (I < Batches.size()) Slots[I].Batch = std::move(Batches[I]);
+  }
+  host::LinePieces Pieces(File, Bytes);
+  auto seamOf = [&](std::size_t Piece) -> const Seam& {
+    // A text that is not as the first walk read it.
+    if (Piece >= Seams.size()) text::raiseError(text::ChangedWhileRead);
+    return Seams[Piece];
+  };
+  // As many pieces a batch as keep its findings about BatchFindings, from
+  // those of the pieces so far.
+  std::atomic<std::size_t> PiecesJoined = 0, FindingsJoined = 0;
+  auto fill = [&](FindingSlot& S) {
+    const std::size_t Found = FindingsJoined.load(std::memory_order_relaxed);
+    const std::size_t Walked = PiecesJoined.load(std::memory_order_relaxed);
+    std::size_t Most = TallyBatch;
+    if (Walked == 0) Most = 1;
+    else if (Found) Most = std::clamp<std::size_t>(BatchFindings * Walked / Found, 1, TallyBatch);
+    return Pieces.next(S.Batch, Most);
+  };
+  auto work = [&](FindingSlot& S) {
+    if (!S.W) S.W.emplace(Ready);
+    Walker& W = *S.W;
+    S.Findings = 0;
+    struct Counting final : FindingSink {
+      PieceFindings& Out;
+      std::size_t& Count;
+      Counting(PieceFindings& Out, std::size_t& Count) : Out(Out), Count(Count) {}
+      void take(const Finding& F) override {
+        ++Count;
+        Out.take(F);
+      }
+    } Out(*S.Found, S.Findings);
+    for (std::size_t I = 0; I < S.Batch.Ends.size(); ++I) {
+      const Seam& At = seamOf(S.Batch.First + I);
+      startPiece(W, At);
+      host::InputFile Piece = host::openPiece(S.Batch.piece(I));
+      walkLines(Piece, W, At.Line, [&](Walker& Line) { giveNotes(Line, S.F, Out); });
+    }
+  };
+  auto join = [&](FindingSlot& S) {
+    S.Found->give();
+    PiecesJoined.fetch_add(S.Batch.Ends.size(), std::memory_order_relaxed);
+    FindingsJoined.fetch_add(S.Findings, std::memory_order_relaxed);
+  };
+  runBatches(Slots, Threads, Pieces, fill, work, join);
+  if (Pieces.restLeft()) {
+    const Seam& At = seamOf(PiecesJoined.load());
+    Walker W(Ready);
+    startPiece(W, At);
+    host::InputFile Rest = Pieces.rest();
+    PieceFindings& Found = *Slots[0].Found;
+    Finding F;
+    walkLines(Rest, W, At.Line, [&](Walker& Line) {
+      giveNotes(Line, F, Found);
+      Found.give();
+    });
+  }
 }
 
 std::vector<Finding> checkText(host::InputFile& File, const CheckOptions& Options,
@@ -887,12 +1257,45 @@ static const char* styleName(analysis::Style S) {
   return S == analysis::Style::Plain ? "常体" : S == analysis::Style::Polite ? "敬体" : "その他";
 }
 
-std::string findingText(std::string_view Sjis, const text::ForeignCharacters* Foreign) {
+// Appends a text of a finding in UTF-8 as encodeText gives it: each code
+// through the table of UTF-8 forms, but for a text with a foreign code, a
+// line end or a lead byte at its end, which goes the long way.
+static void appendUtf8(std::string& Out, std::string_view Sjis, const text::ForeignCharacters* Foreign) {
+  const std::uint32_t* const Forms = text::utf8Forms();
+  const std::size_t Start = Out.size();
+  for (std::size_t I = 0; std::endian::native == std::endian::little && I < Sjis.size();) {
+    const auto Byte = static_cast<unsigned char>(Sjis[I]);
+    unsigned Code = Byte;
+    if (Byte < 0x80 && Byte != '\r' && Byte != '\n') {
+      Out += static_cast<char>(Byte);
+      if (++I == Sjis.size()) return;
+      continue;
+    }
+    if (text::isLeadByte(Byte)) {
+      const unsigned char Trail = I + 1 < Sjis.size() ? static_cast<unsigned char>(Sjis[I + 1]) : 0;
+      if (!Trail || text::isForeignCode(Byte, Trail)) break;
+      Code = Byte << 8 | Trail;
+    } else if (Byte == '\r' || Byte == '\n') {
+      break;
+    }
+    const std::uint32_t Form = Forms[Code];
+    char Bytes[4];
+    std::memcpy(Bytes, &Form, 4);
+    Out.append(Bytes, Form >> 24);
+    I += Code >= 0x100 ? 2 : 1;
+    if (I == Sjis.size()) return;
+  }
+  if (Sjis.empty()) return;
+  Out.resize(Start);
   text::TextEncoder Encoder;
   Encoder.Form.Encoding = text::TextEncoding::Utf8;
   Encoder.Foreign = Foreign;
-  std::string Out;
   text::encodeText(Encoder, Sjis, Out);
+}
+
+std::string findingText(std::string_view Sjis, const text::ForeignCharacters* Foreign) {
+  std::string Out;
+  appendUtf8(Out, Sjis, Foreign);
   return Out;
 }
 
@@ -902,13 +1305,34 @@ static void appendNumber(std::string& Out, long long N) {
   Out.append(Digits, End);
 }
 
+// What follows the kanji in the grade rule's message, for each grade code
+// (0 to 7) and limit (0 to 6), made once: 」は2年の漢字です（上限1年）.
+static const std::string& gradeMessageTail(int GradeCode, long long Limit) {
+  static const std::array<std::string, 8 * 7> Tails = [] {
+    std::array<std::string, 8 * 7> Made;
+    for (int Code = 0; Code < 8; ++Code)
+      for (int Most = 0; Most < 7; ++Most) {
+        std::string& Out = Made[static_cast<std::size_t>(Code * 7 + Most)];
+        Out += "」は";
+        if (Code == 0) {
+          Out += "小学校で習わない漢字です";
+        } else if (Code == 7) {
+          Out += "とても難しい漢字です";
+        } else {
+          appendNumber(Out, Code);
+          Out += "年の漢字です";
+        }
+        Out += "（上限";
+        appendNumber(Out, Most);
+        Out += "年）";
+      }
+    return Made;
+  }();
+  return Tails[static_cast<std::size_t>(GradeCode * 7 + Limit)];
+}
+
 void appendFindingMessage(std::string& Out, const Finding& F, const text::ForeignCharacters* Foreign) {
-  auto text = [&](std::string_view Sjis) {
-    text::TextEncoder Encoder;
-    Encoder.Form.Encoding = text::TextEncoding::Utf8;
-    Encoder.Foreign = Foreign;
-    text::encodeText(Encoder, Sjis, Out);
-  };
+  auto text = [&](std::string_view Sjis) { appendUtf8(Out, Sjis, Foreign); };
   switch (F.Rule) {
   case RuleKind::Length:
     Out += "文が長すぎます（";
@@ -929,6 +1353,10 @@ void appendFindingMessage(std::string& Out, const Finding& F, const text::Foreig
   case RuleKind::Grade:
     Out += "「";
     text(F.Text);
+    if (F.GradeCode >= 0 && F.GradeCode <= 7 && F.Limit >= 0 && F.Limit <= 6) {
+      Out += gradeMessageTail(F.GradeCode, F.Limit);
+      return;
+    }
     Out += "」は";
     if (F.GradeCode == 0) {
       Out += "小学校で習わない漢字です";

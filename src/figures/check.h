@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -110,6 +111,29 @@ private:
 /// of the text for period and same-ending, and breaks a run of endings.
 void checkText(host::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
                FindingSink& Out, std::span<const long long> Headings = {});
+/// The findings of pieces of a text, which a check in pieces walks on
+/// threads of their own: take is called for a batch of pieces' findings, in
+/// order, on one thread; give then hands them on, the batches in the order
+/// of the text, one at a time but on any of the check's threads. After give
+/// the object takes the findings of another batch.
+class PieceFindings : public FindingSink {
+public:
+  virtual void give() = 0;
+};
+
+/// The pieces a check in pieces cuts: about one read of bytes, enough that
+/// handing a piece to a thread costs little beside its walk, and few enough
+/// that the pieces under way and their findings keep the memory small.
+inline constexpr std::size_t CheckPieceBytes = 16 * 1024;
+
+/// Checks the text as checkText does, a text without headings, whose
+/// Options ask no IsListComma, cut into pieces of whole lines of about
+/// Bytes bytes, walked on up to Threads threads. Make gives the objects that
+/// take the pieces' findings; the findings and their order are those of
+/// checkText for any number of threads and any size of piece.
+void checkTextInPieces(host::InputFile& Text, const CheckOptions& Options, const kanji::GradeTable& Table,
+                       const std::function<std::unique_ptr<PieceFindings>()>& Make, int Threads,
+                       std::size_t Bytes = CheckPieceBytes);
 /// The same findings, gathered.
 std::vector<Finding> checkText(host::InputFile& Text, const CheckOptions& Options,
                                const kanji::GradeTable& Table, std::span<const long long> Headings = {});
@@ -126,11 +150,28 @@ std::string findingText(std::string_view Sjis, const text::ForeignCharacters* Fo
 
 /// The plain and polite sentences of a text as the checker reads them, and
 /// the style of the first of them; the summary's and the page's style
-/// figures. Errors as for checkText.
+/// figures. Errors as for checkText. Threads above 1 walks pieces of the
+/// text on so many threads, with the same counts.
 struct StyleCounts {
   std::uint64_t Plain = 0, Polite = 0;
   analysis::Style First = analysis::Style::Other;
 };
-StyleCounts countReaderStyles(host::InputFile& Text);
+StyleCounts countReaderStyles(host::InputFile& Text, int Threads = 1);
+
+struct Walker;
+/// The same counts, of a text whose lines are given one by one as
+/// readTextLine gives them, EndsText for a line after which the reader met
+/// the text's end; finish raises the errors as countReaderStyles does.
+class StyleTally {
+public:
+  StyleTally();
+  ~StyleTally();
+  void line(std::string_view Line, bool EndsText);
+  StyleCounts finish();
+
+private:
+  std::unique_ptr<Walker> W;
+  long long Number = 0;
+};
 
 } // namespace figures

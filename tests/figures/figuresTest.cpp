@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -478,6 +479,121 @@ TEST(CheckText, GivesWhatACharacterAtATimeReadingFindsOnEveryScanForm) {
         }
       }
   }
+}
+
+// The findings of a check in pieces, gathered piece by piece and joined in
+// the order they are given, never two pieces at once.
+struct GatheredPieces {
+  std::vector<std::string> Found;
+  std::atomic<int> Giving = 0;
+  bool AtOnce = false;
+  struct Piece final : figures::PieceFindings {
+    GatheredPieces& All;
+    std::vector<std::string> Held;
+    explicit Piece(GatheredPieces& All) : All(All) {}
+    void take(const figures::Finding& F) override { Held.push_back(described(F)); }
+    void give() override {
+      All.AtOnce |= ++All.Giving > 1;
+      All.Found.insert(All.Found.end(), Held.begin(), Held.end());
+      Held.clear();
+      --All.Giving;
+    }
+  };
+};
+
+// Texts for every character rule, whose sentences, quotations and runs of
+// endings run across lines, so that the pieces' seams fall inside them.
+std::vector<std::string> ruleTexts() {
+  const std::string Pieces[] = {sjis("ました。"), sjis("ました。"), sjis("ですね。"), sjis("だよ。"), sjis("た。"),
+                                sjis("「行こう。」"), sjis("『"), sjis("」"), sjis("（"), sjis("、"), sjis("，"),
+                                sjis("．"), sjis("。"), sjis("漢字漢字漢字漢字"), sjis("々"), sjis("ｶﾞｷﾞ"),
+                                sjis("あいう"), sjis("１．５"), "\r\n", "\r\n", "\r", "\n", "a", " "};
+  std::vector<std::string> Texts;
+  std::mt19937 Random(22);
+  for (int I = 0; I < 12; ++I) {
+    std::string Text;
+    const std::size_t Size = 200 + Random() % 20000;
+    while (Text.size() < Size) Text += Pieces[Random() % std::size(Pieces)];
+    Texts.push_back(Text);
+  }
+  return Texts;
+}
+
+TEST(CheckText, InPiecesOnThreadsGivesWhatTheWholeWalkGives) {
+  figures::CheckOptions Options;
+  Options.Rules.set();
+  for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
+    Options.Rules.reset(static_cast<std::size_t>(R));
+  Options.MaxGrade = 3;
+  Options.MaxLength = 20;
+  Options.MaxCommas = 1;
+  Options.MaxKanjiRun = 5;
+  figures::CheckOptions Few = Options;  // two rules that cross lines and none that do
+  Few.Rules.reset();
+  figures::add(Few.Rules, figures::RuleKind::SameEnding);
+  figures::add(Few.Rules, figures::RuleKind::MixedMarks);
+  std::vector<std::string> Texts = checkedTexts();
+  for (std::string& Text : ruleTexts()) Texts.push_back(std::move(Text));
+  for (std::size_t T = 0; T < Texts.size(); ++T)
+    for (const figures::CheckOptions* Choice : {&Options, &Few}) {
+      if (Texts[T].size() > host::MaxLineBytes && Choice == &Few) continue;
+      std::vector<std::string> Want;
+      const int WantError = testutil::errorOf([&] {
+        host::InputFile File = testutil::reader(Texts[T]);
+        for (const figures::Finding& F : figures::checkText(File, *Choice, table1989())) Want.push_back(described(F));
+      });
+      figures::StyleCounts WantStyles;
+      const int WantStylesError = testutil::errorOf([&] {
+        host::InputFile File = testutil::reader(Texts[T]);
+        WantStyles = figures::countReaderStyles(File);
+      });
+      if (Choice == &Options) {  // the same tally, given the lines
+        figures::StyleCounts Styles;
+        EXPECT_EQ(testutil::errorOf([&] {
+                    host::InputFile File = testutil::reader(Texts[T]);
+                    figures::StyleTally Tally;
+                    while (!host::atEnd(File)) {
+                      const std::string Line = host::readTextLine(File);
+                      Tally.line(Line, File.Ended);
+                    }
+                    Styles = Tally.finish();
+                  }),
+                  WantStylesError);
+        EXPECT_TRUE(Styles.Plain == WantStyles.Plain && Styles.Polite == WantStyles.Polite &&
+                    Styles.First == WantStyles.First);
+      }
+      for (std::size_t Bytes : {std::size_t{1}, std::size_t{9}, std::size_t{100}, std::size_t{1000}, figures::CheckPieceBytes})
+        for (int Threads : {1, 4}) {
+          SCOPED_TRACE("text " + std::to_string(T) + ", pieces of " + std::to_string(Bytes) + ", threads " +
+                       std::to_string(Threads));
+          GatheredPieces All;
+          const int GotError = testutil::errorOf([&] {
+            host::InputFile File = testutil::reader(Texts[T]);
+            figures::checkTextInPieces(
+                File, *Choice, table1989(), [&] { return std::make_unique<GatheredPieces::Piece>(All); }, Threads,
+                Bytes);
+          });
+          EXPECT_EQ(GotError, WantError);
+          const std::vector<std::string>& Expected = WantError ? std::vector<std::string>{} : Want;
+          const auto [Got, Wanted] = std::mismatch(All.Found.begin(), All.Found.end(), Expected.begin(), Expected.end());
+          EXPECT_TRUE(Got == All.Found.end() && Wanted == Expected.end())
+              << "finding " << Got - All.Found.begin() << " of " << All.Found.size() << "/" << Expected.size() << ": "
+              << (Got == All.Found.end() ? "none" : *Got) << " for " << (Wanted == Expected.end() ? "none" : *Wanted);
+          EXPECT_FALSE(All.AtOnce);
+          if (Bytes == figures::CheckPieceBytes && Choice == &Options) {
+            figures::StyleCounts Styles;
+            EXPECT_EQ(testutil::errorOf([&] {
+                        host::InputFile File = testutil::reader(Texts[T]);
+                        Styles = figures::countReaderStyles(File, Threads);
+                      }),
+                      WantError);
+            if (!WantError) {
+              EXPECT_TRUE(Styles.Plain == WantStyles.Plain && Styles.Polite == WantStyles.Polite &&
+                          Styles.First == WantStyles.First);
+            }
+          }
+        }
+    }
 }
 
 // The readability score of small texts, worked out by hand from its formula
