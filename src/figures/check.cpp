@@ -29,6 +29,7 @@
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <system_error>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -970,8 +971,11 @@ static void runBatches(std::vector<SlotKind>& Slots, int Threads, const host::Li
         }
         if (ReadAll) return;
         S->Index = Taken++;
-        if (Taken == 1 && !Pieces.done())
-          for (int I = 1; I < Threads; ++I) Helpers.emplace_back(walk);
+        try {  // helpers once there is more than one batch; as many as the system gives
+          if (Taken == 1 && !Pieces.done())
+            for (int I = 1; I < Threads; ++I) Helpers.emplace_back(walk);
+        } catch (const std::system_error&) {
+        }
       }
       try {
         Work(*S);
@@ -1001,9 +1005,9 @@ static void runBatches(std::vector<SlotKind>& Slots, int Threads, const host::Li
       Joiner = false;
     }
   };
-  struct Helpers_ {  // every helper ends, whatever ends the walk
+  struct JoinHelpers {  // every helper ends, whatever ends the walk
     std::vector<std::thread>& Threads;
-    ~Helpers_() {
+    ~JoinHelpers() {
       for (std::thread& T : Threads) T.join();
     }
   } Ending{Helpers};
