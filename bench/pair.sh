@@ -13,7 +13,8 @@ Rounds=${ROUNDS:-7}
 Out=""
 for (( I = 1; I < $#; ++I )); do [[ ${!I} == -o ]] && { J=$(( I + 1 )); Out=${!J}; }; done
 declare -a B A W
-run() { [[ -z $Out ]] || rm -f "$Out"; sync; local S E; S=$(date +%s%N); "$@" > /dev/null 2>&1 || true; E=$(date +%s%N); echo $(( E - S )); }
+# Only a regular file is removed: an -o of /dev/null must stay the device.
+run() { [[ -n $Out && -f $Out && ! -L $Out ]] && rm -f "$Out"; sync; local S E; S=$(date +%s%N); "$@" > /dev/null 2>&1 || true; E=$(date +%s%N); echo $(( E - S )); }
 for (( R = 0; R < Rounds; ++R )); do
   W+=("$(run wc -l "$Text")")
   B+=("$(run "$Before" "$@")")

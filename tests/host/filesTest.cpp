@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,28 @@ namespace fs = std::filesystem;
 using testutil::errorOf;
 
 using testutil::DriveB;
+
+// A folder holding the null and the full device for the output tests: nodes
+// of its own where the system lets the test make them (as root), so that a
+// fault in the output path replaces those, never the machine's /dev/null or
+// /dev/full; else /dev itself, whose entries a user cannot replace.
+struct Devices {
+  testutil::TempDir Dir;
+  std::string Folder = "/dev";
+  Devices() {
+    const fs::path Null = Dir.Path / "null";
+    const fs::path Full = Dir.Path / "full";
+    if (::mknod(Null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(Full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+      return;
+    // A folder on a file system mounted without devices opens none.
+    const int Fd = ::open(Null.c_str(), O_WRONLY);
+    if (Fd < 0)
+      return;
+    ::close(Fd);
+    Folder = Dir.Path.string();
+  }
+};
 
 std::vector<std::string> readLines(console::Console& C, const std::string& Name) {
   host::InputFile File = host::openInput(C.Disk, Name);
@@ -263,7 +286,8 @@ TEST(OutputFile, WritesLinesWithCrLf) {
 TEST(OutputFile, HostErrorsBecomeNumbers) {
   DriveB B;
   fs::create_directory(B.Dir.Path / "DOC");
-  B.C->Disk.Roots[3] = "/dev";
+  const Devices D;
+  B.C->Disk.Roots[3] = D.Folder;
   EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, "b:\\NODIR\\OUT.TXT"); }), 76);
   EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, "b:\\DOC"); }), 64);
   EXPECT_EQ(errorOf([&] { host::openOutput(B.C->Disk, "b:\\*.TXT"); }), 64);
@@ -394,9 +418,10 @@ TEST(OutputFile, KeepsPermissionsAndWritesThroughLinksAndDevices) {
   EXPECT_EQ(testutil::readFile(Dir / "KEPT.TXT"), "new");
 
   // A device cannot be replaced: it is written in place.
-  B.C->Disk.Roots[3] = "/dev";
+  const Devices D;
+  B.C->Disk.Roots[3] = D.Folder;
   writeNew(B.C->Disk, "d:\\null");
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file(D.Folder + "/null"));
   EXPECT_EQ(entries(Dir), (std::vector<std::string>{"ALSO.TXT", "DANGLING.TXT", "KEPT.TXT", "LINK.TXT", "REAL"}));
 
   // Nor can a pipe, named as /dev/stdout names it: a link to /proc/self/fd/N,
