@@ -1064,7 +1064,7 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
     S.Lines.resize(N);
     for (std::size_t I = 0; I < N; ++I) {
       startPiece(*S.W, Seam{});
-      host::InputFile Piece = host::openPiece(S.Batch.piece(I));
+      host::InputFile Piece = host::openPieceBytes(S.Batch.piece(I));
       S.Lines[I] = walkLines(Piece, *S.W, 1, [](Walker&) {});
       S.Counts[I] = S.W->Counts;
       S.RunOf[I] = {S.W->RunOpen, S.W->RunEnding, S.W->RunParticles, S.W->RunLength};
@@ -1223,7 +1223,7 @@ void checkTextInPieces(host::InputFile& File, const CheckOptions& Options, const
     for (std::size_t I = 0; I < S.Batch.Ends.size(); ++I) {
       const Seam& At = seamOf(S.Batch.First + I);
       startPiece(W, At);
-      host::InputFile Piece = host::openPiece(S.Batch.piece(I));
+      host::InputFile Piece = host::openPieceBytes(S.Batch.piece(I));
       walkLines(Piece, W, At.Line, [&](Walker& Line) { giveNotes(Line, S.F, Out); });
     }
   };

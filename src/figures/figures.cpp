@@ -13,6 +13,7 @@
 #include "output/echo.h"
 #include "text/encoding.h"
 #include "host/files.h"
+#include "host/linePieces.h"
 #include "host/runTimeError.h"
 #include "keyword/counting.h"
 #include "text/blockScan.h"
@@ -138,67 +139,14 @@ void readStyles(host::InputFile& Text, Reading& Out) {
   }
 }
 
-// How far after the place aimed at a piece's start is looked for, and how
-// far before it for the bytes it looks back on; the bytes before a piece
-// must fit in the first chunk of its reading with room to spare.
-constexpr std::size_t SeamSearch = 16 * 1024;
-
-// Bytes From to To of the text (fewer at its end).
-std::string bytesAt(const host::InputFile& Text, std::uint64_t From, std::uint64_t To) {
-  host::InputFile Piece = host::openPiece(Text, From, To);
-  std::string Bytes;
-  while (host::fillBuffer(Piece))
-    Bytes.append(reinterpret_cast<const char*>(Piece.Buffer.get()), Piece.Length);
-  return Bytes;
-}
-
 // Where a piece of a text starts, and where the bytes it looks back on do.
-struct Seam {
-  std::uint64_t Start = 0, Before = 0;
-};
-
-// A piece starts right after a CR LF that ends a line for every reader of
-// the text however it began: the byte before the CR is no control
-// character (an LF before it would keep the CR in its line, a NUL would hide
-// what comes before). The bytes it looks back on, Need at least, start after
-// a byte that is not in the lead range, so that the scanner classifies them
-// from there as it does in the whole text. Nullopt when no such place lies
-// near At.
-std::optional<Seam> seamNear(const host::InputFile& Text, std::uint64_t At, std::uint64_t Length,
-                             std::size_t Need) {
-  const std::string After = bytesAt(Text, At, std::min(Length, At + SeamSearch));
-  Seam S;
-  for (std::size_t I = 1; I + 1 < After.size() && !S.Start; ++I) {
-    if (After[I] == '\r' && After[I + 1] == '\n' && static_cast<unsigned char>(After[I - 1]) >= 0x20)
-      S.Start = At + I + 2;
-  }
-  if (!S.Start || S.Start >= Length) return std::nullopt;
-  if (S.Start <= Need) return S;  // the bytes it looks back on start the text
-  const std::uint64_t Latest = S.Start - Need;  // the latest the bytes looked back on may start
-  const std::uint64_t From = Latest > SeamSearch ? Latest - SeamSearch : 0;
-  const std::string Earlier = bytesAt(Text, From, Latest);
-  for (std::size_t I = Earlier.size(); I > 0; --I)
-    if (!text::isLeadByte(static_cast<unsigned char>(Earlier[I - 1]))) {
-      S.Before = From + I;
-      return S;
-    }
-  if (From == 0) return S;
-  return std::nullopt;
-}
+using Seam = host::LineSeam;
 
 // The pieces of a text to read at once, by where each starts (the first at
 // 0); one piece when the text is short or not read byte for byte.
 std::vector<Seam> piecesOf(const host::InputFile& Text, const SummaryOptions& Options, std::size_t Need) {
-  std::vector<Seam> Seams(1);
-  const std::optional<std::uint64_t> Length = host::pieceLength(Text);
-  if (!Length || Options.Threads < 2 || Need > SeamSearch) return Seams;
-  const std::uint64_t Count =
-      std::min<std::uint64_t>(Options.Threads, *Length / std::max<std::uint64_t>(Options.PieceBytes, 1));
-  for (std::uint64_t K = 1; K < Count; ++K)
-    if (const std::optional<Seam> S = seamNear(Text, *Length * K / Count, *Length, Need);
-        S && S->Start > Seams.back().Start)
-      Seams.push_back(*S);
-  return Seams;
+  if (Options.Threads < 2) return std::vector<Seam>(1);
+  return host::lineSeams(Text, static_cast<std::size_t>(Options.Threads), Options.PieceBytes, Need);
 }
 
 // Reads the pieces of a text, each on a thread of its own (this one the

@@ -6,6 +6,7 @@
 #include "host/linePieces.h"
 
 #include "host/runTimeError.h"
+#include "text/sjis.h"
 
 #include <algorithm>
 #include <cstring>
@@ -171,6 +172,50 @@ InputFile LinePieces::rest() {
   return Rest;
 }
 
-InputFile openPiece(std::string_view Bytes) { return openInput(std::make_unique<PieceSource>(Bytes)); }
+InputFile openPieceBytes(std::string_view Bytes) { return openInput(std::make_unique<PieceSource>(Bytes)); }
+
+// Bytes From to To of the text (fewer at its end).
+static std::string bytesAt(const InputFile& Text, std::uint64_t From, std::uint64_t To) {
+  InputFile Piece = openPiece(Text, From, To);
+  std::string Bytes;
+  while (fillBuffer(Piece))
+    Bytes.append(reinterpret_cast<const char*>(Piece.Buffer.get()), Piece.Length);
+  return Bytes;
+}
+
+std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, std::size_t LookBack) {
+  const std::uint64_t Length = pieceLength(Text).value_or(0);
+  const std::string After = bytesAt(Text, At, std::min(Length, At + SeamSearch));
+  LineSeam S;
+  for (std::size_t I = 1; I + 1 < After.size() && !S.Start; ++I) {
+    if (After[I] == '\r' && After[I + 1] == '\n' && static_cast<unsigned char>(After[I - 1]) >= 0x20)
+      S.Start = At + I + 2;
+  }
+  if (!S.Start || S.Start >= Length) return std::nullopt;
+  if (S.Start <= LookBack) return S;  // the bytes it looks back on start the text
+  const std::uint64_t Latest = S.Start - LookBack;  // the latest the bytes looked back on may start
+  const std::uint64_t From = Latest > SeamSearch ? Latest - SeamSearch : 0;
+  const std::string Earlier = bytesAt(Text, From, Latest);
+  for (std::size_t I = Earlier.size(); I > 0; --I)
+    if (!text::isLeadByte(static_cast<unsigned char>(Earlier[I - 1]))) {
+      S.Before = From + I;
+      return S;
+    }
+  if (From == 0) return S;
+  return std::nullopt;
+}
+
+std::vector<LineSeam> lineSeams(const InputFile& Text, std::size_t Count, std::uint64_t LeastPiece,
+                                std::size_t LookBack) {
+  std::vector<LineSeam> Seams(1);
+  const std::optional<std::uint64_t> Length = pieceLength(Text);
+  if (!Length || Count < 2 || LookBack > SeamSearch) return Seams;
+  const std::uint64_t Pieces = std::min<std::uint64_t>(Count, *Length / std::max<std::uint64_t>(LeastPiece, 1));
+  for (std::uint64_t K = 1; K < Pieces; ++K)
+    if (const std::optional<LineSeam> S = lineSeamNear(Text, *Length * K / Pieces, LookBack);
+        S && S->Start > Seams.back().Start)
+      Seams.push_back(*S);
+  return Seams;
+}
 
 } // namespace host

@@ -12,6 +12,8 @@
 #include "host/files.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +65,29 @@ private:
 
 /// A reader of a piece's bytes, whose lines are read with readTextLine.
 /// The bytes must outlive the reader.
-InputFile openPiece(std::string_view Bytes);
+InputFile openPieceBytes(std::string_view Bytes);
+
+/// Where a piece of a text that can be read in pieces at once (pieceLength)
+/// starts, and where the bytes it looks back on do.
+struct LineSeam {
+  std::uint64_t Start = 0, Before = 0;
+};
+/// How far after the place aimed at a seam is looked for, and how far
+/// before it for the start of the bytes looked back on.
+inline constexpr std::size_t SeamSearch = 16 * 1024;
+/// A piece starts right after a CR LF that ends a line for every reader of
+/// the text however it began (readTextLine's and the paragraph reader's):
+/// the byte before the CR is no control character (an LF before it would
+/// keep the CR in its line, a NUL would hide what comes before). The bytes it
+/// looks back on, LookBack at least, start after a byte that is not in the
+/// lead range, so that the scanner classifies them from there as it does in
+/// the whole text. The first such seam at or after At, within SeamSearch;
+/// nullopt when none lies there.
+std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, std::size_t LookBack);
+/// Up to Count pieces of the text of at least LeastPiece bytes, by where
+/// each starts (the first at 0): one when the text is short, cannot be read
+/// in pieces or looks back further than SeamSearch.
+std::vector<LineSeam> lineSeams(const InputFile& Text, std::size_t Count, std::uint64_t LeastPiece,
+                                std::size_t LookBack);
 
 } // namespace host
