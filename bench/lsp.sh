@@ -6,7 +6,10 @@
 # default rules (the word rules among them, where MeCab and its dictionary
 # are), and with the character rules alone (a .verdax.toml beside the
 # documents that names them). The Markdown documents have a heading before
-# every 50 lines and their paragraphs wrapped at 40 characters.
+# every 50 lines and their paragraphs wrapped at 40 characters. Last, the
+# 150 MB plain document with each line numbered, so that no line repeats
+# another: the server keeps the word findings of each line, and a line met
+# again is not analysed again.
 #   usage: bench/lsp.sh VERDAX [SOURCE_DIR]     (CORE=N picks the core)
 source "$(dirname "$0")/lib.bash" "$1" "${2:-}"
 Here=$(dirname "$0")
@@ -29,6 +32,7 @@ for n, line in enumerate(open(sys.argv[1], encoding="utf-8")):
     out.write("\n".join(line[i:i + 40] for i in range(0, len(line), 40)) + "\n\n")
 ' "$1" > "$2"
 }
+awk '{ print NR "　" $0 }' "$Work/default/big.txt" > "$Work/default/numbered.txt"
 markdown "$Work/default/one.txt" "$Work/default/one.md"
 markdown "$Work/default/big.txt" "$Work/default/big.md"
 for File in one.txt one.md big.txt big.md; do ln "$Work/default/$File" "$Work/chars/$File"; done
@@ -40,4 +44,6 @@ for Rules in chars default; do
     CORE=$Core python3 "$Here/lsp.py" "$Verdax" "$Work/$Rules/$1" "${@:2}"
   done
 done
+echo "rules: default, no line repeated"
+CORE=$Core python3 "$Here/lsp.py" "$Verdax" "$Work/default/numbered.txt" --changes 3
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
