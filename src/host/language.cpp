@@ -22,7 +22,25 @@ static const char* messagesLocale() {
   return nullptr;
 }
 
+// Whether the environment leaves messages in English: no language asked
+// for in LANGUAGE, and the C locale (or none) for messages. gettext then
+// translates nothing and the C library's reasons are its own English, so
+// a short run need not look for the locale or the catalogs.
+static bool leavesMessagesEnglish() {
+  if (const char* Language = std::getenv("LANGUAGE"); Language && *Language)
+    return false;
+  const char* Asked = messagesLocale();
+  if (!Asked)
+    return true;
+  for (const char* English : {"C", "POSIX", "C.UTF-8", "C.utf8"})
+    if (std::strcmp(Asked, English) == 0)
+      return true;
+  return false;
+}
+
 void useUserLanguage() {
+  if (leavesMessagesEnglish())
+    return;
   if (!std::setlocale(LC_MESSAGES, "")) {
     // A locale the system lacks (ja_JP.UTF-8 where no one generated it):
     // gettext ignores every language in the C locale, so the messages take
