@@ -1110,7 +1110,10 @@ StyleCounts countReaderStyles(host::InputFile& File, int Threads) {
   return Counts.Styles;
 }
 
-StyleTally::StyleTally() : W(std::make_unique<Walker>(CheckOptions{}, true)) {}
+// The walker keeps a reference to its options.
+static const CheckOptions TallyOptions;
+
+StyleTally::StyleTally() : W(std::make_unique<Walker>(TallyOptions, true)) {}
 StyleTally::~StyleTally() = default;
 
 void StyleTally::line(std::string_view Line, bool EndsText) {

@@ -1,15 +1,16 @@
 // figures/figures.cpp: every figure comes from the reader and the rules of
 // the report that gives it: the paragraph reader and its line counter, the
 // ending window and classifier, the kanji scan and its grade lookup, the
-// keyword count, so that the summary's figures are the reports' own. The
-// paragraphs, endings, kanji and keywords are taken in one reading of the
-// text; the styles of the checker's walk read it again. A long text is read
-// in pieces of whole lines at once, and what each gives is joined in order.
+// keyword count, so that the summary's figures are the reports' own, and
+// the styles of the checker's walk. All are taken in one reading of the
+// text; a long text is read in pieces of whole lines at once, and what each
+// gives is joined in order.
 #include "figures/figures.h"
 
 #include "figures/check.h"
 
 #include "analysis/reading.h"
+#include "analysis/textLines.h"
 #include "output/echo.h"
 #include "text/encoding.h"
 #include "host/files.h"
@@ -46,9 +47,17 @@ const char* lineEndsName(const text::TextForm& Form) { return Form.LfLines ? "LF
 bool isAtOrAbove(int GradeCode, int Grade) { return GradeCode == 0 || GradeCode >= Grade; }
 
 namespace {
+// The checker's style tally, given the lines of the shared reading.
+struct StyleLines final : analysis::LineTaker {
+  StyleTally Tally;
+  void line(std::string_view Line, bool EndsText) override { Tally.line(Line, EndsText); }
+};
+
 // The scans that ride the paragraph reader's reading of the text: the
-// endings, the kanji and the keywords, so that the text is read and
-// classified once for all of them. A pair with an invalid
+// endings, the kanji, the keywords and the checker's styles (the styles of
+// the sentences as a reader sees them, which the 21 endings of the report
+// do not tell), so that the text is read and classified once for all of
+// them. A pair with an invalid
 // trail byte (error 5) waits for the end, where a lead byte that ends the
 // text (error 62) comes first, as it did when each analysis read the text in
 // turn.
@@ -56,12 +65,15 @@ struct Riders final : analysis::ChunkRider {
   analysis::EndingCounts Endings{};
   kanji::UsageCounter Kanji;
   std::optional<keyword::KeywordCounter> Keywords;
+  analysis::TextLines Lines;
+  StyleLines Styles;
   bool BrokenPair = false;
   Riders(const kanji::GradeTable& Table, kanji::KanjiSet* Seen, kanji::ScriptRuns* Runs)
       : Kanji(Table, Seen, Runs) {}
   void take(const analysis::TextBlocks& Blocks) override {
     analysis::countEndingsIn(Blocks, Endings);
     if (Keywords) Keywords->take(Blocks);
+    Lines.take(Blocks, Styles);
     if (BrokenPair) return;
     try {
       Kanji.take(Blocks);
@@ -88,7 +100,6 @@ struct Reading {
   bool BrokenPair = false;  // error 5 of the kanji
   int StyleError = 0;       // of the checker's walk (5 or 62)
   bool CtrlZ = false;       // the reading ended at a Ctrl-Z
-  bool malformed() const { return EndsInLead || BrokenPair; }
 };
 
 // Reads a text, or a piece of one whose first Skip bytes are those before
@@ -99,8 +110,9 @@ void readText(host::InputFile& Text, std::size_t Skip, const SummaryOptions& Opt
   TextFigures& Figures = Out.Figures;
   Riders Scans(Table, Options.Grade ? &Out.Seen : nullptr, &Figures.Scripts);
   if (!Options.Keywords.empty()) Scans.Keywords.emplace(Options.Keywords);
-  analysis::ParagraphReader Reader(Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true),
-                                   lookBackOf(Options), kanji::UsageCounter::LookAhead);
+  analysis::ParagraphReader Reader(
+      Text, Echo, analysis::EndingWants | kanji::UsageCounter::wants(true) | analysis::TextLines::Wants,
+      lookBackOf(Options), kanji::UsageCounter::LookAhead);
   Reader.Blocks.Skip = Skip;
   Reader.Blocks.Rider = &Scans;
   for (;;) {
@@ -122,20 +134,13 @@ void readText(host::InputFile& Text, std::size_t Skip, const SummaryOptions& Opt
   Figures.Endings = Scans.Endings;
   Figures.Kanji = Scans.Kanji.counts();
   if (Scans.Keywords) Figures.KeywordCounts = Scans.Keywords->totals();
-}
-
-// The styles are those of the sentences as a reader sees them, which the
-// 21 endings of the report do not tell: the checker's walk reads the text
-// (or a piece of it, which starts and ends a line of it) again, when the
-// reading found it well formed.
-void readStyles(host::InputFile& Text, Reading& Out) {
+  Scans.Lines.finish(Reader.Blocks, Scans.Styles);
   try {
-    const StyleCounts Styles = countReaderStyles(Text);
-    Out.Figures.Plain = Styles.Plain;
-    Out.Figures.Polite = Styles.Polite;
+    const StyleCounts Styles = Scans.Styles.Tally.finish();
+    Figures.Plain = Styles.Plain;
+    Figures.Polite = Styles.Polite;
   } catch (const text::RunTimeError& Error) {
-    if (Error.Number != 5 && Error.Number != 62) throw;
-    Out.StyleError = Error.Number;
+    Out.StyleError = Error.Number;  // 62 or 5
   }
 }
 
@@ -165,10 +170,6 @@ void readPieces(host::InputFile& Text, const std::vector<Seam>& Seams, const Sum
       const std::uint64_t End = K + 1 < Seams.size() ? Seams[K + 1].Start : Length;
       host::InputFile Piece = host::openPiece(Text, Seams[K].Before, End);
       readText(Piece, static_cast<std::size_t>(Seams[K].Start - Seams[K].Before), Options, Table, *Parts[K]);
-      if (!Parts[K]->malformed()) {
-        host::InputFile Lines = host::openPiece(Text, Seams[K].Start, End);
-        readStyles(Lines, *Parts[K]);
-      }
     } catch (...) {
       Errors[K] = std::current_exception();
     }
@@ -212,13 +213,8 @@ TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
       piecesOf(Text, Options, lookBackOf(Options) + 2 * text::ScanBlockBytes);
   if (Seams.size() > 1)
     readPieces(Text, Seams, Options, Table, *Whole);
-  else {
+  else
     readText(Text, 0, Options, Table, *Whole);
-    if (!Whole->malformed()) {
-      host::rewind(Text);
-      readStyles(Text, *Whole);
-    }
-  }
   if (Whole->EndsInLead) text::raiseError(62);
   if (Whole->BrokenPair) text::raiseError(5);
   if (Whole->StyleError) text::raiseError(Whole->StyleError);

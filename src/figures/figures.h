@@ -63,8 +63,8 @@ const char* lineEndsName(const text::TextForm& Form);
 bool isAtOrAbove(int GradeCode, int Grade);
 
 /// Reads the text from its start and gathers its figures, the kanji by the
-/// table given: the paragraphs, endings, kanji and keywords in one reading,
-/// the styles in a second; a long text read in pieces at once on up to
+/// table given: the paragraphs, endings, kanji, keywords and styles in one
+/// reading; a long text read in pieces at once on up to
 /// Options.Threads threads, with the same figures. The errors of reading and the
 /// malformed text errors of the analyses (62 before 5) are thrown on.
 TextFigures textFigures(host::InputFile& Text, const SummaryOptions& Options,
