@@ -81,7 +81,7 @@ void PageBuffer::waitIdle(std::unique_lock<std::mutex>& Hold) {
   if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
 }
 
-void PageBuffer::append(std::string_view Bytes) {
+void MarkupBuffer::append(std::string_view Bytes) {
   for (;;) {
     const std::size_t Room = At < Boundary ? static_cast<std::size_t>(Boundary - At) : 0;
     if (Bytes.size() < Room) {
@@ -215,8 +215,8 @@ struct Mark {
 // a lead byte at a piece's end waits for the next piece.
 class LineMarker {
 public:
-  LineMarker(PageBuffer& Out, const TextLines& Lines)
-      : Out(Out), Cells(pairCells(*Lines.Pairs).data()), Forms(byteForms().data()) {
+  LineMarker(MarkupBuffer& Out, const TextLines& Lines)
+      : Out(&Out), Cells(pairCells(*Lines.Pairs).data()), Forms(byteForms().data()) {
     Encoder.Form.Encoding = text::TextEncoding::Utf8;
     Encoder.Foreign = Lines.Foreign;
     std::string Elements[16];
@@ -238,12 +238,15 @@ public:
       }
   }
 
+  // Where the markup of the lines from now on goes.
+  void writeTo(MarkupBuffer& To) { Out = &To; }
+
   // Before the line's first piece: its marks and readings.
   void start(const std::vector<Mark>& LineMarks, const std::vector<figures::RubySpan>& LineRuby) {
     Marks = &LineMarks;
     Ruby = &LineRuby;
     S = State{};
-    S.At = Out.At;
+    S.At = Out->At;
     NextMark = NextRuby = 0;
     S.NextFrom = Marks->empty() ? -1 : Marks->front().From;
     rubyAhead();
@@ -258,7 +261,7 @@ public:
     closeRun(S);
     if (S.MarkEnd) put(S, "</mark>");
     if (S.InLong) put(S, "</span>");
-    Out.At = S.At;
+    Out->At = S.At;
   }
 
 private:
@@ -380,10 +383,10 @@ private:
         L.MarkEnd = 0;
       }
       Pos += Length;
-      if (At >= Out.Boundary) [[unlikely]] {
-        Out.At = At;
-        Out.handOver();
-        At = Out.At;
+      if (At >= Out->Boundary) [[unlikely]] {
+        Out->At = At;
+        Out->handOver();
+        At = Out->At;
       }
     };
     if constexpr (Final) {
@@ -439,9 +442,9 @@ private:
       else
         Spill += C;
     Spill += "</rt></ruby>";
-    Out.At = L.At;
-    Out.append(Spill);
-    L.At = Out.At;
+    Out->At = L.At;
+    Out->append(Spill);
+    L.At = Out->At;
     rubyAhead();
     L.RubyFrom = S.RubyFrom;
     L.RubyTo = S.RubyTo;
@@ -453,12 +456,12 @@ private:
     Spill.clear();
     text::encodeText(Encoder, std::string_view(Pair, 2), Spill);
     text::finishEncoding(Encoder, Spill);
-    Out.At = L.At;
-    Out.append(Spill);
-    L.At = Out.At;
+    Out->At = L.At;
+    Out->append(Spill);
+    L.At = Out->At;
   }
 
-  PageBuffer& Out;
+  MarkupBuffer* Out;  // where the markup goes
   const std::uint64_t* Cells;
   const ByteForm* Forms;
   text::TextEncoder Encoder;  // for the codes of characters without a Shift-JIS form
@@ -654,42 +657,255 @@ const figures::Finding* FindingFeed::next() {
   return &Current[Index];
 }
 
-void writeTextLines(PageBuffer& Out, host::InputFile& Text, const TextLines& Lines) {
-  LineMarker Marker(Out, Lines);
-  static const std::vector<figures::RubySpan> NoReadings;
+namespace {
+
+// Markup made in memory, the room doubled as it fills.
+class GrowingBuffer final : public MarkupBuffer {
+public:
+  GrowingBuffer() { grow(1 << 16); }
+  std::string_view made() const { return {Data.get(), static_cast<std::size_t>(At - Data.get())}; }
+  void clear() { At = Data.get(); }
+  void handOver() override { grow(2 * Capacity); }
+
+private:
+  void grow(std::size_t Room) {
+    std::unique_ptr<char[]> Bigger(new char[Room + Slack]);
+    const std::size_t Made = Data ? static_cast<std::size_t>(At - Data.get()) : 0;
+    if (Made) std::memcpy(Bigger.get(), Data.get(), Made);
+    Data = std::move(Bigger);
+    Capacity = Room;
+    At = Data.get() + Made;
+    Boundary = Data.get() + Capacity;
+  }
+  std::unique_ptr<char[]> Data;
+  std::size_t Capacity = 0;
+};
+
+// A run of whole lines of the text, with the marks and notes of each, to be
+// marked up by any of the helpers; the page takes their markup in order.
+struct Batch {
+  long long FirstLine = 0;
+  std::string Bytes;                   // the lines, as the reader gives them
+  std::vector<std::size_t> LineEnds;   // where each line's bytes end
   std::vector<Mark> Marks;
-  std::string Notes, Whole;
+  std::vector<std::size_t> MarkEnds;   // where each line's marks end
+  std::string Notes;
+  std::vector<std::size_t> NoteEnds;   // where each line's notes end
+  GrowingBuffer Markup;
+  bool Done = false;
+  std::exception_ptr Error;
+
+  void clear() {
+    Bytes.clear();
+    LineEnds.clear();
+    Marks.clear();
+    MarkEnds.clear();
+    Notes.clear();
+    NoteEnds.clear();
+    Markup.clear();
+    Done = false;
+    Error = nullptr;
+  }
+  std::size_t lines() const { return LineEnds.size(); }
+};
+
+// The paragraph's start: <p>, or <p id=L7> and the notes of line 7.
+void lineStart(MarkupBuffer& Out, long long LineNumber, std::string_view Notes) {
+  if (Notes.empty()) {
+    Out.append("<p>");
+    return;
+  }
+  char Number[32];
+  const int Length = std::snprintf(Number, sizeof Number, "<p id=L%lld>", LineNumber);
+  Out.append(std::string_view(Number, static_cast<std::size_t>(Length)));
+  Out.append(Notes);
+}
+
+// The helpers that mark up batches, each in a thread of its own, and the
+// batches in a ring: the page fills one, hands it over, and takes the
+// markup of the oldest once it is done, so that at most Ring batches are
+// held. The markup of a line does not depend on the helper that makes it,
+// so the page is the same for any number of them.
+class Helpers {
+public:
+  static constexpr std::size_t Ring = 6;
+  Helpers(const TextLines& Lines, unsigned Count) : Lines(Lines) {
+    for (unsigned I = 0; I < Count; ++I) Threads.emplace_back([this] { work(); });
+  }
+  ~Helpers() {
+    {
+      std::lock_guard<std::mutex> Hold(Lock);
+      Stop = true;
+    }
+    Changed.notify_all();
+    for (std::thread& T : Threads) T.join();
+  }
+
+  Batch& filling() { return Batches[Filled % Ring]; }
+  std::size_t inFlight() const { return Filled - Taken; }
+  // Hands the batch being filled over to the helpers.
+  void handOver() {
+    {
+      std::lock_guard<std::mutex> Hold(Lock);
+      ++Filled;
+    }
+    Changed.notify_all();
+  }
+  // Waits for the oldest batch handed over and gives its markup to Out.
+  void takeOldest(MarkupBuffer& Out) {
+    Batch& Oldest = Batches[Taken % Ring];
+    {
+      std::unique_lock<std::mutex> Hold(Lock);
+      Changed.wait(Hold, [&] { return Oldest.Done; });
+    }
+    if (Oldest.Error) std::rethrow_exception(Oldest.Error);
+    Out.append(Oldest.Markup.made());
+    ++Taken;
+    Oldest.clear();
+  }
+
+private:
+  void work() {
+    LineMarker Marker(Batches[0].Markup, Lines);
+    std::vector<Mark> Marks;
+    for (;;) {
+      Batch* Next;
+      {
+        std::unique_lock<std::mutex> Hold(Lock);
+        Changed.wait(Hold, [&] { return Started < Filled || Stop; });
+        if (Stop) return;
+        Next = &Batches[Started++ % Ring];
+      }
+      try {
+        markUp(*Next, Marker, Marks);
+      } catch (...) {
+        Next->Error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> Hold(Lock);
+        Next->Done = true;
+      }
+      Changed.notify_all();
+    }
+  }
+
+  // Each line of the batch as the page's paragraph.
+  void markUp(Batch& B, LineMarker& Marker, std::vector<Mark>& Marks) {
+    static const std::vector<figures::RubySpan> NoReadings;
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(B.Bytes.data());
+    std::size_t From = 0, FromMark = 0, FromNote = 0;
+    for (std::size_t Line = 0; Line < B.lines(); ++Line) {
+      Marks.assign(B.Marks.begin() + static_cast<std::ptrdiff_t>(FromMark),
+                   B.Marks.begin() + static_cast<std::ptrdiff_t>(B.MarkEnds[Line]));
+      lineStart(B.Markup, B.FirstLine + static_cast<long long>(Line),
+                std::string_view(B.Notes).substr(FromNote, B.NoteEnds[Line] - FromNote));
+      Marker.writeTo(B.Markup);
+      Marker.start(Marks, NoReadings);
+      Marker.take(Bytes + From, Bytes + B.LineEnds[Line]);
+      Marker.end();
+      B.Markup.append("\n");
+      From = B.LineEnds[Line];
+      FromMark = B.MarkEnds[Line];
+      FromNote = B.NoteEnds[Line];
+    }
+  }
+
+  const TextLines& Lines;
+  Batch Batches[Ring];
+  std::size_t Filled = 0, Started = 0, Taken = 0;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Stop = false;
+  std::vector<std::thread> Threads;
+};
+
+} // namespace
+
+// The marks and notes of the findings at a line, after those already in
+// Marks and Notes; a long sentence opens before a style mark at the same
+// column.
+static void lineFindings(FindingFeed& Findings, long long LineNumber, std::vector<Mark>& Marks,
+                         std::string& Notes) {
+  const std::size_t From = Marks.size();
+  for (const figures::Finding* F; (F = Findings.next()) && F->Line == LineNumber; Findings.pop())
+    addFinding(*F, Marks, Notes);
+  std::stable_sort(Marks.begin() + static_cast<std::ptrdiff_t>(From), Marks.end(),
+                   [](const Mark& A, const Mark& B) {
+                     return A.From != B.From ? A.From < B.From : A.Sentence && !B.Sentence;
+                   });
+}
+
+void writeTextLines(PageBuffer& Out, host::InputFile& Text, const TextLines& Lines) {
+  static const std::vector<figures::RubySpan> NoReadings;
+  LineMarker Marker(Out, Lines);
+  std::vector<Mark> Marks;
+  std::string Notes;
   FindingFeed& Findings = *Lines.Findings;
   host::rewind(Text);
-  for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
-    Marks.clear();
-    Notes.clear();
-    for (const figures::Finding* F; (F = Findings.next()) && F->Line == LineNumber; Findings.pop())
-      addFinding(*F, Marks, Notes);
-    // A long sentence opens before a style mark at the same column.
-    std::stable_sort(Marks.begin(), Marks.end(), [](const Mark& A, const Mark& B) {
-      return A.From != B.From ? A.From < B.From : A.Sentence && !B.Sentence;
-    });
-    if (Notes.empty()) {
-      Out.append("<p>");
-    } else {
-      Out.append("<p id=L");
-      Out.append(std::to_string(LineNumber));
-      Out.append(">");
-      Out.append(Notes);
-    }
-    const auto Bytes = [](const std::string& S) { return reinterpret_cast<const unsigned char*>(S.data()); };
-    if (Lines.Readings) {
-      Whole = host::readTextLine(Text, std::numeric_limits<std::size_t>::max());
+  if (Lines.Readings) {
+    // The word analyser reads whole lines, one after the other.
+    for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
+      Marks.clear();
+      Notes.clear();
+      lineFindings(Findings, LineNumber, Marks, Notes);
+      lineStart(Out, LineNumber, Notes);
+      const std::string Whole = host::readTextLine(Text, std::numeric_limits<std::size_t>::max());
+      const auto* Bytes = reinterpret_cast<const unsigned char*>(Whole.data());
       Marker.start(Marks, Lines.Readings->line(Whole));
-      Marker.take(Bytes(Whole), Bytes(Whole) + Whole.size());
-    } else {
-      Marker.start(Marks, NoReadings);
-      readLinePieces(Text, [&](const unsigned char* From, const unsigned char* To) { Marker.take(From, To); });
+      Marker.take(Bytes, Bytes + Whole.size());
+      Marker.end();
+      Out.append("\n");
     }
-    Marker.end();
-    Out.append("\n");
+    return;
   }
+  // Lines go to the helpers in batches of about BatchBytes; a line longer
+  // than LongLine is marked up here, in the pieces the reader gives, once
+  // the lines before it are written.
+  constexpr std::size_t BatchBytes = 32 * 1024, LongLine = 64 * 1024;
+  Helpers Help(Lines, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  std::string Long;
+  for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
+    Batch& B = Help.filling();
+    if (B.lines() == 0) B.FirstLine = LineNumber;
+    const std::size_t LineFrom = B.Bytes.size(), MarksFrom = B.Marks.size(), NotesFrom = B.Notes.size();
+    lineFindings(Findings, LineNumber, B.Marks, B.Notes);
+    bool Alone = false;
+    readLinePieces(Text, [&](const unsigned char* From, const unsigned char* To) {
+      if (Alone) {
+        Marker.take(From, To);
+        return;
+      }
+      B.Bytes.append(reinterpret_cast<const char*>(From), static_cast<std::size_t>(To - From));
+      if (B.Bytes.size() - LineFrom <= LongLine) return;
+      Alone = true;
+      Long.assign(B.Bytes, LineFrom);
+      Marks.assign(B.Marks.begin() + static_cast<std::ptrdiff_t>(MarksFrom), B.Marks.end());
+      Notes.assign(B.Notes, NotesFrom);
+      B.Bytes.resize(LineFrom);
+      B.Marks.resize(MarksFrom);
+      B.Notes.resize(NotesFrom);
+      if (B.lines()) Help.handOver();
+      while (Help.inFlight()) Help.takeOldest(Out);
+      lineStart(Out, LineNumber, Notes);
+      const auto* Bytes = reinterpret_cast<const unsigned char*>(Long.data());
+      Marker.start(Marks, NoReadings);
+      Marker.take(Bytes, Bytes + Long.size());
+    });
+    if (Alone) {
+      Marker.end();
+      Out.append("\n");
+      continue;
+    }
+    B.LineEnds.push_back(B.Bytes.size());
+    B.MarkEnds.push_back(B.Marks.size());
+    B.NoteEnds.push_back(B.Notes.size());
+    if (B.Bytes.size() >= BatchBytes) {
+      Help.handOver();
+      if (Help.inFlight() == Helpers::Ring) Help.takeOldest(Out);
+    }
+  }
+  if (Help.filling().lines()) Help.handOver();
+  while (Help.inFlight()) Help.takeOldest(Out);
 }
 
 } // namespace page

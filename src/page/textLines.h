@@ -31,28 +31,36 @@ namespace page {
 /// colours and underlines the kanji by it.
 inline constexpr const char* GradeTitles[8] = {"学年外", "1年", "2年", "3年", "4年", "5年", "6年", "第2水準"};
 
+/// Where markup is made: a writer may put up to Slack bytes at At before it
+/// looks whether At has reached Boundary, and then calls handOver, which
+/// makes room.
+class MarkupBuffer {
+public:
+  static constexpr std::size_t Slack = 4096;
+  virtual ~MarkupBuffer() = default;
+  void append(std::string_view Bytes);
+  virtual void handOver() = 0;
+
+  char* At = nullptr;        // the next byte
+  char* Boundary = nullptr;  // where the room ends
+};
+
 /// The page's bytes on their way to the file: gathered in one buffer and
 /// handed to the host in pieces that end at the file's piece boundaries
 /// (host::WritePiece), straight from the buffer, by a thread of its own
-/// while the next ones are made in a second buffer. A writer may put up to
-/// Slack bytes at At before it looks whether At has reached Boundary.
-class PageBuffer {
+/// while the next ones are made in a second buffer.
+class PageBuffer final : public MarkupBuffer {
 public:
-  static constexpr std::size_t Slack = 4096;
   explicit PageBuffer(host::OutputFile& Out);
-  ~PageBuffer();  // waits for the write under way
+  ~PageBuffer() override;  // waits for the write under way
   PageBuffer(const PageBuffer&) = delete;
   PageBuffer& operator=(const PageBuffer&) = delete;
-  void append(std::string_view Bytes);
   /// Writes what the buffer holds; output written to Out itself after this
   /// follows it. A write's error is thrown here or at a later handOver.
   void flush();
   /// Hands the bytes up to Boundary over to be written and keeps those
   /// after it.
-  void handOver();
-
-  char* At;        // the next byte of the page
-  char* Boundary;  // where the next whole piece ends
+  void handOver() override;
 
 private:
   void writeAll();
