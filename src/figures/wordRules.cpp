@@ -137,11 +137,16 @@ void checkTextWithWords(host::InputFile& Text, host::InputFile Again, const Chec
   checkMerged(Text, Options, Table, [&] { return Words.next(); }, Foreign, Out, Headings);
 }
 
-// A line's findings are those of its sentences checked on their own (their
-// places on line 0), joined to the lines before as the text is given; a
-// line is known by a hash of its text, 128 bits, so that two texts that
-// differ are taken for one never in practice.
+// The text is kept in pieces of whole lines, a kilobyte or more each, cut
+// after a line that its own hash picks (one in four), so that an edit
+// moves no cut but those near it and the pieces after it are known again.
+// A piece's findings are those of its sentences checked on their own
+// (their lines counted from 0 in the piece), joined to the pieces before as
+// the text is given; a piece is known by a hash of its text, 128 bits, so
+// that two texts that differ are taken for one never in practice.
 struct WordFindingCache::Impl {
+  static constexpr std::size_t PieceBytes = 1024, MostPieceBytes = 16 * 1024;
+
   struct Key {
     XXH128_hash_t Hash;
     bool operator==(const Key& Other) const { return XXH128_isEqual(Hash, Other.Hash); }
@@ -149,36 +154,41 @@ struct WordFindingCache::Impl {
   struct KeyHash {
     std::size_t operator()(const Key& K) const { return static_cast<std::size_t>(K.Hash.low64); }
   };
-  using Lines = std::unordered_map<Key, words::RunFindings, KeyHash>;
+  using Pieces = std::unordered_map<Key, words::RunFindings, KeyHash>;
 
-  // A line not kept, to be analysed.
-  struct NewLine {
+  // A piece not kept, to be analysed: its lines, each ended by LF.
+  struct NewPiece {
     std::string Text;
     words::RunFindings* Into;
   };
 
-  Lines Kept;  // the lines of the last text checked
+  Pieces Kept;  // the pieces of the last text checked
   // What the kept findings were found with.
   const words::Model* Model = nullptr;
   words::WordRules Rules;
   bool ListCommas = false;
-  std::unique_ptr<words::Tagger> Own;  // for a few new lines
+  std::unique_ptr<words::Tagger> Own;  // for a few new pieces
   long long Analysed = 0;
 
-  void analyse(words::Tagger& T, NewLine& Line) const {
-    words::cutSentences(Line.Text, 0, [&](const words::Sentence& One) {
-      Line.Into->add(One, T.analyse(One.Text, One.Line, One.Column), Rules, ListCommas);
-    });
+  void analyse(words::Tagger& T, NewPiece& Piece) const {
+    std::string_view Rest = Piece.Text;
+    for (long long Line = 0; !Rest.empty(); ++Line) {
+      const std::size_t End = Rest.find('\n');
+      words::cutSentences(Rest.substr(0, End), Line, [&](const words::Sentence& One) {
+        Piece.Into->add(One, T.analyse(One.Text, One.Line, One.Column), Rules, ListCommas);
+      });
+      Rest.remove_prefix(End + 1);
+    }
   }
 
-  // Analyses the new lines, on up to Jobs threads when they are many.
-  void analyse(std::vector<NewLine>& New, std::size_t Bytes, int Jobs) {
+  // Analyses the new pieces, on up to Jobs threads when they are many.
+  void analyse(std::vector<NewPiece>& New, std::size_t Bytes, int Jobs) {
     constexpr std::size_t ThreadBytes = 64 * 1024;  // what is worth a thread of its own
-    Analysed += static_cast<long long>(New.size());
+    Analysed += static_cast<long long>(Bytes);
     const std::size_t Threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(Jobs, 1)), Bytes / ThreadBytes);
     if (Threads <= 1) {
       if (!Own) Own = std::make_unique<words::Tagger>(*Model);
-      for (NewLine& Line : New) analyse(*Own, Line);
+      for (NewPiece& Piece : New) analyse(*Own, Piece);
     } else {
       std::atomic<std::size_t> Next{0};
       std::mutex Lock;
@@ -205,7 +215,7 @@ struct WordFindingCache::Impl {
 WordFindingCache::WordFindingCache() : Own(std::make_unique<Impl>()) {}
 WordFindingCache::~WordFindingCache() = default;
 
-long long WordFindingCache::analysedLines() const { return Own->Analysed; }
+long long WordFindingCache::analysedBytes() const { return Own->Analysed; }
 
 void WordFindingCache::check(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
                              const kanji::GradeTable& Table, const words::Model& Model, int Jobs,
@@ -223,32 +233,47 @@ void WordFindingCache::check(host::InputFile& Text, host::InputFile Again, const
   }
   C.Analysed = 0;
 
-  // The text's lines, each found among those kept or analysed anew; the
+  // The text's pieces, each found among those kept or analysed anew; the
   // new ones are analysed a few megabytes at a time.
+  struct Placed {
+    long long FirstLine;
+    const words::RunFindings* Found;
+  };
   const std::size_t WaveBytes = static_cast<std::size_t>(std::max(Jobs, 1)) * 256 * 1024;
-  Impl::Lines Now;
-  std::vector<const words::RunFindings*> Order;
-  std::vector<Impl::NewLine> New;
+  Impl::Pieces Now;
+  std::vector<Placed> Order;
+  std::vector<Impl::NewPiece> New;
   std::size_t NewBytes = 0;
-  try {
-    words::readLines(Again, &Foreign, [&](std::string_view Line, long long) {
-      const Impl::Key K{XXH3_128bits(Line.data(), Line.size())};
-      auto [At, Added] = Now.try_emplace(K);
-      if (Added) {
-        if (auto Old = C.Kept.find(K); Old != C.Kept.end()) {
-          At->second = std::move(Old->second);
-          C.Kept.erase(Old);
-        } else {
-          New.push_back({std::string(Line), &At->second});
-          NewBytes += Line.size();
-          if (NewBytes >= WaveBytes) {
-            C.analyse(New, NewBytes, Jobs);
-            NewBytes = 0;
-          }
+  std::string Piece;
+  long long FirstLine = 1;
+  auto endPiece = [&](long long NextLine) {
+    const Impl::Key K{XXH3_128bits(Piece.data(), Piece.size())};
+    auto [At, Added] = Now.try_emplace(K);
+    if (Added) {
+      if (auto Old = C.Kept.find(K); Old != C.Kept.end()) {
+        At->second = std::move(Old->second);
+        C.Kept.erase(Old);
+      } else {
+        NewBytes += Piece.size();
+        New.push_back({Piece, &At->second});
+        if (NewBytes >= WaveBytes) {
+          C.analyse(New, NewBytes, Jobs);
+          NewBytes = 0;
         }
       }
-      Order.push_back(&At->second);
+    }
+    Order.push_back({FirstLine, &At->second});
+    Piece.clear();
+    FirstLine = NextLine;
+  };
+  try {
+    words::readLines(Again, &Foreign, [&](std::string_view Line, long long Number) {
+      Piece.append(Line).push_back('\n');
+      if (Piece.size() >= Impl::MostPieceBytes ||
+          (Piece.size() >= Impl::PieceBytes && (XXH3_64bits(Line.data(), Line.size()) & 3) == 0))
+        endPiece(Number + 1);
     });
+    if (!Piece.empty()) endPiece(0);
     C.analyse(New, NewBytes, Jobs);
   } catch (...) {
     C.Kept.clear();  // some of Now unanalysed
@@ -256,21 +281,21 @@ void WordFindingCache::check(host::InputFile& Text, host::InputFile Again, const
   }
   C.Kept = std::move(Now);
 
-  // The findings line by line, joined as the lines follow one another.
-  std::size_t Line = 0, Next = 0;
+  // The findings piece by piece, joined as the pieces follow one another.
+  std::size_t Current = 0, Next = 0;
   bool Joined = false;
   words::SentenceMemory Before;
   words::WordFinding Given;
   auto give = [&](const words::WordFinding& W) {
     Given = W;
-    Given.Line = static_cast<long long>(Line) + 1;
+    Given.Line += Order[Current].FirstLine;
     return &Given;
   };
   checkMerged(
       Text, Options, Table,
       [&]() -> const words::WordFinding* {
-        for (; Line < Order.size(); ++Line, Next = 0, Joined = false) {
-          const words::RunFindings& Run = *Order[Line];
+        for (; Current < Order.size(); ++Current, Next = 0, Joined = false) {
+          const words::RunFindings& Run = *Order[Current].Found;
           if (!Joined) {
             Joined = true;
             if (const words::WordFinding* Doubled = Run.join(C.Rules, Before)) return give(*Doubled);

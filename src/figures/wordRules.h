@@ -22,10 +22,11 @@ void checkTextWithWords(host::InputFile& Text, host::InputFile Again, const Chec
                         std::span<const long long> Headings = {});
 
 /// The word findings of a text checked again after each change (an
-/// editor's document), kept line by line: a check analyses the words of the
-/// lines whose text is new since the last one and reuses the findings of
-/// the rest, and gives what checkTextWithWords gives for the same text. It
-/// keeps the lines of the last text checked, none besides.
+/// editor's document), kept for pieces of its lines: a check analyses the
+/// words of the pieces whose text is new since the last one (a change
+/// makes one or two, a few kilobytes) and reuses the findings of the rest,
+/// and gives what checkTextWithWords gives for the same text. It keeps the
+/// pieces of the last text checked, none besides.
 class WordFindingCache {
 public:
   WordFindingCache();
@@ -38,8 +39,8 @@ public:
   void check(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
              const kanji::GradeTable& Table, const words::Model& Words, int Jobs,
              text::ForeignCharacters& Foreign, FindingSink& Out, std::span<const long long> Headings = {});
-  /// The lines analysed by the last check (those not found kept).
-  long long analysedLines() const;
+  /// The bytes of text (UTF-8) analysed by the last check, those not kept.
+  long long analysedBytes() const;
 
   struct Impl;
 

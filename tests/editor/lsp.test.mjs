@@ -513,7 +513,7 @@ test('after random edits the word rules find what check and a fresh server find 
   const dir = mkdtempSync(join(tmpdir(), 'verdax-lsp-'));
   for (const [name, languageId] of [['essay.txt', 'plaintext'], ['essay.md', 'markdown']]) {
     const uri = `file://${dir}/${name}`;
-    let lines = Array.from({ length: 30 }, () => (random(5) ? line() : ''));
+    let lines = Array.from({ length: 200 }, () => (random(5) ? line() : ''));  // kept by the server in several pieces
     const server = startServer();
     t.after(() => server.child.kill());  // a failed comparison leaves it running
     await initialized(server);
