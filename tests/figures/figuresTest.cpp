@@ -16,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -242,6 +246,16 @@ TEST(TextFigures, ReadInPiecesOnThreadsAsWhole) {
       EXPECT_EQ(describe(Text, InPieces), Alone) << Threads << " threads";
     }
   }
+  // A text cut short after it was opened gives no figures of the wrong
+  // text: its pieces find it changed.
+  testutil::writeFile(B.Dir.Path / "T.TXT", Base);
+  const struct timespec Long[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (B.Dir.Path / "T.TXT").c_str(), Long, 0), 0);
+  host::InputFile Cut = host::openInput(B.C->Disk, "b:\\T.TXT");
+  std::filesystem::resize_file(B.Dir.Path / "T.TXT", Base.size() - 100);
+  figures::SummaryOptions InPieces = Options;
+  InPieces.Threads = 4;
+  EXPECT_EQ(describe(Cut, InPieces), "error " + std::to_string(text::ChangedWhileRead));
 }
 
 TEST(TextFigures, MalformedTextIsItsError) {
