@@ -119,6 +119,33 @@ TEST(Summary, OneThreadAndEightGiveTheSameBytes) {
   EXPECT_GT(One.Out.size(), 10000u);
 }
 
+// The names of a class are looked at on every thread and named in order on
+// one: a name the host does not know as given is found as DOS finds it
+// (A.TXT is a.txt), and standard output that is one of the texts is refused
+// before anything is read, on one thread as on eight.
+TEST(Summary, EightThreadsNameTheFilesAsOneDoes) {
+  ClassSet Set;
+  std::string Many;
+  for (int I = 0; I < 6; ++I)
+    Many += " A.TXT ./b.txt missing.txt u.txt";
+  Outcome One = runInDir(Set.Dir, "$V summary -j 1" + Many);
+  Outcome Eight = runInDir(Set.Dir, "$V summary -j 8" + Many);
+  EXPECT_EQ(One.Status, 1);
+  EXPECT_EQ(Eight.Status, 1);
+  EXPECT_EQ(One.Out, Eight.Out);
+  EXPECT_EQ(One.Err, Eight.Err);
+  EXPECT_NE(One.Out.find("\nA.TXT\tShift-JIS\tCR LF\t2\t1\t3\t24\t"), std::string::npos) << One.Out;
+  const std::string Text = testutil::readFile(Set.Dir.Path / "b.txt");
+  for (const char* Jobs : {"1", "8"}) {
+    SCOPED_TRACE(Jobs);
+    Outcome Self = runInDir(Set.Dir, std::string("$V summary -j ") + Jobs + Many + " >> b.txt");
+    EXPECT_EQ(Self.Status, 2);
+    EXPECT_EQ(Self.Err.substr(0, Self.Err.find('\n')),
+              "verdax summary: standard output is ./b.txt, a text it reads: write it elsewhere");
+    EXPECT_EQ(testutil::readFile(Set.Dir.Path / "b.txt"), Text);
+  }
+}
+
 TEST(Summary, UsageErrors) {
   ClassSet Set;
   for (const char* Line : {"$V summary", "$V summary --format xml a.txt", "$V summary -j 0 a.txt",
