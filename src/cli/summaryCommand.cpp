@@ -414,9 +414,12 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
   std::vector<std::string> Targets(Count);
   kanji::GradeTable Table;
   kanji::buildGradeTable(Table, Request.Table);
-  // One text is read in pieces on the threads that files would take.
+  // Fewer files than threads: each long text is read in pieces on its share
+  // of the threads the other files would take (of the most pieces read at
+  // once, for flat memory).
   figures::SummaryOptions Options = Request.Options;
-  if (Count == 1) Options.Threads = Request.Jobs;
+  if (Count < Request.Jobs)
+    Options.Threads = std::min(Request.Jobs, figures::MostPieces) / static_cast<unsigned>(Count);
   // The totals of each thread's files, added up at the end.
   std::vector<figures::TextFigures> Totals(Threads);
   for (figures::TextFigures& Part : Totals)

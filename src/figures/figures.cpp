@@ -147,10 +147,6 @@ void readText(host::InputFile& Text, std::size_t Skip, const SummaryOptions& Opt
 // Where a piece of a text starts, and where the bytes it looks back on do.
 using Seam = host::LineSeam;
 
-// The most pieces read at once, whatever the threads: each reading holds
-// about a third of a megabyte.
-constexpr unsigned MostPieces = 16;
-
 // The pieces of a text to read at once, by where each starts (the first at
 // 0); one piece when the text is short or not read byte for byte.
 std::vector<Seam> piecesOf(const host::InputFile& Text, const SummaryOptions& Options, std::size_t Need) {

@@ -53,6 +53,10 @@ struct TextFigures {
   std::vector<long long> KeywordCounts;  // in the order of SummaryOptions::Keywords
 };
 
+/// The most pieces of one text read at once, whatever SummaryOptions::Threads
+/// says: each reading holds about a third of a megabyte.
+inline constexpr unsigned MostPieces = 16;
+
 /// The names of a text's encoding and line ends as the summary gives them:
 /// "Shift-JIS", "UTF-8", "UTF-16LE", "UTF-16BE"; "CR LF" or "LF".
 const char* encodingName(const text::TextForm& Form);
