@@ -67,8 +67,8 @@ struct Document {
   bool Markdown = false;  // its prose alone is checked (text/markdown.h)
   bool Checked = false;
   std::vector<Fix> Fixes;  // from the last check
-  // The word findings of its lines, so that a change has only the lines it
-  // touched analysed again.
+  // The word findings of its text, kept in pieces of lines, so that a change
+  // has only the pieces it touched analysed again.
   std::unique_ptr<figures::WordFindingCache> Words = std::make_unique<figures::WordFindingCache>();
 };
 

@@ -34,7 +34,7 @@ public:
   WordFindingCache(const WordFindingCache&) = delete;
   WordFindingCache& operator=(const WordFindingCache&) = delete;
 
-  /// As checkTextWithWords; the new lines are analysed on Jobs threads when
+  /// As checkTextWithWords; the new pieces are analysed on Jobs threads when
   /// there are many of them.
   void check(host::InputFile& Text, host::InputFile Again, const CheckOptions& Options,
              const kanji::GradeTable& Table, const words::Model& Words, int Jobs,
