@@ -1,9 +1,9 @@
 // page/page.cpp: the report page and the class index. A page is written in
-// order as it is read: the figures and findings first (the summary's and
-// the checker's own code), then a pass that gathers what the charts need,
-// then the text itself, line by line, then the keywords in context. Each
-// line is built in the program's Shift-JIS with ASCII markup and turned into
-// UTF-8 once, so no character costs an allocation of its own.
+// order as it is read: the figures and the count of the findings first (the
+// summary's and the checker's own code), with what the charts need read
+// beside them, then the text itself, line by line (page/textLines), then the
+// keywords in context, whose rows are built in the program's Shift-JIS with
+// ASCII markup and turned into UTF-8 once.
 #include "page/page.h"
 
 #include "analysis/endings.h"
@@ -24,8 +24,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <memory>
 #include <thread>
 
@@ -298,8 +296,8 @@ private:
 } // namespace
 
 // Runs Read in a thread of its own, and keeps what it throws.
-static std::thread beside(std::exception_ptr& Failed, std::function<void()> Read) {
-  return std::thread([&Failed, Read = std::move(Read)] {
+static std::jthread beside(std::exception_ptr& Failed, std::function<void()> Read) {
+  return std::jthread([&Failed, Read = std::move(Read)] {
     try {
       Read();
     } catch (const FindingCounter::Stopped&) {
@@ -317,17 +315,16 @@ TextPage readTextPage(host::InputFile& Text, const Reopen& Again, const PageOpti
   // count of its findings and the paragraphs' shape read beside the
   // figures. An error is the one that the first of them in this order
   // meets: the figures, the checker, the shape, the reader's kanji.
+  host::InputFile CountReader = Again(), ShapeReader = Again();
   Page.Marks = std::make_unique<FindingFeed>(Again(), pageCheck(Options), Table,
                                              std::vector<long long>(Headings.begin(), Headings.end()));
   std::atomic<bool> Stop{false};
   std::exception_ptr FiguresFailed, CheckFailed, ShapeFailed, ReaderFailed;
-  std::thread Checker = beside(CheckFailed, [&, Reader = std::make_shared<host::InputFile>(Again())] {
+  std::jthread Checker = beside(CheckFailed, [&] {
     FindingCounter Counter(Page.Findings, Stop);
-    figures::checkText(*Reader, pageCheck(Options), Table, Counter, Headings);
+    figures::checkText(CountReader, pageCheck(Options), Table, Counter, Headings);
   });
-  std::thread Shape = beside(ShapeFailed, [&, Reader = std::make_shared<host::InputFile>(Again())] {
-    readShape(*Reader, Page);
-  });
+  std::jthread Shape = beside(ShapeFailed, [&] { readShape(ShapeReader, Page); });
   try {
     figures::SummaryOptions Summary;
     Summary.LongSentence = Options.LongSentence;
