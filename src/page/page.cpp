@@ -250,23 +250,27 @@ void addParagraph(ParagraphBands& Shape, const analysis::ParagraphCount& Paragra
 // Each paragraph's counts and every sentence's length, from the paragraph
 // reader's own counter.
 static void readShape(host::InputFile& Text, TextPage& Page) {
-  std::vector<analysis::SentenceSpan> Sentences;
+  // Every sentence's length is counted as the sentence ends, so that a
+  // paragraph of any length holds none of them.
+  struct LengthCounter final : analysis::SentenceTaker {
+    std::vector<long long>& Lengths;
+    explicit LengthCounter(std::vector<long long>& Lengths) : Lengths(Lengths) {}
+    void sentence(const analysis::SentenceSpan& Span) override {
+      const auto Length = static_cast<std::size_t>(Span.Characters);
+      if (Lengths.size() <= Length)
+        Lengths.resize(Length + 1);
+      ++Lengths[Length];
+    }
+  } Lengths(Page.Lengths);
   output::NoEcho Echo;
   analysis::ParagraphReader Reader(Text, Echo);
   for (;;) {
     analysis::LineCounter Line;
     Line.LongLimit = 0;  // every sentence: each has at least its terminator
-    Line.Long = &Sentences;
+    Line.Each = &Lengths;
     if (!analysis::readParagraph(Reader, Line))
       break;
     addParagraph(Page.Paragraphs, Line.Count);
-    for (const analysis::SentenceSpan& Span : Sentences) {
-      const auto Length = static_cast<std::size_t>(Span.Characters);
-      if (Page.Lengths.size() <= Length)
-        Page.Lengths.resize(Length + 1);
-      ++Page.Lengths[Length];
-    }
-    Sentences.clear();
   }
 }
 
