@@ -100,6 +100,16 @@ static PairPieces kanjiListPieces(double MinimumGrade) {
   return Pieces.Length[I];
 }
 
+// The first byte of two read in one load, and the code they make (lead
+// byte first), whatever the byte order of the processor.
+static constexpr bool LittleEndian = std::endian::native == std::endian::little;
+[[gnu::always_inline]] static inline unsigned firstOf(std::uint16_t Pair) {
+  return LittleEndian ? Pair & 0xFFu : Pair >> 8;
+}
+[[gnu::always_inline]] static inline std::uint16_t codeOf(std::uint16_t Pair) {
+  return LittleEndian ? static_cast<std::uint16_t>(Pair << 8 | Pair >> 8) : Pair;
+}
+
 // The legend line that both files share.
 static std::string gradeLegend() {
   return sjisText(" 0は小学校で習わないJIS第１水準の漢字．7はJIS第２水準の漢字．");
@@ -187,7 +197,10 @@ struct GradedWriter {
     char* To = Written.Bytes.get() + Written.Used;
     for (; Events; Events &= Events - 1) {
       const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Events));
-      if (Bytes[Pos] < 0x20) [[unlikely]] {
+      // The pair in one load: its first byte tells a control from a lead.
+      std::uint16_t Pair;
+      std::memcpy(&Pair, Bytes + Pos, 2);
+      if (firstOf(Pair) < 0x20) [[unlikely]] {
         Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
         if (Bytes[Pos] == 13) {
           put("\r\n");
@@ -202,13 +215,13 @@ struct GradedWriter {
         To = Written.Bytes.get() + Written.Used;
         continue;
       }
-      const int Grade = GradeOf[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+      const int Grade = GradeOf[codeOf(Pair)];
       if (Grade == InvalidTrail) [[unlikely]] {
         Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
         sendAll();  // a device or a FIFO written in place keeps what came before
         text::raiseError(5);
       }
-      To += putPair(To, Pieces, Grade, Bytes + Pos);
+      To += putPair(To, Pieces, Grade, reinterpret_cast<const unsigned char*>(&Pair));
     }
     Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
   }
@@ -240,7 +253,9 @@ struct GradedWriter {
     std::size_t From = Copied;
     for (std::uint64_t Bits = pairsToLookUp(Blocks, B, Leads, LowKanjiFree); Bits; Bits &= Bits - 1) {
       const std::size_t Pos = B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Bits));
-      const int Grade = GradeOf[Bytes[Pos] << 8 | Bytes[Pos + 1]];
+      std::uint16_t Pair;
+      std::memcpy(&Pair, Bytes + Pos, 2);
+      const int Grade = GradeOf[codeOf(Pair)];
       if (Grade == InvalidTrail) [[unlikely]] {
         // A device or a FIFO written in place keeps the text up to the
         // character that failed; a file is given up whole all the same.
@@ -258,7 +273,7 @@ struct GradedWriter {
       else
         std::memcpy(To, Bytes + From, Run);
       To += Run;
-      To += putPair(To, Pieces, Grade, Bytes + Pos);
+      To += putPair(To, Pieces, Grade, reinterpret_cast<const unsigned char*>(&Pair));
       From = Pos + 2;
     }
     Written.Used = static_cast<std::size_t>(To - Written.Bytes.get());
