@@ -881,6 +881,7 @@ struct Seam {
   long long RunLength = 0;
   int RunEnding = -1;
   Particles RunParticles;
+  std::uint64_t Place = 0;  // where the piece starts in a text read in pieces at once
 };
 
 // The counts of the text so far, and where the next piece begins, after a
@@ -935,7 +936,7 @@ struct Slot {
 // way; a text of one batch takes no thread. An error of a batch is raised
 // after the batches before it are joined, and no later one is.
 template <typename SlotKind, typename FillFrom, typename WorkOn, typename JoinOf>
-static void runBatches(std::vector<SlotKind>& Slots, int Threads, const host::LinePieces& Pieces, FillFrom Fill,
+static void runBatches(std::vector<SlotKind>& Slots, int Threads, const std::function<bool()>& More, FillFrom Fill,
                        WorkOn Work, JoinOf Join) {
   const std::size_t Count = Slots.size();
   std::mutex Reading, Joining;
@@ -972,7 +973,7 @@ static void runBatches(std::vector<SlotKind>& Slots, int Threads, const host::Li
         if (ReadAll) return;
         S->Index = Taken++;
         try {  // helpers once there is more than one batch; as many as the system gives
-          if (Taken == 1 && !Pieces.done())
+          if (Taken == 1 && More())
             for (int I = 1; I < Threads; ++I) Helpers.emplace_back(walk);
         } catch (const std::system_error&) {
         }
@@ -1025,6 +1026,7 @@ constexpr std::size_t TallyBatch = 16;
 
 // A slot of the first walk: its walker, and what it tallied of each piece.
 struct TallySlot : Slot {
+  bool EndsText = false;  // a Ctrl-Z in its bytes ends the text
   std::optional<Walker> W;
   std::vector<TextTally> Counts;
   struct Runs {
@@ -1043,17 +1045,36 @@ struct TallySlot : Slot {
 // The batches of pieces under way at once on so many threads.
 static std::size_t batchesUnderWay(int Threads) { return static_cast<std::size_t>(std::max(1, Threads)) + 1; }
 
+
 static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options, bool Runs, int Threads,
-                             std::size_t Bytes, std::vector<Seam>& Seams, std::vector<host::PieceBatch>& Batches) {
+                             std::size_t Bytes, std::vector<Seam>& Seams, std::vector<host::PieceBatch>& Batches,
+                             bool& ReadAtOnce) {
   TextTally Total;
   Seam At;
   Seams.clear();
   std::vector<TallySlot> Slots(batchesUnderWay(Threads));
+  // A text of a file read byte for byte is read by every thread at once, a
+  // batch each from seam to seam; any other by one reader in turn.
+  const std::uint64_t Length = Threads > 1 ? host::pieceLength(File).value_or(0) : 0;
+  const std::vector<std::uint64_t> Starts = Length ? host::batchStarts(File, TallyBatch * Bytes) : std::vector<std::uint64_t>{};
+  const bool AtOnce = ReadAtOnce = !Starts.empty();
   host::LinePieces Pieces(File, Bytes);
+  std::size_t NextBatch = 0;
+  bool Ended = false;  // a batch joined ended the text (Ctrl-Z)
   // Each piece's results go through a walker that joinTally reads.
   Walker Joined(Options, true);
-  auto fill = [&](TallySlot& S) { return Pieces.next(S.Batch, TallyBatch); };
+  auto more = [&] { return AtOnce ? Starts.size() > 1 : !Pieces.done(); };
+  auto fill = [&](TallySlot& S) {
+    if (!AtOnce) return Pieces.next(S.Batch, TallyBatch);
+    if (NextBatch == Starts.size()) return false;
+    S.Batch.First = NextBatch++;
+    return true;
+  };
   auto work = [&](TallySlot& S) {
+    if (AtOnce) {
+      const std::size_t K = S.Batch.First;
+      S.EndsText = host::readBatch(File, Starts[K], K + 1 < Starts.size() ? Starts[K + 1] : Length, Bytes, S.Batch);
+    }
     if (!S.W) {
       S.W.emplace(Options, true);
       S.W->TrackRuns = Runs;
@@ -1071,7 +1092,9 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
     }
   };
   auto join = [&](TallySlot& S) {
+    if (Ended) return;  // past the text's end
     for (std::size_t I = 0; I < S.Batch.Ends.size(); ++I) {
+      if (AtOnce) At.Place = Starts[S.Batch.First] + (I ? S.Batch.Ends[I - 1] : 0);
       Seams.push_back(At);
       Joined.Counts = S.Counts[I];
       Joined.RunOpen = S.RunOf[I].Open;
@@ -1080,10 +1103,14 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
       Joined.RunLength = S.RunOf[I].Length;
       joinTally(Total, At, Joined, S.Lines[I]);
     }
+    if (AtOnce) At.Place = Starts[S.Batch.First] + (S.Batch.Ends.empty() ? 0 : S.Batch.Ends.back());
+    Ended = S.EndsText;
   };
-  runBatches(Slots, Threads, Pieces, fill, work, join);
+  runBatches(Slots, Threads, more, fill, work, join);
   for (TallySlot& S : Slots) Batches.push_back(std::move(S.Batch));
-  if (Pieces.restLeft()) {
+  if (AtOnce) {
+    Seams.push_back(At);  // where the last piece ends
+  } else if (Pieces.restLeft()) {
     Seams.push_back(At);
     Walker W(Options, true);
     W.TrackRuns = Runs;
@@ -1105,7 +1132,8 @@ StyleCounts countReaderStyles(host::InputFile& File, int Threads) {
   if (Threads <= 1) return tallyText(File, CheckOptions{}).Styles;
   std::vector<Seam> Seams;
   std::vector<host::PieceBatch> Batches;
-  const TextTally Counts = tallyPieces(File, CheckOptions{}, false, Threads, CheckPieceBytes, Seams, Batches);
+  bool AtOnce = false;
+  const TextTally Counts = tallyPieces(File, CheckOptions{}, false, Threads, CheckPieceBytes, Seams, Batches, AtOnce);
   raiseTallyErrors(Counts);
   return Counts.Styles;
 }
@@ -1166,6 +1194,7 @@ void checkText(host::InputFile& File, const CheckOptions& Options, const kanji::
 
 // A slot of the second walk: its walker and its findings.
 struct FindingSlot : Slot {
+  std::size_t Count = 0;  // the pieces of its batch, where each thread reads its own
   std::optional<Walker> W;
   std::unique_ptr<PieceFindings> Found;
   std::size_t Findings = 0;  // of the batch
@@ -1182,8 +1211,9 @@ void checkTextInPieces(host::InputFile& File, const CheckOptions& Options, const
                        std::size_t Bytes) {
   std::vector<Seam> Seams;
   std::vector<host::PieceBatch> Batches;  // the first walk's room, for the second
+  bool AtOnce = false;                    // each thread reads its pieces: Seams has their places, and their end
   const TextTally Counts =
-      tallyPieces(File, Options, has(Options.Rules, RuleKind::SameEnding), Threads, Bytes, Seams, Batches);
+      tallyPieces(File, Options, has(Options.Rules, RuleKind::SameEnding), Threads, Bytes, Seams, Batches, AtOnce);
   raiseTallyErrors(Counts);
   Walker Ready(Options, false);
   setUpFindings(Ready, Counts, Table);
@@ -1202,15 +1232,29 @@ void checkTextInPieces(host::InputFile& File, const CheckOptions& Options, const
   // As many pieces a batch as keep its findings about BatchFindings, from
   // those of the pieces so far.
   std::atomic<std::size_t> PiecesJoined = 0, FindingsJoined = 0;
+  const std::size_t PieceCount = AtOnce ? Seams.size() - 1 : 0;
+  std::size_t NextPiece = 0;
+  auto more = [&] { return AtOnce ? PieceCount > 1 : !Pieces.done(); };
   auto fill = [&](FindingSlot& S) {
     const std::size_t Found = FindingsJoined.load(std::memory_order_relaxed);
     const std::size_t Walked = PiecesJoined.load(std::memory_order_relaxed);
     std::size_t Most = TallyBatch;
     if (Walked == 0) Most = 1;
     else if (Found) Most = std::clamp<std::size_t>(BatchFindings * Walked / Found, 1, TallyBatch);
-    return Pieces.next(S.Batch, Most);
+    if (!AtOnce) return Pieces.next(S.Batch, Most);
+    if (NextPiece == PieceCount) return false;
+    S.Batch.First = NextPiece;
+    S.Count = std::min(Most, PieceCount - NextPiece);
+    NextPiece += S.Count;
+    return true;
   };
   auto work = [&](FindingSlot& S) {
+    if (AtOnce) {
+      const std::uint64_t From = Seams[S.Batch.First].Place;
+      host::readBytes(File, From, Seams[S.Batch.First + S.Count].Place, S.Batch);
+      for (std::size_t I = 1; I <= S.Count; ++I)
+        S.Batch.Ends.push_back(static_cast<std::size_t>(Seams[S.Batch.First + I].Place - From));
+    }
     if (!S.W) S.W.emplace(Ready);
     Walker& W = *S.W;
     S.Findings = 0;
@@ -1235,8 +1279,8 @@ void checkTextInPieces(host::InputFile& File, const CheckOptions& Options, const
     PiecesJoined.fetch_add(S.Batch.Ends.size(), std::memory_order_relaxed);
     FindingsJoined.fetch_add(S.Findings, std::memory_order_relaxed);
   };
-  runBatches(Slots, Threads, Pieces, fill, work, join);
-  if (Pieces.restLeft()) {
+  runBatches(Slots, Threads, more, fill, work, join);
+  if (!AtOnce && Pieces.restLeft()) {
     const Seam& At = seamOf(PiecesJoined.load());
     Walker W(Ready);
     startPiece(W, At);

@@ -185,14 +185,22 @@ static std::string bytesAt(const InputFile& Text, std::uint64_t From, std::uint6
 
 std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, std::size_t LookBack) {
   const std::uint64_t Length = pieceLength(Text).value_or(0);
-  const std::string After = bytesAt(Text, At, std::min(Length, At + SeamSearch));
   LineSeam S;
-  for (std::size_t I = 1; I + 1 < After.size() && !S.Start; ++I) {
-    if (After[I] == '\r' && After[I + 1] == '\n' && static_cast<unsigned char>(After[I - 1]) >= 0x20)
-      S.Start = At + I + 2;
+  // A line is seldom long: the first KiB, then the rest of the search.
+  for (const std::size_t Search : {std::size_t{1024}, SeamSearch}) {
+    const std::string After = bytesAt(Text, At, std::min(Length, At + Search));
+    for (std::size_t I = 1; I + 1 < After.size() && !S.Start; ++I) {
+      if (After[I] == '\r' && After[I + 1] == '\n' && static_cast<unsigned char>(After[I - 1]) >= 0x20)
+        S.Start = At + I + 2;
+    }
+    if (S.Start || At + Search >= Length) break;
   }
   if (!S.Start || S.Start >= Length) return std::nullopt;
   if (S.Start <= LookBack) return S;  // the bytes it looks back on start the text
+  if (LookBack == 0) {  // nothing looked back on (the byte before is the LF)
+    S.Before = S.Start;
+    return S;
+  }
   const std::uint64_t Latest = S.Start - LookBack;  // the latest the bytes looked back on may start
   const std::uint64_t From = Latest > SeamSearch ? Latest - SeamSearch : 0;
   const std::string Earlier = bytesAt(Text, From, Latest);
@@ -203,6 +211,73 @@ std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, st
     }
   if (From == 0) return S;
   return std::nullopt;
+}
+
+std::vector<std::uint64_t> batchStarts(const InputFile& Text, std::uint64_t BatchBytes) {
+  std::vector<std::uint64_t> Starts{0};
+  const std::uint64_t Length = pieceLength(Text).value_or(0);
+  for (std::uint64_t At = BatchBytes; At < Length; At += BatchBytes) {
+    const std::optional<LineSeam> S = lineSeamNear(Text, At, 0);
+    if (!S) {
+      // No seam within SeamSearch: the batch runs to the next one, unless
+      // none comes before the text's end.
+      if (At + SeamSearch >= Length) break;
+      return {};
+    }
+    if (S->Start > Starts.back()) Starts.push_back(S->Start);
+  }
+  return Starts;
+}
+
+void readBytes(const InputFile& Text, std::uint64_t From, std::uint64_t To, PieceBatch& Batch) {
+  const auto Size = static_cast<std::size_t>(To - From);
+  if (Batch.Capacity < Size + BufferSize) {
+    Batch.Capacity = Size + BufferSize;
+    Batch.Bytes.reset(new char[Batch.Capacity]);
+  }
+  InputFile Piece = openPiece(Text, From, To);
+  std::size_t Have = 0;
+  for (;;) {
+    const std::size_t Got = namingErrors(Piece.Name, [&] {
+      return Piece.Source->read(reinterpret_cast<unsigned char*>(Batch.Bytes.get() + Have), BufferSize);
+    });
+    if (!Got) break;
+    Have += Got;
+  }
+  Batch.Ends.clear();
+}
+
+bool readBatch(const InputFile& Text, std::uint64_t From, std::uint64_t To, std::size_t PieceBytes,
+               PieceBatch& Batch) {
+  readBytes(Text, From, To, Batch);
+  const char* Bytes = Batch.Bytes.get();
+  std::size_t Size = static_cast<std::size_t>(To - From);
+  bool Ends = false;
+  if (const void* Stop = std::memchr(Bytes, 0x1A, Size)) {
+    Size = static_cast<std::size_t>(static_cast<const char*>(Stop) - Bytes) + 1;
+    Ends = true;
+  }
+  for (std::size_t Start = 0; Start < Size;) {
+    std::size_t Cut = 0;
+    if (Size - Start > PieceBytes) {
+      // The last CR in the piece that ends a line, else the first after it.
+      std::size_t Before = Start + PieceBytes;
+      while (const void* Found = memrchr(Bytes + Start, '\r', Before - Start)) {
+        Before = static_cast<std::size_t>(static_cast<const char*>(Found) - Bytes);
+        if ((Cut = cutAfter(Bytes, Start, Before))) break;
+      }
+      for (std::size_t From = Start + PieceBytes; !Cut && From + 1 < Size;) {
+        const void* Found = std::memchr(Bytes + From, '\r', Size - 1 - From);
+        if (!Found) break;
+        From = static_cast<std::size_t>(static_cast<const char*>(Found) - Bytes);
+        Cut = cutAfter(Bytes, Start, From++);
+      }
+    }
+    if (!Cut) Cut = Size;
+    Batch.Ends.push_back(Cut);
+    Start = Cut;
+  }
+  return Ends;
 }
 
 std::vector<LineSeam> lineSeams(const InputFile& Text, std::size_t Count, std::uint64_t LeastPiece,

@@ -84,6 +84,20 @@ inline constexpr std::size_t SeamSearch = 16 * 1024;
 /// the whole text. The first such seam at or after At, within SeamSearch;
 /// nullopt when none lies there.
 std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, std::size_t LookBack);
+/// The starts of the batches of a text that can be read in pieces at once:
+/// 0, then the seams near every BatchBytes; none when a place lies far from
+/// any seam (a line longer than SeamSearch), where the text is to be cut by
+/// LinePieces.
+std::vector<std::uint64_t> batchStarts(const InputFile& Text, std::uint64_t BatchBytes);
+/// Bytes From to To of such a text, read at their place (on any thread) into
+/// Batch and cut into pieces of whole lines: at most PieceBytes, or a line
+/// and no more, the last ending at To. The text ends at its first Ctrl-Z,
+/// which the last piece keeps: true when it is in these bytes.
+bool readBatch(const InputFile& Text, std::uint64_t From, std::uint64_t To, std::size_t PieceBytes,
+               PieceBatch& Batch);
+/// Bytes From to To of such a text into Batch, whose Ends are to be set.
+void readBytes(const InputFile& Text, std::uint64_t From, std::uint64_t To, PieceBatch& Batch);
+
 /// Up to Count pieces of the text of at least LeastPiece bytes, by where
 /// each starts (the first at 0): one when the text is short, cannot be read
 /// in pieces or looks back further than SeamSearch.

@@ -533,6 +533,18 @@ std::vector<std::string> ruleTexts() {
   return Texts;
 }
 
+// The findings of a check in pieces as described, or its error.
+std::vector<std::string> inPieces(host::InputFile& File, const figures::CheckOptions& Options, int Threads,
+                                  std::size_t Bytes, int& Error) {
+  GatheredPieces All;
+  Error = testutil::errorOf([&] {
+    figures::checkTextInPieces(
+        File, Options, table1989(), [&] { return std::make_unique<GatheredPieces::Piece>(All); }, Threads, Bytes);
+  });
+  EXPECT_FALSE(All.AtOnce);
+  return All.Found;
+}
+
 TEST(CheckText, InPiecesOnThreadsGivesWhatTheWholeWalkGives) {
   figures::CheckOptions Options;
   Options.Rules.set();
@@ -608,6 +620,43 @@ TEST(CheckText, InPiecesOnThreadsGivesWhatTheWholeWalkGives) {
           }
         }
     }
+}
+
+// A file read byte for byte is read by every thread at once, a batch each.
+TEST(CheckText, InPiecesReadAtOnceGivesWhatTheWholeWalkGives) {
+  figures::CheckOptions Options;
+  Options.Rules.set();
+  for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
+    Options.Rules.reset(static_cast<std::size_t>(R));
+  Options.MaxGrade = 3;
+  Options.MaxLength = 20;
+  std::string Base;
+  for (const std::string& Text : ruleTexts()) Base += Text + "\r\n";
+  while (Base.size() < 200 * 1024) Base += Base.substr(0, 50 * 1024) + "\r\n";
+  std::string WithCtrlZ = Base, LongLine = Base;
+  WithCtrlZ[150 * 1024] = '\x1A';
+  LongLine.insert(120 * 1024, std::string(40 * 1024, 'x'));
+  const std::string Texts[] = {Base, WithCtrlZ, LongLine, Base + "\x82", Base + "\x88\r", Base + "\x88\r\n",
+                               Base.substr(0, 100 * 1024) + "\x88\x20" + Base.substr(100 * 1024)};
+  testutil::DriveB B;
+  for (std::size_t T = 0; T < std::size(Texts); ++T) {
+    testutil::writeFile(B.Dir.Path / "T.TXT", Texts[T]);
+    std::vector<std::string> Want;
+    const int WantError = testutil::errorOf([&] {
+      host::InputFile File = host::openInput(B.C->Disk, "b:\\T.TXT");
+      for (const figures::Finding& F : figures::checkText(File, Options, table1989())) Want.push_back(described(F));
+    });
+    for (std::size_t Bytes : {std::size_t{300}, std::size_t{5000}, figures::CheckPieceBytes})
+      for (int Threads : {2, 5}) {
+        SCOPED_TRACE("text " + std::to_string(T) + ", pieces of " + std::to_string(Bytes) + ", threads " +
+                     std::to_string(Threads));
+        host::InputFile File = host::openInput(B.C->Disk, "b:\\T.TXT");
+        int Error = 0;
+        const std::vector<std::string> Got = inPieces(File, Options, Threads, Bytes, Error);
+        EXPECT_EQ(Error, WantError);
+        EXPECT_TRUE(Got == (WantError ? std::vector<std::string>{} : Want)) << Got.size() << " findings, not " << Want.size();
+      }
+  }
 }
 
 // The readability score of small texts, worked out by hand from its formula
