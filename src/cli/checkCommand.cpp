@@ -19,6 +19,7 @@
 #include "words/words.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -182,14 +183,19 @@ public:
   void put(const figures::Finding& F, long long At) {
     Column = At;
     if (Format == FormatKind::Text) {
+      // FILE:LINE:COLUMN: message [rule], the numbers made in place.
       std::string& Lines = W.Text;
-      Lines.append(Name) += ':';
-      appendNumber(Lines, F.Line);
-      Lines += ':';
-      appendNumber(Lines, Column);
-      Lines.append(": ", 2);
+      char Place[48];
+      char* End = Place;
+      *End++ = ':';
+      End = digitsOf(End, F.Line);
+      *End++ = ':';
+      End = digitsOf(End, Column);
+      *End++ = ':';
+      *End++ = ' ';
+      Lines.append(Name).append(Place, static_cast<std::size_t>(End - Place));
       figures::appendFindingMessage(Lines, F, Disk.Foreign.get());
-      Lines.append(" [", 2).append(figures::ruleName(F.Rule)).append("]\n", 2);
+      Lines.append(" [", 2).append(figures::ruleInfo(F.Rule).Id).append("]\n", 2);
       return;
     }
     Message.clear();
@@ -207,19 +213,8 @@ private:
   long long Column = 0;  // the finding's, in the unit asked for
   std::string Message;
 
-  static void appendNumber(std::string& Out, long long N) {
-    char Digits[24];
-    char* End = Digits + sizeof Digits;
-    char* At = End;
-    const bool Negative = N < 0;
-    unsigned long long U = Negative ? 0ULL - static_cast<unsigned long long>(N) : static_cast<unsigned long long>(N);
-    do {
-      *--At = static_cast<char>('0' + U % 10);
-      U /= 10;
-    } while (U);
-    if (Negative) *--At = '-';
-    Out.append(At, End);
-  }
+  // Writes N's digits at To; gives the end.
+  static char* digitsOf(char* To, long long N) { return std::to_chars(To, To + 20, N).ptr; }
   std::string text(std::string_view Sjis) const { return figures::findingText(Sjis, Disk.Foreign.get()); }
   void member(const char* Key, long long N) {
     output::key(W, Key);

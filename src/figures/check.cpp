@@ -209,6 +209,16 @@ static int codeAt(std::string_view Line, std::size_t Pos, std::size_t& Length) {
   return Lead;
 }
 
+// Whether bytes From to To of a line (whole characters) hold any but blanks.
+static bool holdsText(std::string_view Line, std::size_t From, std::size_t To) {
+  for (std::size_t I = From; I < To; ++I) {
+    if (Line[I] == ' ' || Line[I] == '\t') continue;
+    if (Line[I] != '\x81' || I + 1 == To || Line[I + 1] != '\x40') return true;
+    ++I;
+  }
+  return false;
+}
+
 // What the scan of a line tells of each 64 bytes of it (bit I for byte I).
 struct LineBlock {
   std::uint64_t Starts;     // the byte begins a character
@@ -353,18 +363,25 @@ void Walker::walkLine(std::string_view Text, long long Number) {
   const bool KanjiRuns = on(RuleKind::KanjiRun);
   if (KanjiRuns) Repeats.assign(Blocks.size(), 0);
   // The tally of styles and marks needs only the marks that change them:
-  // the terminators, 読点 and brackets; a run of endings, what text a line has.
-  const bool MarksAlone = Tally && !TrackRuns;
+  // the terminators, 読点 and brackets; a run of endings, whether a line
+  // holds text outside quotations, which the bytes between them outside
+  // every quotation tell.
+  const bool MarksAlone = Tally;
+  std::size_t After = 0;  // the byte after the last mark taken
   for (std::size_t B = 0; B < Blocks.size(); ++B) {
     const LineBlock& Block = Blocks[B];
     std::uint64_t Wanted = Block.Marks;
     if (!MarksAlone) Wanted |= Block.Starts & ~Block.Leads;
     for (; Wanted; Wanted &= Wanted - 1) {
       const auto Bit = static_cast<std::size_t>(std::countr_zero(Wanted));
-      if (MarksAlone && !isTallied(static_cast<unsigned char>(Line[B * text::ScanBlockBytes + Bit + 1]))) continue;
+      const std::size_t Place = B * text::ScanBlockBytes + Bit;
+      if (MarksAlone && !isTallied(static_cast<unsigned char>(Line[Place + 1]))) continue;
       const auto Column = static_cast<std::size_t>(Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1))) + 1;
       if (!MarksAlone && Column > MetCount + 1) among(MetCount + 1, Column - 1);
-      character(B * text::ScanBlockBytes + Bit, Column);
+      if (TrackRuns && MarksAlone && Quotations == 0 && !OpenText && holdsText(Line, After, Place))
+        HasText = OpenText = true;
+      After = Place + 2;
+      character(Place, Column);
     }
     if (Pairs) grades(B);
   }
@@ -372,6 +389,8 @@ void Walker::walkLine(std::string_view Text, long long Number) {
     const auto Characters = static_cast<std::size_t>(Blocks.back().Before + text::countBits(Blocks.back().Starts));
     if (Characters > MetCount) among(MetCount + 1, Characters);
   }
+  if (TrackRuns && MarksAlone && Quotations == 0 && !OpenText && holdsText(Line, After, Line.size()))
+    HasText = OpenText = true;
   if (KanjiRuns) findKanjiRuns();
   endLine();
 }
@@ -1382,110 +1401,113 @@ static const std::string& gradeMessageTail(int GradeCode, long long Limit) {
   return Tails[static_cast<std::size_t>(GradeCode * 7 + Limit)];
 }
 
+// Appends a text of the program's, its length known as it is built.
+template <std::size_t N> static void add(std::string& Out, const char (&Text)[N]) { Out.append(Text, N - 1); }
+
 void appendFindingMessage(std::string& Out, const Finding& F, const text::ForeignCharacters* Foreign) {
   auto text = [&](std::string_view Sjis) { appendUtf8(Out, Sjis, Foreign); };
   switch (F.Rule) {
   case RuleKind::Length:
-    Out += "文が長すぎます（";
+    add(Out, "文が長すぎます（");
     appendNumber(Out, F.Characters);
-    Out += "文字、上限";
+    add(Out, "文字、上限");
     appendNumber(Out, F.Limit);
-    Out += "文字）";
+    add(Out, "文字）");
     return;
   case RuleKind::Style:
-    Out += "文体が混じっています（「";
+    add(Out, "文体が混じっています（「");
     text(analysis::endingName(F.Ending));
-    Out += "」は";
+    add(Out, "」は");
     Out += styleName(analysis::endingStyle(F.Ending));
     Out += F.StyleGiven ? "、指定は" : "、本文は";
     Out += styleName(F.Expected);
-    Out += "）";
+    add(Out, "）");
     return;
   case RuleKind::Grade:
-    Out += "「";
+    add(Out, "「");
     text(F.Text);
     if (F.GradeCode >= 0 && F.GradeCode <= 7 && F.Limit >= 0 && F.Limit <= 6) {
       Out += gradeMessageTail(F.GradeCode, F.Limit);
       return;
     }
-    Out += "」は";
+    add(Out, "」は");
     if (F.GradeCode == 0) {
-      Out += "小学校で習わない漢字です";
+      add(Out, "小学校で習わない漢字です");
     } else if (F.GradeCode == 7) {
-      Out += "とても難しい漢字です";
+      add(Out, "とても難しい漢字です");
     } else {
       appendNumber(Out, F.GradeCode);
-      Out += "年の漢字です";
+      add(Out, "年の漢字です");
     }
-    Out += "（上限";
+    add(Out, "（上限");
     appendNumber(Out, F.Limit);
-    Out += "年）";
+    add(Out, "年）");
     return;
   case RuleKind::Commas:
-    Out += "読点が";
+    add(Out, "読点が");
     appendNumber(Out, F.Characters);
-    Out += "つあります（上限";
+    add(Out, "つあります（上限");
     appendNumber(Out, F.Limit);
-    Out += "つ）";
+    add(Out, "つ）");
     return;
   case RuleKind::KanjiRun:
-    Out += "漢字が";
+    add(Out, "漢字が");
     appendNumber(Out, F.Characters);
-    Out += "字続いています（「";
+    add(Out, "字続いています（「");
     text(F.Text);
-    Out += "」、上限";
+    add(Out, "」、上限");
     appendNumber(Out, F.Limit);
-    Out += "字）";
+    add(Out, "字）");
     return;
   case RuleKind::SameEnding:
-    Out += "「";
+    add(Out, "「");
     text(analysis::endingName(F.Ending));
     text(F.Text);
-    Out += "」で終わる文が";
+    add(Out, "」で終わる文が");
     appendNumber(Out, F.Characters);
-    Out += "つ続いています（上限";
+    add(Out, "つ続いています（上限");
     appendNumber(Out, F.Limit);
-    Out += "つ）";
+    add(Out, "つ）");
     return;
   case RuleKind::HalfwidthKana:
-    Out += "半角カタカナ「";
+    add(Out, "半角カタカナ「");
     text(F.Text);
-    Out += "」は全角の「";
+    add(Out, "」は全角の「");
     text(F.Mend.Replacement);
-    Out += "」にします";
+    add(Out, "」にします");
     return;
   case RuleKind::Brackets:
     if (isOpening(static_cast<unsigned char>(F.Text[0]) << 8 | static_cast<unsigned char>(F.Text[1]))) {
       text(F.Text);
-      Out += "が閉じていません（この行に";
+      add(Out, "が閉じていません（この行に");
       text(F.Other);
-      Out += "がありません）";
+      add(Out, "がありません）");
     } else {
       text(F.Text);
-      Out += "に対応する";
+      add(Out, "に対応する");
       text(F.Other);
-      Out += "がありません";
+      add(Out, "がありません");
     }
     return;
   case RuleKind::MixedMarks:
     Out += F.Text == "\x81\x42" || F.Text == "\x81\x44" ? "句点に「" : "読点に「";
     text(F.Text);
-    Out += "」と「";
+    add(Out, "」と「");
     text(F.Other);
-    Out += "」が混じっています（「";
+    add(Out, "」が混じっています（「");
     text(F.Other);
-    Out += "」にそろえます：「";
+    add(Out, "」にそろえます：「");
     text(F.Text);
-    Out += "」";
+    add(Out, "」");
     appendNumber(Out, F.Characters);
-    Out += "回、「";
+    add(Out, "回、「");
     text(F.Other);
-    Out += "」";
+    add(Out, "」");
     appendNumber(Out, F.Limit);
-    Out += "回）";
+    add(Out, "回）");
     return;
   case RuleKind::Period:
-    Out += "句点のない文で行が終わっています（文末に「。」を打ちます）";
+    add(Out, "句点のない文で行が終わっています（文末に「。」を打ちます）");
     return;
   case RuleKind::DoubledParticle:
   case RuleKind::RaDropping:
