@@ -111,7 +111,7 @@ bool LinePieces::next(PieceBatch& Batch, std::size_t Most) {
     Batch.Capacity = Capacity;
   };
   room(Carry.size());
-  std::memcpy(Batch.Bytes.get(), Carry.data(), Carry.size());
+  if (!Carry.empty()) std::memcpy(Batch.Bytes.get(), Carry.data(), Carry.size());
   Size = Carry.size();
   auto read = [&] {
     room(Size + BufferSize);
