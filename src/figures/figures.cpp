@@ -24,8 +24,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -54,13 +54,12 @@ struct StyleLines final : analysis::LineTaker {
 };
 
 // The scans that ride the paragraph reader's reading of the text: the
-// endings, the kanji, the keywords and the checker's styles (the styles of
-// the sentences as a reader sees them, which the 21 endings of the report
-// do not tell), so that the text is read and classified once for all of
-// them. A pair with an invalid
-// trail byte (error 5) waits for the end, where a lead byte that ends the
-// text (error 62) comes first, as it did when each analysis read the text in
-// turn.
+// endings, the kanji, the keywords and the checker's styles (those of the
+// sentences as a reader sees them, which the 21 endings of the report do
+// not tell), so that the text is read and classified once for all of them.
+// A pair with an invalid trail byte (error 5) waits for the end, where a
+// lead byte that ends the text (error 62) comes first, as it did when each
+// analysis read the text in turn.
 struct Riders final : analysis::ChunkRider {
   analysis::EndingCounts Endings{};
   kanji::UsageCounter Kanji;
