@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -424,9 +423,11 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
   std::vector<figures::TextFigures> Totals(Threads);
   for (figures::TextFigures& Part : Totals)
     Part.KeywordCounts.resize(Request.Options.Keywords.size());
-  // The names in order, once every word is looked at: the first refused
-  // ends the run before any file is read, as does a shortage of memory.
+  // The names in order, by the thread that looks at the last word, while
+  // the later threads are still being started: the first refused ends the
+  // run before any file is read, as does a shortage of memory.
   std::exception_ptr NamingError;
+  std::atomic<bool> Named{false};
   auto nameAll = [&]() noexcept {
     try {
       const std::optional<host::FileIdentity> Output = host::standardOutputFile();
@@ -435,8 +436,9 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     } catch (...) {
       NamingError = std::current_exception();
     }
+    Named = true;
+    Named.notify_all();
   };
-  std::barrier Named(static_cast<std::ptrdiff_t>(Threads), nameAll);
   // Reads file I into its row; false when memory ran short, perhaps only
   // for what the other threads hold.
   auto readRow = [&](host::Drives& Disk, std::size_t I, figures::TextFigures& Part) {
@@ -474,11 +476,13 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
     return true;
   };
   std::vector<char> ShortOfMemory(Count, 0);
-  std::atomic<std::size_t> NextLook{0}, Next{0};
+  std::atomic<std::size_t> NextLook{0}, Looked{0}, Next{0};
   auto work = [&](unsigned Thread) {
-    for (std::size_t I; (I = NextLook++) < Count;)
+    for (std::size_t I; (I = NextLook++) < Count;) {
       Looks[I] = lookAtWord(Names[I]);
-    Named.arrive_and_wait();
+      if (++Looked == Count) nameAll();
+    }
+    Named.wait(false);
     if (NamingError) return;
     // A table of open files of its own: threads that open and close a
     // file each at once queue on a shared one. Standard input, held as an
@@ -504,14 +508,14 @@ static std::vector<FileRow> readRows(host::Drives& RunDisk, const std::vector<st
   if (Threads > 1) ::mallopt(M_TOP_PAD, 4 << 20);
   std::vector<std::thread> Workers;
   try {
-    for (unsigned T = 1; T < Threads; ++T)
+    // Starting a thread takes as long as reading a few short files: none
+    // is started once the files left are taken.
+    for (unsigned T = 1; T < Threads && Next < Count; ++T)
       Workers.emplace_back(work, T);
   } catch (const std::system_error&) {
     // The host starts no more (a limit on processes or on memory): those
     // that started and this one read the rest.
   }
-  for (std::size_t Missing = Workers.size() + 1; Missing < Threads; ++Missing)
-    Named.arrive_and_drop();
   work(0);
   for (std::thread& Worker : Workers)
     Worker.join();
