@@ -71,9 +71,10 @@ static std::string namedFile(host::Drives& Disk, const std::string& Word, const 
   if (isDosName(Word))
     return toProgramText(Disk, Word);
   std::string Name = text::utf8ToProgramText(*Disk.Foreign, Word);
+  const std::optional<bool> Exists = Look.Looked ? std::optional<bool>(Look.File.has_value()) : std::nullopt;
   if (Word == "-")
     host::nameStandardInput(Disk, Name);
-  else if (Word[0] == '/' || isHostsPath(Word, Look.Looked ? std::optional<bool>(Look.File.has_value()) : std::nullopt))
+  else if (Word[0] == '/' || isHostsPath(Word, Exists))
     HostPath = host::nameHostPath(Disk, Name, Word);
   // Else a name that the host does not know as it is: the DOS rules look it
   // up on B:, without regard to case, as they always have (and report the

@@ -114,7 +114,7 @@ static void putHeading(ReportOutput& Out) {
   if (Out.Headed)
     return;
   Out.Headed = true;
-  Out.Pending.reserve((Out.Known ? 0 : ReportOutput::HeldBytes) + PrintPiece);
+  Out.Pending.reserve(PrintPiece);  // more as it grows: a short report takes no more
   std::string_view Heading = Out.Heading;
   for (std::size_t End; (End = Heading.find("\r\n")) != std::string_view::npos;
        Heading.remove_prefix(End + 2))
