@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <charconv>
 #include <condition_variable>
@@ -843,6 +846,56 @@ static long long walkLines(host::InputFile& File, Walker& W, long long First, Pe
   return Number - First;
 }
 
+// Whether a piece's lines are plain: each ends at a CR (an LF after it going
+// with it), and no NUL, Ctrl-Z or LF of its own is among them.
+static bool plainLines(std::string_view Piece) {
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Piece.data());
+  const std::size_t Size = Piece.size();
+  if (Size == 0 || Size > host::MaxLineBytes) return Size == 0;
+  // A piece starts a line: an LF there is one of its own.
+  bool Other = Bytes[0] == '\n' || Bytes[0] == 0 || Bytes[0] == 0x1A;
+  std::size_t I = 1;
+#ifdef __SSE2__
+  __m128i Found = _mm_setzero_si128();
+  for (; I + 16 <= Size; I += 16) {
+    const __m128i These = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + I));
+    const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + I - 1));
+    const __m128i LoneLf = _mm_andnot_si128(_mm_cmpeq_epi8(Before, _mm_set1_epi8('\r')),
+                                            _mm_cmpeq_epi8(These, _mm_set1_epi8('\n')));
+    Found = _mm_or_si128(Found, _mm_or_si128(LoneLf, _mm_or_si128(_mm_cmpeq_epi8(These, _mm_setzero_si128()),
+                                                                   _mm_cmpeq_epi8(These, _mm_set1_epi8(0x1A)))));
+  }
+  Other |= _mm_movemask_epi8(Found) != 0;
+#endif
+  for (; I < Size; ++I)
+    Other |= (Bytes[I] == '\n' && Bytes[I - 1] != '\r') || Bytes[I] == 0 || Bytes[I] == 0x1A;
+  return !Other;
+}
+
+// walkLines over a piece's bytes: its lines split at each CR where they are
+// plain, else read as readTextLine reads them.
+template <typename PerLine>
+static long long walkPiece(std::string_view Piece, Walker& W, long long First, PerLine After) {
+  if (!plainLines(Piece)) {
+    host::InputFile Reader = host::openPieceBytes(Piece);
+    return walkLines(Reader, W, First, After);
+  }
+  long long Number = First;
+  for (std::size_t Pos = 0; Pos < Piece.size(); ++Number) {
+    const auto* Return = static_cast<const char*>(std::memchr(Piece.data() + Pos, '\r', Piece.size() - Pos));
+    const std::size_t End = Return ? static_cast<std::size_t>(Return - Piece.data()) : Piece.size();
+    std::size_t Next = Return ? End + 1 : End;
+    const bool WithLf = Next < Piece.size() && Piece[Next] == '\n';
+    Next += WithLf;
+    W.walkLine(Piece.substr(Pos, End - Pos), Number);
+    // The reader meets the end after a last line but for one that a CR LF ends.
+    if (W.LoneLead) (Next == Piece.size() && !WithLf ? W.Counts.LeadAtEnd : W.Counts.BrokenPair) = true;
+    After(W);
+    Pos = Next;
+  }
+  return Number - First;
+}
+
 static void raiseTallyErrors(const TextTally& Counts) {
   if (Counts.LeadAtEnd) text::raiseError(62);
   if (Counts.BrokenPair) text::raiseError(5);
@@ -1104,8 +1157,7 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
     S.Lines.resize(N);
     for (std::size_t I = 0; I < N; ++I) {
       startPiece(*S.W, Seam{});
-      host::InputFile Piece = host::openPieceBytes(S.Batch.piece(I));
-      S.Lines[I] = walkLines(Piece, *S.W, 1, [](Walker&) {});
+      S.Lines[I] = walkPiece(S.Batch.piece(I), *S.W, 1, [](Walker&) {});
       S.Counts[I] = S.W->Counts;
       S.RunOf[I] = {S.W->RunOpen, S.W->RunEnding, S.W->RunParticles, S.W->RunLength};
     }
@@ -1289,8 +1341,7 @@ void checkTextInPieces(host::InputFile& File, const CheckOptions& Options, const
     for (std::size_t I = 0; I < S.Batch.Ends.size(); ++I) {
       const Seam& At = seamOf(S.Batch.First + I);
       startPiece(W, At);
-      host::InputFile Piece = host::openPieceBytes(S.Batch.piece(I));
-      walkLines(Piece, W, At.Line, [&](Walker& Line) { giveNotes(Line, S.F, Out); });
+      walkPiece(S.Batch.piece(I), W, At.Line, [&](Walker& Line) { giveNotes(Line, S.F, Out); });
     }
   };
   auto join = [&](FindingSlot& S) {
