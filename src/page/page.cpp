@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace page {
 
@@ -297,6 +298,24 @@ private:
   FindingCounts& ByRule;
   const std::atomic<bool>& Stop;
 };
+
+// The same for a checker that walks pieces of the text on several threads:
+// each batch counted on its own and added to the whole as it is given, one
+// batch at a time.
+class PieceCounter final : public figures::PieceFindings {
+public:
+  PieceCounter(FindingCounts& ByRule, const std::atomic<bool>& Stop) : ByRule(ByRule), Stop(Stop) {}
+  void take(const figures::Finding& Found) override { ++Batch[static_cast<std::size_t>(Found.Rule)]; }
+  void give() override {
+    if (Stop.load(std::memory_order_relaxed)) throw FindingCounter::Stopped{};
+    for (std::size_t Rule = 0; Rule < Batch.size(); ++Rule) ByRule[Rule] += std::exchange(Batch[Rule], 0);
+  }
+
+private:
+  FindingCounts& ByRule;
+  const std::atomic<bool>& Stop;
+  FindingCounts Batch{};
+};
 } // namespace
 
 // Runs Read in a thread of its own, and keeps what it throws.
@@ -320,13 +339,22 @@ TextPage readTextPage(host::InputFile& Text, const Reopen& Again, const PageOpti
   // figures. An error is the one that the first of them in this order
   // meets: the figures, the checker, the shape, the reader's kanji.
   host::InputFile CountReader = Again(), ShapeReader = Again();
+  const unsigned Threads = pageThreads();
   Page.Marks = std::make_unique<FindingFeed>(Again(), pageCheck(Options), Table,
-                                             std::vector<long long>(Headings.begin(), Headings.end()));
+                                             std::vector<long long>(Headings.begin(), Headings.end()),
+                                             static_cast<int>(Threads));
   std::atomic<bool> Stop{false};
   std::exception_ptr FiguresFailed, CheckFailed, ShapeFailed, ReaderFailed;
   std::jthread Checker = beside(CheckFailed, [&] {
-    FindingCounter Counter(Page.Findings, Stop);
-    figures::checkText(CountReader, pageCheck(Options), Table, Counter, Headings);
+    const figures::CheckOptions Check = pageCheck(Options);
+    if (Threads > 1 && checksInPieces(Check, Headings)) {
+      figures::checkTextInPieces(CountReader, Check, Table,
+                                 [&] { return std::make_unique<PieceCounter>(Page.Findings, Stop); },
+                                 static_cast<int>(Threads));
+    } else {
+      FindingCounter Counter(Page.Findings, Stop);
+      figures::checkText(CountReader, Check, Table, Counter, Headings);
+    }
   });
   std::jthread Shape = beside(ShapeFailed, [&] { readShape(ShapeReader, Page); });
   try {
@@ -334,6 +362,7 @@ TextPage readTextPage(host::InputFile& Text, const Reopen& Again, const PageOpti
     Summary.LongSentence = Options.LongSentence;
     Summary.Grade = Options.Grade;
     Summary.Keywords = Options.Keywords;
+    Summary.Threads = Threads;
     host::rewind(Text);
     Page.Figures = figures::textFigures(Text, Summary, Table);
   } catch (...) {

@@ -33,7 +33,7 @@ namespace page {
 
 namespace {
 // Pieces written at a time: a few, so that the host takes large writes.
-constexpr std::size_t PiecesAtOnce = 4;
+constexpr std::size_t PiecesAtOnce = 2;
 } // namespace
 
 PageBuffer::PageBuffer(host::OutputFile& Out)
@@ -582,16 +582,25 @@ void addFinding(const figures::Finding& F, std::vector<Mark>& Marks, std::string
 // ---------------------------------------------------------------------------
 // The findings, read again beside the lines
 
-class FindingFeed::Sink final : public figures::FindingSink {
+unsigned pageThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+bool checksInPieces(const figures::CheckOptions& Options, std::span<const long long> Headings) {
+  return Headings.empty() && !Options.IsListComma;
+}
+
+// Takes the checker's findings into a batch and hands it over: every
+// BatchSize findings when the checker walks the text on one thread, each
+// batch of pieces as the checker gives it on several.
+class FindingFeed::Sink final : public figures::PieceFindings {
 public:
-  explicit Sink(FindingFeed& Feed) : Feed(Feed) { Batch.reserve(BatchSize); }
+  Sink(FindingFeed& Feed, bool InPieces) : Feed(Feed), InPieces(InPieces) { Batch.reserve(BatchSize); }
   void take(const figures::Finding& Found) override {
     Batch.push_back(Found);
-    if (Batch.size() == BatchSize) give();
+    if (!InPieces && Batch.size() == BatchSize) give();
   }
   // Hands the batch over once fewer than BatchesAhead wait; ends the
   // checker's reading once the lines want no more.
-  void give() {
+  void give() override {
     if (Batch.empty()) return;
     std::unique_lock<std::mutex> Hold(Feed.Lock);
     Feed.Changed.wait(Hold, [&] { return Feed.Ready.size() < BatchesAhead || Feed.Stop; });
@@ -604,13 +613,14 @@ public:
 
 private:
   FindingFeed& Feed;
+  const bool InPieces;
   std::vector<figures::Finding> Batch;
 };
 
 FindingFeed::FindingFeed(host::InputFile Reader, figures::CheckOptions Options,
-                         const kanji::GradeTable& Table, std::vector<long long> Headings)
+                         const kanji::GradeTable& Table, std::vector<long long> Headings, int Threads)
     : Reader(std::move(Reader)), Options(std::move(Options)), Table(Table),
-      Headings(std::move(Headings)) {
+      Headings(std::move(Headings)), Threads(Threads) {
   Checker = std::thread([this] { run(); });
 }
 
@@ -626,10 +636,15 @@ FindingFeed::~FindingFeed() {
 void FindingFeed::run() {
   std::exception_ptr Failed;
   try {
-    Sink Findings(*this);
     host::rewind(Reader);
-    figures::checkText(Reader, Options, Table, Findings, Headings);
-    Findings.give();
+    if (Threads > 1 && checksInPieces(Options, Headings)) {
+      figures::checkTextInPieces(Reader, Options, Table, [this] { return std::make_unique<Sink>(*this, true); },
+                                 Threads);
+    } else {
+      Sink Findings(*this, false);
+      figures::checkText(Reader, Options, Table, Findings, Headings);
+      Findings.give();
+    }
   } catch (const Stopped&) {
   } catch (...) {
     Failed = std::current_exception();
@@ -862,7 +877,7 @@ void writeTextLines(PageBuffer& Out, host::InputFile& Text, const TextLines& Lin
   // than LongLine is marked up here, in the pieces the reader gives, once
   // the lines before it are written.
   constexpr std::size_t BatchBytes = 32 * 1024, LongLine = 64 * 1024;
-  Helpers Help(Lines, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  Helpers Help(Lines, pageThreads());
   std::string Long;
   for (long long LineNumber = 1; !host::atEnd(Text); ++LineNumber) {
     Batch& B = Help.filling();

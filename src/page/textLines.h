@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -79,13 +80,14 @@ private:
 };
 
 /// The checker reading a text again for the marks of its lines, in a
-/// thread of its own from the moment it is made; its findings are handed
-/// over a batch at a time, at most a few batches ahead of the lines that
-/// take them, so a text with any number of findings holds only those.
+/// thread of its own from the moment it is made (walking pieces of the text
+/// on up to Threads threads where it can); its findings are handed over a
+/// batch at a time, at most a few batches ahead of the lines that take them,
+/// so a text with any number of findings holds only those.
 class FindingFeed {
 public:
   FindingFeed(host::InputFile Reader, figures::CheckOptions Options, const kanji::GradeTable& Table,
-              std::vector<long long> Headings);
+              std::vector<long long> Headings, int Threads);
   ~FindingFeed();  // ends the checker's reading and waits for it
   FindingFeed(const FindingFeed&) = delete;
   FindingFeed& operator=(const FindingFeed&) = delete;
@@ -95,7 +97,7 @@ public:
   void pop() { ++Index; }
 
 private:
-  static constexpr std::size_t BatchSize = 1024, BatchesAhead = 4;
+  static constexpr std::size_t BatchSize = 1024, BatchesAhead = 2;
   struct Stopped {};
   class Sink;
   void run();
@@ -104,6 +106,7 @@ private:
   const figures::CheckOptions Options;
   const kanji::GradeTable& Table;
   const std::vector<long long> Headings;
+  const int Threads;
   std::mutex Lock;
   std::condition_variable Changed;
   std::deque<std::vector<figures::Finding>> Ready;
@@ -113,6 +116,15 @@ private:
   std::size_t Index = 0;
   std::thread Checker;
 };
+
+/// The threads that each of the page's readings in parallel takes: the
+/// machine's cores, at most four, since several such readings run at once.
+unsigned pageThreads();
+
+/// True when the checker can walk pieces of the text on several threads
+/// (figures::checkTextInPieces): a text without headings, options that ask
+/// no IsListComma.
+bool checksInPieces(const figures::CheckOptions& Options, std::span<const long long> Headings);
 
 /// What the text's lines are marked up with.
 struct TextLines {
