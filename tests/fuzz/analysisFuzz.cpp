@@ -1,9 +1,11 @@
 // Every analysis on any text, as the menus run it on the headless console:
 // each ends with a report, its file, or one of the errors a malformed text
-// raises (5, 62, and the encoding errors), never anything else.
+// raises (5, 62, and the encoding errors), never anything else. The lines
+// that a shared reading gathers from its chunks are those readTextLine gives.
 #include "fuzzInput.h"
 
 #include "screen/analyses.h"
+#include "analysis/textLines.h"
 #include "console/console.h"
 #include "output/echo.h"
 #include "screen/screenEcho.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,33 @@ const kanji::GradeTable& gradeTable() {
     return Built;
   }();
   return *Table;
+}
+
+// Each line of the text and whether its end ended the text, read by
+// readTextLine and gathered by TextLines, lines of at most MaxBytes.
+void checkTextLines(const console::Console& C, const std::string& Target, std::size_t MaxBytes) {
+  struct Gather final : analysis::LineTaker {
+    std::vector<std::string> Lines;
+    void line(std::string_view Line, bool EndsText) override { Lines.push_back(std::string(Line) + (EndsText ? "|" : "")); }
+  } Gathered;
+  std::vector<std::string> Read;
+  try {
+    host::InputFile File = host::openInput(C.Disk, Target);
+    std::string Spill;
+    while (!host::atEnd(File)) {
+      const std::string Line(host::readTextLine(File, Spill, MaxBytes));
+      Read.push_back(Line + (File.Ended ? "|" : ""));
+    }
+    host::InputFile Again = host::openInput(C.Disk, Target);
+    analysis::TextBlocks Blocks = analysis::openBlocks(Again, analysis::TextLines::Wants, 64);
+    analysis::TextLines Lines(MaxBytes);
+    while (analysis::nextChunk(Blocks)) Lines.take(Blocks, Gathered);
+    Lines.finish(Blocks, Gathered);
+  } catch (const text::RunTimeError& Error) {
+    FUZZ_CHECK(Error.Number == text::MalformedUtf8 || Error.Number == text::MalformedUtf16);
+    return;
+  }
+  FUZZ_CHECK(Gathered.Lines == Read);
 }
 
 } // namespace
@@ -59,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   writeFile(Keys, Keyword + "\r\n" + Keyword.substr(0, KeywordLength / 2));
 
   auto C = std::make_unique<console::Console>();
+  checkTextLines(*C, Target, Which & 32 ? host::MaxLineBytes : 2 + Which % 7);
   C->ScriptedKeys.push_back("x");  // for the notice of a text of 300 lines and more
   output::ReportBuffer Report;
   std::string TargetFile = Target;
