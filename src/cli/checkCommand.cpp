@@ -19,6 +19,9 @@
 #include "words/words.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <charconv>
 #include <cctype>
 #include <cstdio>
@@ -498,9 +501,14 @@ int runCheck(const Arguments& Args, host::Drives& Disk) {
   const std::unique_ptr<words::Model> Words = wordModel(Args, Options);
   const int Jobs = Args.Jobs ? static_cast<int>(wholeNumber(*Args.Jobs, "-j", 1, 256))
                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // The character rules walk a text's pieces on a few threads: more cores
-  // than these buy little but contention.
-  const int PieceThreads = Args.Jobs ? Jobs : std::min(Jobs, 8);
+  // The character rules walk a text's pieces on up to a dozen threads: more
+  // buy little but contention and memory. Those threads allocate little (a
+  // line's buffers, a piece's findings), so one arena of the C library's
+  // serves them all, not one each that keeps what it was given back.
+  const int PieceThreads = Args.Jobs ? Jobs : std::min(Jobs, 12);
+#ifdef __GLIBC__
+  if (!Words) mallopt(M_ARENA_MAX, 1);
+#endif
   const std::string Format = Args.Format.value_or("text");
   if (Format != "text" && Format != "json" && Format != "sarif")
     throw UsageError{host::trf("--format takes text, json or sarif: %s", {Format})};

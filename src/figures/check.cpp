@@ -1094,7 +1094,7 @@ static void runBatches(std::vector<SlotKind>& Slots, int Threads, const std::fun
 
 // The batches of the first walk: pieces enough that handing them to a
 // thread costs little beside their walk.
-constexpr std::size_t TallyBatch = 16;
+constexpr std::size_t TallyBatch = 8;
 
 // A slot of the first walk: its walker, and what it tallied of each piece.
 struct TallySlot : Slot {
