@@ -2,10 +2,11 @@
 
 #include <initializer_list>
 
-#if defined(VERDAX_X86) && __has_include(<sys/platform/x86.h>)
+#if defined(VERDAX_X86) && __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 // The C library's reading of the processor, made as it started: asking the
 // processor again (as __builtin_cpu_supports does at start-up) costs a
-// virtual machine a trip to its host for each question.
+// virtual machine a trip to its host for each question. (The header declares
+// C's _Bool, which g++ takes in C++ and clang++ does not.)
 #include <sys/platform/x86.h>
 #define VERDAX_SUPPORTS(Glibc, Gcc) CPU_FEATURE_ACTIVE(Glibc)
 #else
