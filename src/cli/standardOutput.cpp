@@ -124,8 +124,17 @@ static void putHeading(ReportOutput& Out) {
 // Held back until the report is done, outgrows HeldBytes or has its text
 // read, then written as it grows.
 static void writeWhenDue(ReportOutput& Out) {
-  if (Out.Pending.size() >= (Out.Started || Out.Known ? PrintPiece : ReportOutput::HeldBytes))
+  const bool Holding = !(Out.Started || Out.Known);
+  if (Out.Pending.size() >= (Holding ? ReportOutput::HeldBytes : PrintPiece)) {
     writePending(Out);
+    return;
+  }
+  // A report held past its first piece takes its whole room in one step: grown
+  // by doubling, it would hold the old room beside the new, three times what
+  // it needs, at the moment it is largest.
+  const std::size_t Room = ReportOutput::HeldBytes + PrintPiece;
+  if (Holding && Out.Pending.size() >= PrintPiece / 2 && Out.Pending.capacity() < Room)
+    Out.Pending.reserve(Room);
 }
 
 void ReportOutput::putLine(std::string_view Line) {
