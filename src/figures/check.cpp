@@ -143,6 +143,14 @@ struct Noted {
   int Code = 0;  // grade: the grade code; brackets: the bracket that pairs it; same-ending: the particles' bytes
 };
 
+// A finding of the grade rule, as the walk notes it: its column, where its
+// kanji is in the line and its grade code.
+struct GradeNote {
+  std::uint32_t Column;
+  std::uint32_t Place;
+  int Grade;
+};
+
 // A character met in the line: where it starts, its column and code.
 struct Met {
   std::uint32_t Place = 0;
@@ -265,8 +273,7 @@ struct Walker {
   long long LineNumber = 0;
   bool Heading = false;
   std::vector<Noted> Notes;
-  std::vector<Noted> GradeNotes;  // the grade rule's, in order of column as they are found
-  std::vector<Noted> Sorted;      // both, in order, as they are given
+  std::vector<GradeNote> GradeNotes;  // the grade rule's, in order of column as they are found
   std::vector<Open> Brackets;
   std::size_t Quotations = 0;  // quotation brackets among them
   std::array<Sentence, DeepestQuotation + 1> Sentences{};
@@ -464,7 +471,7 @@ void Walker::grades(std::size_t B) {
     const int Grade = Pairs->Grades[static_cast<std::size_t>(Bytes[Place] << 8 | Bytes[Place + 1])];
     if (Grade >= 0 && isAtOrAbove(Grade, Options.MaxGrade + 1)) [[unlikely]] {
       const long long Column = Block.Before + text::countBits(Block.Starts & ((std::uint64_t{1} << Bit) - 1)) + 1;
-      GradeNotes.push_back({Column, RuleKind::Grade, 0, Options.MaxGrade, 0, static_cast<std::uint32_t>(Place), 2, Grade});
+      GradeNotes.push_back({static_cast<std::uint32_t>(Column), static_cast<std::uint32_t>(Place), Grade});
     }
   }
 }
@@ -902,17 +909,7 @@ static void raiseTallyErrors(const TextTally& Counts) {
 }
 
 static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
-  // No two notes of a line share a column and a rule, so the order is whole
-  // without a stable sort; the grades, which can be most of them, come in
-  // order and are merged.
-  auto before = [](const Noted& A, const Noted& B) {
-    return A.Column != B.Column ? A.Column < B.Column : A.Rule < B.Rule;
-  };
-  std::sort(W.Notes.begin(), W.Notes.end(), before);
-  W.Sorted.clear();
-  std::merge(W.Notes.begin(), W.Notes.end(), W.GradeNotes.begin(), W.GradeNotes.end(),
-             std::back_inserter(W.Sorted), before);
-  for (const Noted& N : W.Sorted) {
+  auto give = [&](const Noted& N) {
     F.Line = W.LineNumber;
     F.Column = N.Column;
     F.Rule = N.Rule;
@@ -943,7 +940,20 @@ static void giveNotes(Walker& W, Finding& F, FindingSink& Out) {
     default: break;
     }
     Out.take(F);
+  };
+  // No two notes of a line share a column and a rule, so the order is whole
+  // without a stable sort; the grades, which can be most of them, come in
+  // order and are merged as they are given.
+  std::sort(W.Notes.begin(), W.Notes.end(), [](const Noted& A, const Noted& B) {
+    return A.Column != B.Column ? A.Column < B.Column : A.Rule < B.Rule;
+  });
+  auto N = W.Notes.begin();
+  for (const GradeNote& G : W.GradeNotes) {
+    for (; N != W.Notes.end() && (N->Column != G.Column ? N->Column < G.Column : N->Rule < RuleKind::Grade); ++N)
+      give(*N);
+    give({G.Column, RuleKind::Grade, 0, W.Options.MaxGrade, 0, G.Place, 2, G.Grade});
   }
+  for (; N != W.Notes.end(); ++N) give(*N);
 }
 
 // Where a piece of the text begins: the number of its first line and the
