@@ -1,10 +1,12 @@
 // page/textLines.h: the text on its page, line by line: each kanji in an
 // element titled with its grade, runs of one grade together, the checker's
-// findings as marks over their characters and notes in the margin. A line is
-// read and marked up in the pieces that the reader's buffer holds, so a line
-// of any length takes no more memory than a short one; the findings are
-// read again beside the lines, a batch at a time, never all held at once;
-// and the page goes to the host from one buffer in whole aligned pieces.
+// findings as marks over their characters and notes in the margin. Lines go
+// in batches to helper threads and their markup is taken in order; a line
+// too long for a batch is read and marked up in the pieces that the reader's
+// buffer holds, so a line of any length takes no more memory than a short
+// one; the findings are read again beside the lines, a batch at a time,
+// never all held at once; and the page goes to the host in whole aligned
+// pieces from a thread of its own.
 #pragma once
 #include "figures/check.h"
 #include "figures/furigana.h"
