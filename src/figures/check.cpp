@@ -5,7 +5,10 @@
 // last characters met, for the ending of a sentence. A first walk over the
 // text counts what the findings depend on (the styles of its sentences, the
 // marks it uses, its errors); the second gives the findings, line by line,
-// in order of place.
+// in order of place. A long text is walked in pieces of whole lines on
+// several threads: each piece's tally tells how the run of same endings goes
+// on across its seam, so that each piece's findings can be made apart and
+// given in order.
 #include "figures/check.h"
 
 #include "analysis/reading.h"
@@ -1149,12 +1152,12 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
   auto fill = [&](TallySlot& S) {
     if (!AtOnce) return Pieces.next(S.Batch, TallyBatch);
     if (NextBatch == Starts.size()) return false;
-    S.Batch.First = NextBatch++;
+    ++NextBatch;  // the batch S.Index
     return true;
   };
   auto work = [&](TallySlot& S) {
     if (AtOnce) {
-      const std::size_t K = S.Batch.First;
+      const std::size_t K = S.Index;
       S.EndsText = host::readBatch(File, Starts[K], K + 1 < Starts.size() ? Starts[K + 1] : Length, Bytes, S.Batch);
     }
     if (!S.W) {
@@ -1175,7 +1178,7 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
   auto join = [&](TallySlot& S) {
     if (Ended) return;  // past the text's end
     for (std::size_t I = 0; I < S.Batch.Ends.size(); ++I) {
-      if (AtOnce) At.Place = Starts[S.Batch.First] + (I ? S.Batch.Ends[I - 1] : 0);
+      if (AtOnce) At.Place = Starts[S.Index] + (I ? S.Batch.Ends[I - 1] : 0);
       Seams.push_back(At);
       Joined.Counts = S.Counts[I];
       Joined.RunOpen = S.RunOf[I].Open;
@@ -1184,7 +1187,7 @@ static TextTally tallyPieces(host::InputFile& File, const CheckOptions& Options,
       Joined.RunLength = S.RunOf[I].Length;
       joinTally(Total, At, Joined, S.Lines[I]);
     }
-    if (AtOnce) At.Place = Starts[S.Batch.First] + (S.Batch.Ends.empty() ? 0 : S.Batch.Ends.back());
+    if (AtOnce) At.Place = Starts[S.Index] + (S.Batch.Ends.empty() ? 0 : S.Batch.Ends.back());
     Ended = S.EndsText;
   };
   runBatches(Slots, Threads, more, fill, work, join);

@@ -121,9 +121,9 @@ public:
   virtual void give() = 0;
 };
 
-/// The pieces a check in pieces cuts: about one read of bytes, enough that
-/// handing a piece to a thread costs little beside its walk, and few enough
-/// that the pieces under way and their findings keep the memory small.
+/// The pieces a check in pieces cuts: the seams at which a walk joins what
+/// it found before (a piece's findings of the grade rule can be ten times its
+/// bytes, so a piece is small; a thread takes many of them at once).
 inline constexpr std::size_t CheckPieceBytes = 16 * 1024;
 
 /// Checks the text as checkText does, a text without headings, whose
