@@ -78,12 +78,13 @@ std::string usageText() {
                    "count as one JSON object on one line per file: JSON Lines, for jq -s or a\n"
                    "reader line by line.\n");
   Text += "\n";
-  Text += host::tr("summary reads every paragraph (the reports stop at 300) and N files at once\n"
-                   "(-j, the number of cores unless told); a file that cannot be read gives a\n"
-                   "row with its error and status 1. --long N counts the sentences longer than\n"
-                   "N characters (100), --grade N the kanji of grade N and above (grade codes 0\n"
-                   "and 7 above every grade), --keyword K each keyword's occurrences. The table\n"
-                   "is the default on a terminal, TSV elsewhere.\n");
+  Text += host::tr("summary reads every paragraph (the reports stop at 300) and N files at once,\n"
+                   "or a long Shift-JIS text in N pieces at once (-j, the number of cores unless\n"
+                   "told; 16 pieces at most); a file that cannot be read gives a row with its\n"
+                   "error and status 1. --long N counts the sentences longer than N characters\n"
+                   "(100), --grade N the kanji of grade N and above (grade codes 0 and 7 above\n"
+                   "every grade), --keyword K each keyword's occurrences. The table is the\n"
+                   "default on a terminal, TSV elsewhere.\n");
   Text += host::tr("check reads sentences as a reader does (quotations inside them, closing\n"
                    "particles set aside) and runs its rules: length (over --max-length, 100),\n"
                    "style (an ending of the other style), grade (kanji above --max-grade N),\n"
@@ -94,11 +95,12 @@ std::string usageText() {
                    "runs by default. Status 0: nothing found, 1: findings, 2: usage error or a\n"
                    "file that could not be read.\n");
   Text += host::tr("With the word analyser (MeCab) check reads words too: doubled-particle\n"
-                   "(私は彼は), ra-dropping (見れる), repeated-word (これはは), doubled-conjunction\n"
-                   "(two sentences opening with しかし), doubled-ga (the adversative が twice),\n"
-                   "redundant (することができる) and double-negative (ないわけではない) run by\n"
-                   "default, weak-phrase (かもしれない) when asked for; commas then leaves out a\n"
-                   "読点 between nouns of a list. -j N analyses the words on N threads.\n");
+                   "(私は彼は), ra-dropping (見れる, 走れれる), repeated-word (これはは),\n"
+                   "doubled-conjunction (two sentences opening with しかし), doubled-ga (the\n"
+                   "adversative が twice), redundant (することができる) and double-negative\n"
+                   "(ないわけではない) run by default, weak-phrase (かもしれない) when asked for;\n"
+                   "commas then leaves out a 読点 between nouns of a list. -j N checks a text's\n"
+                   "pieces and analyses its words on N threads.\n");
   Text += host::tr("Every command reads .verdax.toml from the first text's folder or the nearest\n"
                    "above it (--config FILE names one, --no-config reads none); options beat it.\n");
   Text += host::tr("Columns count characters, or with --columns bytes the bytes of the line in\n"
