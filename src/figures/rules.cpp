@@ -22,7 +22,7 @@ static constexpr std::array<RuleInfo, RuleCount> Rules = {{
     {RuleKind::MixedMarks,    "mixed-marks",    "句点（。．）や読点（、，）の混用",   true,  false},
     {RuleKind::Period,        "period",         "行の最後の句点の後に文が続いている", true,  false},
     {RuleKind::DoubledParticle,    "doubled-particle",    "同じ助詞が一文に二度ある",         true,  true},
-    {RuleKind::RaDropping,         "ra-dropping",         "ら抜き言葉",                       true,  true},
+    {RuleKind::RaDropping,         "ra-dropping",         "ら抜き言葉、れ足す言葉",           true,  true},
     {RuleKind::RepeatedWord,       "repeated-word",       "同じ語が続けて書かれている",       true,  true},
     {RuleKind::DoubledConjunction, "doubled-conjunction", "続く文が同じ接続詞で始まっている", true,  true},
     {RuleKind::DoubledGa,          "doubled-ga",          "逆接の「が」が一文に二度ある",     true,  true},
