@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -90,6 +91,11 @@ std::optional<int> runCommandLine(int Argc, char** Argv) {
     return 1;
   } catch (const std::bad_alloc&) {
     printRunTimeError(Disk, Found->Name, text::RunTimeError{text::OutOfMemory});
+    return 1;
+  } catch (const std::system_error& Error) {
+    if (Error.code() != std::errc::resource_unavailable_try_again)
+      throw;
+    printRunTimeError(Disk, Found->Name, text::RunTimeError{text::OutOfMemory});  // a thread refused
     return 1;
   }
 }

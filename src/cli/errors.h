@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace cli {
 
@@ -37,6 +38,12 @@ auto namingFile(std::string_view Name, Operation operation) {
   try {
     return host::namingErrors(Name, operation);
   } catch (const std::bad_alloc&) {
+    throw text::RunTimeError{text::OutOfMemory, std::string(Name)};
+  } catch (const std::system_error& Error) {
+    // A thread the system refuses (the address space or the process limit
+    // reached) is memory refused as well.
+    if (Error.code() != std::errc::resource_unavailable_try_again)
+      throw;
     throw text::RunTimeError{text::OutOfMemory, std::string(Name)};
   }
 }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -194,7 +195,7 @@ struct WordFindingCache::Impl {
       std::mutex Lock;
       std::exception_ptr Failure;
       std::vector<std::thread> Running;
-      for (std::size_t I = 0; I < Threads; ++I)
+      auto start = [&] {
         Running.emplace_back([&] {
           try {
             words::Tagger T(*Model);
@@ -205,6 +206,12 @@ struct WordFindingCache::Impl {
             Next = New.size();
           }
         });
+      };
+      try {
+        for (std::size_t I = 0; I < Threads; ++I) start();
+      } catch (const std::system_error&) {
+        if (Running.empty()) throw;  // else those the host gave do the work
+      }
       for (std::thread& T : Running) T.join();
       if (Failure) std::rethrow_exception(Failure);
     }

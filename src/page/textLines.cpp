@@ -20,6 +20,7 @@
 #include <limits>
 #include <utility>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -745,7 +746,11 @@ class Helpers {
 public:
   static constexpr std::size_t Ring = 6;
   Helpers(const TextLines& Lines, unsigned Count) : Lines(Lines) {
-    for (unsigned I = 0; I < Count; ++I) Threads.emplace_back([this] { work(); });
+    try {
+      for (unsigned I = 0; I < Count; ++I) Threads.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      if (Threads.empty()) throw;  // else those the host gave do the work
+    }
   }
   ~Helpers() {
     {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace words {
@@ -181,7 +182,11 @@ void analyseBatches(host::InputFile& Text, const text::ForeignCharacters* Foreig
     }
   };
   std::vector<std::thread> Threads;
-  for (int I = 0; I < Jobs; ++I) Threads.emplace_back(worker);
+  try {
+    for (int I = 0; I < Jobs; ++I) Threads.emplace_back(worker);
+  } catch (const std::system_error&) {
+    if (Threads.empty()) throw;  // else those the host gave do the work
+  }
 
   // Hands on the finished batches at the front; with Wait, waits until the
   // queue has room (or, at the end, until it is empty).

@@ -34,6 +34,22 @@ Status=$?
 "$VERDAX" summary --format csv "$SOURCE_DIR/samples/essay.txt" | sed -n 2p >row.csv
 [ "$(sed -n '2,65p' rows.csv | sort -u)" = "$(cat row.csv)" ] || fail "summary on many threads under the limit gave other rows"
 
+# The checker, the page and the word rules start threads too: under limits
+# where the host refuses some or all of them, each works on those it gets or
+# ends with error 7, never an abort.
+for Kb in 16000 32000 48000 64000 96000 128000; do
+  for Command in "check" "report -o page.html" "words"; do
+    read -ra Words <<< "$Command"
+    (ulimit -v $Kb; exec "$VERDAX" "${Words[0]}" "$SOURCE_DIR/samples/essay.txt" "${Words[@]:1}") </dev/null >out.txt 2>err.txt
+    Status=$?
+    if [ $Status -gt 2 ] || grep -q terminate err.txt; then
+      fail "$Command under $Kb KiB ended with $Status: $(head -c 300 err.txt)"
+    fi
+    [ $Status -eq 0 ] || [ "$Command" = check ] || grep -qF "ERR=7" err.txt || grep -qF "MeCab" err.txt ||
+      fail "$Command under $Kb KiB said: $(head -c 300 err.txt)"
+  done
+done
+
 # One keyword's tallies take about a byte a sentence: 20 million sentences of 。 alone.
 yes '。。。。。。。。。。' | head -n 2000000 | iconv -f UTF-8 -t CP932 >stops.txt  # 42 MB
 E2E_ULIMIT="-v $Limit" start_verdax "$E2E_TMP" stops.txt
