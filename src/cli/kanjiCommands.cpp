@@ -11,9 +11,11 @@
 #include "text/sjis.h"
 #include "host/language.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace cli {
 
@@ -112,7 +114,11 @@ int runKanjiList(const Arguments& Args, host::Drives& Disk) {
 }
 
 int runKanjiText(const Arguments& Args, host::Drives& Disk) {
-  return writeAnnotatedFile(Args, Disk, kanji::writeFullText);
+  // A long text is made in pieces on -j threads; by default three, which
+  // keep up with the writing, or fewer cores.
+  const unsigned Threads = Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 256))
+                                     : std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+  return writeAnnotatedFile(Args, Disk, [&](auto&... Given) { kanji::writeFullText(Given..., Threads); });
 }
 
 } // namespace cli

@@ -26,7 +26,7 @@ static constexpr OptionUse LimitedOptions[] = {
     {"--dictionary", " words count examples summary report ruby check lsp "},
     {"--word", " count examples "},
     {"--sort", " examples "},
-    {"-j", " summary words count examples check "},
+    {"-j", " summary words count examples check kanji-text "},
     {"--pos", " words "},
     {"--min", " words "},
     {"--per-file", " words "},

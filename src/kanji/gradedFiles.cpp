@@ -10,15 +10,23 @@
 #include "output/echo.h"
 #include "text/encoding.h"
 #include "host/files.h"
+#include "host/linePieces.h"
 #include "kanji/headings.h"
 #include "kanji/pairScan.h"
 #include "text/sjis.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace kanji {
 
@@ -51,9 +59,43 @@ struct OutputBytes {
   // and then the rest of the chunk.
   static constexpr std::size_t Capacity =
       host::WritePiece + 2 * analysis::ChunkBytes + 64 * text::ScanBlockBytes;
-  std::unique_ptr<char[]> Bytes = std::make_unique_for_overwrite<char[]>(Capacity);
+  std::unique_ptr<char[]> Bytes;
   std::size_t Used = 0;
 };
+
+// Bytes made for the output file and kept to be written later.
+struct KeptBytes {
+  std::unique_ptr<char[]> Bytes;
+  std::size_t Size = 0;
+};
+
+// The buffers of OutputBytes::Capacity that the threads making pieces of a
+// text share: each is used again once written, not given back and faulted
+// in anew.
+class BufferPool {
+public:
+  std::unique_ptr<char[]> take() {
+    std::lock_guard Held(Lock);
+    if (Free.empty())
+      return std::make_unique_for_overwrite<char[]>(OutputBytes::Capacity);
+    std::unique_ptr<char[]> Buffer = std::move(Free.back());
+    Free.pop_back();
+    return Buffer;
+  }
+  void give(std::unique_ptr<char[]> Buffer) {
+    std::lock_guard Held(Lock);
+    Free.push_back(std::move(Buffer));
+  }
+
+private:
+  std::mutex Lock;
+  std::vector<std::unique_ptr<char[]>> Free;
+};
+
+// A buffer from Pool, or a new one when there is none.
+std::unique_ptr<char[]> outputBuffer(BufferPool* Pool) {
+  return Pool ? Pool->take() : std::make_unique_for_overwrite<char[]>(OutputBytes::Capacity);
+}
 } // namespace
 
 // The full text: 【漢 3 】 for a marked level 1 kanji, 【弌7】 for grade code
@@ -120,7 +162,9 @@ namespace {
 // pair becomes in it.
 struct GradedWriter {
   output::Echo& Echo;
-  host::OutputFile& Out;
+  host::OutputFile* Out;  // null when the bytes are kept in Kept, a piece of the text's
+  std::vector<KeptBytes>* Kept;
+  BufferPool* Pool;  // where Kept's buffers come from
   const signed char* Grades;  // PairGrades
   bool LowKanjiFree;          // see lowLeadsHoldNoKanji
   PairPieces Pieces;
@@ -132,9 +176,9 @@ struct GradedWriter {
   // A file that takes the bytes as they are gets them from Written in whole
   // pieces that end where the file reaches a multiple of the piece size; any
   // other converts them on their way.
-  bool AsIs = host::writesAsIs(Out);
-  std::size_t Room = host::pieceRoom(Out);  // the bytes that make the next piece
-  OutputBytes Written{};
+  bool AsIs = !Out || host::writesAsIs(*Out);
+  std::size_t Room = Out ? host::pieceRoom(*Out) : host::WritePiece;  // the bytes that make the next piece
+  OutputBytes Written{outputBuffer(Pool)};
 
   // Shows the bytes put since the last time.
   void show() {
@@ -144,15 +188,25 @@ struct GradedWriter {
   }
   // Writes out the first Cut bytes put (shown before); the rest moves to the front.
   void writeFirst(std::size_t Cut) {
+    if (!Out) {
+      // Kept as they are: the rest goes to the front of a new buffer.
+      OutputBytes Next{outputBuffer(Pool)};
+      std::memcpy(Next.Bytes.get(), Written.Bytes.get() + Cut, Written.Used - Cut);
+      Next.Used = Written.Used - Cut;
+      Kept->push_back({std::move(Written.Bytes), Cut});
+      Written = std::move(Next);
+      Shown -= Cut;
+      return;
+    }
     const std::string_view Bytes(Written.Bytes.get(), Cut);
     if (AsIs)
-      host::writeThrough(Out, Bytes);
+      host::writeThrough(*Out, Bytes);
     else
-      host::writeText(Out, Bytes);
+      host::writeText(*Out, Bytes);
     std::memmove(Written.Bytes.get(), Written.Bytes.get() + Cut, Written.Used - Cut);
     Written.Used -= Cut;
     Shown -= Cut;
-    Room = AsIs ? host::pieceRoom(Out) : host::WritePiece;
+    Room = AsIs ? host::pieceRoom(*Out) : host::WritePiece;
   }
   // Writes out a piece once one is full.
   void sendPiece() {
@@ -318,7 +372,7 @@ void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& O
   Echo.clear();
 
   const PairGrades& Pairs = sharedPairGrades(Table);
-  GradedWriter Writer{Echo, Out, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
+  GradedWriter Writer{Echo, &Out, nullptr, nullptr, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
                       kanjiListPieces(MinimumGrade), false};
   const bool Fast = useBitInstructions();
   // A lead byte's trail byte is always in the buffer: a block is held back.
@@ -335,24 +389,9 @@ void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& O
       [&] { Writer.sendAll(); });
 }
 
-void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
-                   const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
-  host::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
-                           sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
-  host::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));
-  host::writeLine(Out, sjisText(" カッコの中の数字が，その漢字の配当学年です。"));
-  host::writeLine(Out, gradeLegend());
-  host::writeLine(Out, "\r");
-  Echo.clear();
-
-  const PairGrades& Pairs = sharedPairGrades(Table);
-  GradedWriter Writer{Echo, Out, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
-                      fullTextPieces(MinimumGrade), true};
+// Walks the text that Blocks reads into Writer's full text.
+static void walkFullText(GradedWriter& Writer, analysis::TextBlocks& Blocks, output::Echo& Echo) {
   const bool Fast = useBitInstructions();
-  // A lead byte's trail byte is always in the buffer, and so are the 32
-  // bytes after any byte given: a block is held back.
-  analysis::TextBlocks Blocks =
-      analysis::openBlocks(In, text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
   std::size_t Before = Blocks.From;  // where From stood before the chunk was read
   Writer.Copied = Blocks.From;
   analysis::walkText(
@@ -366,6 +405,154 @@ void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Ou
         Before = Blocks.To;
       },
       [&] { Writer.sendAll(); });
+}
+
+// A lead byte's trail byte is always in the buffer, and so are the 32 bytes
+// after any byte given: a block is held back.
+static analysis::TextBlocks fullTextBlocks(host::InputFile& In) {
+  return analysis::openBlocks(In, text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
+}
+
+namespace {
+// The full text of one piece of the text, kept until it is its turn to be
+// written: what it made up to its end or its error, and whether a Ctrl-Z
+// ended the text in it.
+struct PieceText {
+  std::vector<KeptBytes> Kept;
+  std::exception_ptr Error;
+  bool CtrlZ = false;
+  bool Done = false;
+};
+} // namespace
+
+// The bytes of input in a piece that a thread makes the full text of, and
+// the least text that is read in pieces.
+static constexpr std::uint64_t FullTextPiece = 512 << 10, LeastPiecedText = 8 << 20;
+// More threads than this make no piece sooner: the writing is the limit.
+static constexpr unsigned MostPieceThreads = 6;
+
+// Makes the full text of the pieces that Starts cut the text into on
+// Threads threads, a few pieces ahead of the one written, and writes them
+// out in order on this one: the bytes and the first error, in the order of
+// the text, are those of one reading of the whole. False when no thread
+// could be started (nothing is written then).
+static bool writePiecedFullText(host::InputFile& In, host::OutputFile& Out,
+                                const std::vector<std::uint64_t>& Starts, const PairGrades& Pairs,
+                                const PairPieces& Pieces, unsigned Threads) {
+  const std::uint64_t Length = *host::pieceLength(In);
+  // The threads wait for the writing (on this thread) once a few pieces
+  // are made ahead of it, which bounds the memory the pieces hold.
+  Threads = std::min(Threads, MostPieceThreads);
+  const std::size_t Count = Starts.size(), Ahead = Threads + 2;
+  std::vector<PieceText> Texts(Count);
+  BufferPool Pool;
+  std::mutex Lock;
+  std::condition_variable PieceDone, RoomAhead;
+  std::size_t Next = 0, Written = 0;
+  bool Stop = false;
+
+  auto makePiece = [&](std::size_t K, PieceText& Piece) {
+    try {
+      host::InputFile Text = host::openPiece(In, Starts[K], K + 1 < Count ? Starts[K + 1] : Length);
+      output::NoEcho Quiet;
+      GradedWriter Writer{Quiet, nullptr, &Piece.Kept, &Pool, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
+                          Pieces, false};
+      analysis::TextBlocks Blocks = fullTextBlocks(Text);
+      walkFullText(Writer, Blocks, Quiet);
+      Piece.CtrlZ = Blocks.CtrlZ;
+      Pool.give(std::move(Writer.Written.Bytes));
+    } catch (...) {
+      Piece.Error = std::current_exception();
+    }
+  };
+  auto work = [&] {
+    for (;;) {
+      std::size_t K;
+      {
+        std::unique_lock Held(Lock);
+        RoomAhead.wait(Held, [&] { return Stop || Next >= Count || Next < Written + Ahead; });
+        if (Stop || Next >= Count) return;
+        K = Next++;
+      }
+      PieceText Piece;
+      makePiece(K, Piece);
+      {
+        std::lock_guard Held(Lock);
+        Piece.Done = true;
+        Texts[K] = std::move(Piece);
+      }
+      PieceDone.notify_all();
+    }
+  };
+
+  std::vector<std::thread> Workers;
+  // Whatever ends the writing, the threads are stopped and joined.
+  struct Joined {
+    std::vector<std::thread>& Workers;
+    std::mutex& Lock;
+    bool& Stop;
+    std::condition_variable& RoomAhead;
+    ~Joined() {
+      {
+        std::lock_guard Held(Lock);
+        Stop = true;
+      }
+      RoomAhead.notify_all();
+      for (std::thread& Worker : Workers) Worker.join();
+    }
+  } Joiner{Workers, Lock, Stop, RoomAhead};
+  try {
+    for (unsigned T = 0; T < Threads; ++T) Workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    if (Workers.empty()) return false;  // the host starts no thread: the text is read whole
+  }
+  for (std::size_t K = 0; K < Count; ++K) {
+    PieceText Piece;
+    {
+      std::unique_lock Held(Lock);
+      PieceDone.wait(Held, [&] { return Texts[K].Done; });
+      Piece = std::move(Texts[K]);
+      Written = K + 1;
+    }
+    RoomAhead.notify_all();
+    for (KeptBytes& Bytes : Piece.Kept) {
+      host::writeThrough(Out, std::string_view(Bytes.Bytes.get(), Bytes.Size));
+      Pool.give(std::move(Bytes.Bytes));
+    }
+    if (Piece.Error) std::rethrow_exception(Piece.Error);
+    if (Piece.CtrlZ) break;
+  }
+  return true;
+}
+
+void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
+                   const std::string& TargetFile, const GradeTable& Table, double MinimumGrade,
+                   unsigned Threads) {
+  host::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
+                           sjisText("学年以上の配当漢字チェック　対象FILE ") + TargetFile);
+  host::writeLine(Out, sjisText("【　】で囲まれた漢字がチェックされた漢字です。"));
+  host::writeLine(Out, sjisText(" カッコの中の数字が，その漢字の配当学年です。"));
+  host::writeLine(Out, gradeLegend());
+  host::writeLine(Out, "\r");
+  Echo.clear();
+
+  const PairGrades& Pairs = sharedPairGrades(Table);
+  // A long Shift-JIS text, to a file that is put in place only when whole
+  // and takes the bytes as they are, is made in pieces on several threads.
+  if (Threads > 1 && !Out.Temporary.empty() && host::writesAsIs(Out) &&
+      host::pieceLength(In).value_or(0) >= LeastPiecedText) {
+    const std::uint64_t Length = *host::pieceLength(In);
+    std::vector<std::uint64_t> Starts;
+    for (const host::LineSeam& Seam : host::lineSeams(In, Length / FullTextPiece, FullTextPiece, 0))
+      Starts.push_back(Seam.Start);
+    if (Starts.size() > 1 &&
+        writePiecedFullText(In, Out, Starts, Pairs, fullTextPieces(MinimumGrade), Threads))
+      return;
+  }
+  GradedWriter Writer{Echo, &Out, nullptr, nullptr, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
+                      fullTextPieces(MinimumGrade), true};
+  analysis::TextBlocks Blocks = fullTextBlocks(In);
+  walkFullText(Writer, Blocks, Echo);
 }
 
 } // namespace kanji

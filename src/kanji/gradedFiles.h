@@ -29,8 +29,11 @@ namespace kanji {
 void writeKanjiList(output::Echo& Echo, host::InputFile& Text, host::OutputFile& Out,
                     const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
 /// Writes a header and the whole text with the marked kanji wrapped, and
-/// echoes the text while it is written. Errors as for writeKanjiList.
+/// echoes the text while it is written. Errors as for writeKanjiList. A long
+/// text written to a file (which shows nothing) may be made in pieces on up
+/// to Threads threads, with the same bytes.
 void writeFullText(output::Echo& Echo, host::InputFile& Text, host::OutputFile& Out,
-                   const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
+                   const std::string& TargetFile, const GradeTable& Table, double MinimumGrade,
+                   unsigned Threads = 1);
 
 } // namespace kanji

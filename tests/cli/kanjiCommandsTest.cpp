@@ -84,6 +84,8 @@ TEST(KanjiFileCommands, UsageErrors) {
       // --half-width is for the usage examples only.
       "kanji --half-width " + Run.Target,
       "kanji-list --grade 3 --half-width " + Run.Target + " -o " + Run.Output,
+      "kanji-text --grade 3 -j 0 " + Run.Target + " -o " + Run.Output,
+      "kanji-list --grade 3 -j 2 " + Run.Target + " -o " + Run.Output,
   };
   for (const std::string& Each : Words) {
     SCOPED_TRACE(Each);
@@ -166,6 +168,47 @@ TEST(KanjiFileCommands, MalformedTextEndsWithStatusOne) {
   EXPECT_FALSE(std::filesystem::exists(Run.Output));  // no half-written file
   EXPECT_NE(Run.Stderr.find("ERR=62"), std::string::npos);
   EXPECT_EQ(Run.run("kanji " + Run.Target), 1);
+}
+
+// A text long enough to be made in pieces (of about half a MiB) gives
+// the file, the status and the message of one thread however many make it,
+// with a fault just before or after a place where a piece may begin.
+TEST(KanjiFileCommands, ALongTextOnSeveralThreadsGivesTheFileOfOne) {
+  const std::string Line = testutil::sjis("吾輩は猫である。名前はまだ無い。漢字の学年を調べる文です。") + "\r\n";
+  std::string Clean;
+  while (Clean.size() < (9u << 20)) Clean += Line + (Clean.size() % 7 == 0 ? "\r\n" : "");
+  // Just after the line end nearest the third MiB.
+  const std::size_t Seam = Clean.find("\r\n", 3u << 20) + 2;
+  struct Case {
+    const char* Name;
+    std::string Text;
+  } const Cases[] = {
+      {"clean", Clean},
+      {"lead byte before a line end", Clean.substr(0, Seam - 2) + "\x88" + Clean.substr(Seam - 2)},
+      {"bad trail byte starting a piece", Clean.substr(0, Seam) + "\x88 " + Clean.substr(Seam)},
+      {"Ctrl-Z starting a piece", Clean.substr(0, Seam) + "\x1A" + Clean.substr(Seam)},
+      {"Ctrl-Z before a line end", Clean.substr(0, Seam - 2) + "\x1A" + Clean.substr(Seam - 2)},
+      {"NUL before a line end", Clean.substr(0, Seam - 2) + std::string(1, '\0') + Clean.substr(Seam - 2)},
+      {"lead byte at the end", Clean + "\x88"},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(Each.Name);
+    CommandRun Run(Each.Text);
+    const int One = Run.run("kanji-text --grade 3 -j 1 " + Run.Target + " -o " + Run.Output);
+    const std::string Stderr = Run.Stderr;
+    const bool Made = std::filesystem::exists(Run.Output);
+    const std::string File = Made ? testutil::readFile(Run.Output) : "";
+    std::filesystem::remove(Run.Output);
+    for (const char* Threads : {"2", "6", "64"}) {
+      SCOPED_TRACE(Threads);
+      EXPECT_EQ(Run.run("kanji-text --grade 3 -j " + std::string(Threads) + " " + Run.Target + " -o " + Run.Output),
+                One);
+      EXPECT_EQ(Run.Stderr, Stderr);
+      ASSERT_EQ(std::filesystem::exists(Run.Output), Made);
+      if (Made) EXPECT_TRUE(testutil::readFile(Run.Output) == File);
+      std::filesystem::remove(Run.Output);
+    }
+  }
 }
 
 } // namespace
