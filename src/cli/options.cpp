@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include "cli/naming.h"
+#include "figures/rules.h"
 #include "settings/settings.h"
 #include "keyword/counting.h"
 #include "host/language.h"
@@ -95,6 +96,36 @@ static const ValuedOption* valuedOption(std::string_view Word) {
   return nullptr;
 }
 
+// The options that take no value, or one value each time they are given: with
+// ValuedOptions, every option a misspelt one may have meant.
+static constexpr const char* OtherOptions[] = {
+    "--sjis", "--half-width", "--per-file", "--first-only", "--no-config", "--stdio",
+    "--markdown", "--no-markdown", "--keyword", "--kanji-run-allow",
+};
+
+// The long option of command Name nearest to a misspelt one, within two edits.
+static std::optional<std::string_view> nearestOption(std::string_view Name, std::string_view Word) {
+  std::optional<std::string_view> Best;
+  std::size_t BestDistance = 3;
+  auto consider = [&](std::string_view Option) {
+    if (!Option.starts_with("--"))
+      return;
+    for (const OptionUse& Use : LimitedOptions)
+      if (Use.Option == Option && Use.Commands.find(" " + std::string(Name) + " ") == std::string_view::npos)
+        return;
+    if (const std::size_t Distance = figures::editDistance(Word, Option); Distance < BestDistance) {
+      Best = Option;
+      BestDistance = Distance;
+    }
+  };
+  for (const ValuedOption& Option : ValuedOptions) {
+    consider(Option.Name);
+    if (Option.OtherName) consider(Option.OtherName);
+  }
+  for (const char* Option : OtherOptions) consider(Option);
+  return Best;
+}
+
 Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
   Arguments Args;
   Args.Command = Name;
@@ -145,6 +176,8 @@ Arguments parseArguments(std::string_view Name, int Argc, char** Argv) {
       Args.*(Option->Field) = value(Option->Name);
     else if (Word.size() > 2 && Word.starts_with("-j") && Word.find_first_not_of("0123456789", 2) == std::string_view::npos)
       Args.Jobs = std::string(Word.substr(2));
+    else if (std::optional<std::string_view> Nearest = nearestOption(Name, Word))
+      throw UsageError{host::trf("unknown option %s (did you mean %s?)", {Word, *Nearest})};
     else
       throw UsageError{host::trf("unknown option %s", {Word})};
     if (Joined && !ValueTaken)

@@ -31,6 +31,9 @@ TEST(Dispatcher, HelpVersionAndUsageErrors) {
       {"check --style=odd x.txt", 2, "--style takes"},
       {"check --sjis=yes x.txt", 2, "--sjis takes no value"},
       {"check --bogus=1 x.txt", 2, "unknown option --bogus"},
+      {"check --max-lenght 80 x.txt", 2, "unknown option --max-lenght (did you mean --max-length?)"},
+      {"summary --kewyord x x.txt", 2, "(did you mean --keyword?)"},
+      {"endings --max-lenght 80 x.txt", 2, "unknown option --max-lenght\n"},  // not an option endings takes
       {"endings --format=csv x.txt", 2, "--format takes report or json: csv"},
   };
   for (const Case& C : Cases) {
