@@ -109,15 +109,20 @@ static int writeAnnotatedFile(const Arguments& Args, host::Drives& Disk, Writer 
   return 0;
 }
 
+// A long text is made in pieces on -j threads; by default three, which
+// keep up with the writing, or fewer cores.
+static unsigned pieceThreads(const Arguments& Args) {
+  return Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 256))
+                   : std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+}
+
 int runKanjiList(const Arguments& Args, host::Drives& Disk) {
-  return writeAnnotatedFile(Args, Disk, kanji::writeKanjiList);
+  const unsigned Threads = pieceThreads(Args);
+  return writeAnnotatedFile(Args, Disk, [&](auto&... Given) { kanji::writeKanjiList(Given..., Threads); });
 }
 
 int runKanjiText(const Arguments& Args, host::Drives& Disk) {
-  // A long text is made in pieces on -j threads; by default three, which
-  // keep up with the writing, or fewer cores.
-  const unsigned Threads = Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 256))
-                                     : std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+  const unsigned Threads = pieceThreads(Args);
   return writeAnnotatedFile(Args, Disk, [&](auto&... Given) { kanji::writeFullText(Given..., Threads); });
 }
 

@@ -27,7 +27,7 @@ static constexpr OptionUse LimitedOptions[] = {
     {"--dictionary", " words count examples summary report ruby check lsp "},
     {"--word", " count examples "},
     {"--sort", " examples "},
-    {"-j", " summary words count examples check kanji-text "},
+    {"-j", " summary words count examples check kanji-list kanji-text "},
     {"--pos", " words "},
     {"--min", " words "},
     {"--per-file", " words "},

@@ -24,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -361,34 +362,6 @@ static void textChunkPortable(GradedWriter& Writer, const analysis::TextBlocks& 
   Writer.textChunk(Blocks);
 }
 
-void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
-                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade) {
-  host::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
-                           sjisText("学年以上の配当漢字　 対象FILE ") + TargetFile);
-  host::writeLine(Out, sjisText(" [ ]中の数字が，その漢字の配当学年です。"));
-  host::writeLine(Out, gradeLegend());
-  host::writeLine(Out, pageHeading(1));
-  host::writeText(Out, lineHeading(1));
-  Echo.clear();
-
-  const PairGrades& Pairs = sharedPairGrades(Table);
-  GradedWriter Writer{Echo, &Out, nullptr, nullptr, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
-                      kanjiListPieces(MinimumGrade), false};
-  const bool Fast = useBitInstructions();
-  // A lead byte's trail byte is always in the buffer: a block is held back.
-  analysis::TextBlocks Blocks = analysis::openBlocks(
-      In, text::ScanControls | text::ScanKanji, text::ScanBlockBytes, text::ScanBlockBytes);
-  analysis::walkText(
-      Blocks, Echo,
-      [&] {
-        if (Fast)
-          listChunkFast(Writer, Blocks);
-        else
-          listChunkPortable(Writer, Blocks);
-      },
-      [&] { Writer.sendAll(); });
-}
-
 // Walks the text that Blocks reads into Writer's full text.
 static void walkFullText(GradedWriter& Writer, analysis::TextBlocks& Blocks, output::Echo& Echo) {
   const bool Fast = useBitInstructions();
@@ -431,14 +404,42 @@ static constexpr std::uint64_t FullTextPiece = 512 << 10, LeastPiecedText = 8 <<
 // More threads than this make no piece sooner: the writing is the limit.
 static constexpr unsigned MostPieceThreads = 6;
 
-// Makes the full text of the pieces that Starts cut the text into on
-// Threads threads, a few pieces ahead of the one written, and writes them
-// out in order on this one: the bytes and the first error, in the order of
-// the text, are those of one reading of the whole. False when no thread
-// could be started (nothing is written then).
-static bool writePiecedFullText(host::InputFile& In, host::OutputFile& Out,
-                                const std::vector<std::uint64_t>& Starts, const PairGrades& Pairs,
-                                const PairPieces& Pieces, unsigned Threads) {
+// The line and the page of the text where a piece of it starts, for the
+// kanji list.
+struct LinePlace {
+  std::uint64_t Line = 1, Page = 1;
+};
+
+// What the threads making the pieces share: the place where each piece
+// starts, known once the pieces before it are counted.
+struct PieceChain {
+  std::mutex Lock;
+  std::condition_variable PieceDone, RoomAhead, PlaceKnown;
+  std::vector<std::optional<LinePlace>> Places;
+  bool Stop = false;
+  // The place where piece K starts, once known (nullopt when stopped).
+  std::optional<LinePlace> placeOf(std::size_t K) {
+    std::unique_lock Held(Lock);
+    PlaceKnown.wait(Held, [&] { return Stop || Places[K]; });
+    return Stop ? std::nullopt : Places[K];
+  }
+  void setPlace(std::size_t K, LinePlace Place) {
+    {
+      std::lock_guard Held(Lock);
+      Places[K] = Place;
+    }
+    PlaceKnown.notify_all();
+  }
+};
+
+// Makes the pieces that Starts cut the text into, each with
+// Make(K, Text, Piece, Pool, Chain), on Threads threads, a few pieces ahead of
+// the one written, and writes them out in order on this one: the bytes and
+// the first error, in the order of the text, are those of one reading of
+// the whole. False when no thread could be started (nothing is written then).
+template <typename Maker>
+static bool writeInPieces(host::InputFile& In, host::OutputFile& Out, const std::vector<std::uint64_t>& Starts,
+                          unsigned Threads, Maker Make) {
   const std::uint64_t Length = *host::pieceLength(In);
   // The threads wait for the writing (on this thread) once a few pieces
   // are made ahead of it, which bounds the memory the pieces hold.
@@ -446,42 +447,33 @@ static bool writePiecedFullText(host::InputFile& In, host::OutputFile& Out,
   const std::size_t Count = Starts.size(), Ahead = Threads + 2;
   std::vector<PieceText> Texts(Count);
   BufferPool Pool;
-  std::mutex Lock;
-  std::condition_variable PieceDone, RoomAhead;
+  PieceChain Chain;
+  Chain.Places.resize(Count + 1);
+  Chain.Places[0] = LinePlace{};
   std::size_t Next = 0, Written = 0;
-  bool Stop = false;
 
-  auto makePiece = [&](std::size_t K, PieceText& Piece) {
-    try {
-      host::InputFile Text = host::openPiece(In, Starts[K], K + 1 < Count ? Starts[K + 1] : Length);
-      output::NoEcho Quiet;
-      GradedWriter Writer{Quiet, nullptr, &Piece.Kept, &Pool, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
-                          Pieces, false};
-      analysis::TextBlocks Blocks = fullTextBlocks(Text);
-      walkFullText(Writer, Blocks, Quiet);
-      Piece.CtrlZ = Blocks.CtrlZ;
-      Pool.give(std::move(Writer.Written.Bytes));
-    } catch (...) {
-      Piece.Error = std::current_exception();
-    }
-  };
   auto work = [&] {
     for (;;) {
       std::size_t K;
       {
-        std::unique_lock Held(Lock);
-        RoomAhead.wait(Held, [&] { return Stop || Next >= Count || Next < Written + Ahead; });
-        if (Stop || Next >= Count) return;
+        std::unique_lock Held(Chain.Lock);
+        Chain.RoomAhead.wait(Held, [&] { return Chain.Stop || Next >= Count || Next < Written + Ahead; });
+        if (Chain.Stop || Next >= Count) return;
         K = Next++;
       }
       PieceText Piece;
-      makePiece(K, Piece);
+      try {
+        host::InputFile Text = host::openPiece(In, Starts[K], K + 1 < Count ? Starts[K + 1] : Length);
+        Make(K, Text, Piece, Pool, Chain);
+      } catch (...) {
+        Piece.Error = std::current_exception();
+      }
       {
-        std::lock_guard Held(Lock);
+        std::lock_guard Held(Chain.Lock);
         Piece.Done = true;
         Texts[K] = std::move(Piece);
       }
-      PieceDone.notify_all();
+      Chain.PieceDone.notify_all();
     }
   };
 
@@ -489,18 +481,17 @@ static bool writePiecedFullText(host::InputFile& In, host::OutputFile& Out,
   // Whatever ends the writing, the threads are stopped and joined.
   struct Joined {
     std::vector<std::thread>& Workers;
-    std::mutex& Lock;
-    bool& Stop;
-    std::condition_variable& RoomAhead;
+    PieceChain& Chain;
     ~Joined() {
       {
-        std::lock_guard Held(Lock);
-        Stop = true;
+        std::lock_guard Held(Chain.Lock);
+        Chain.Stop = true;
       }
-      RoomAhead.notify_all();
+      Chain.RoomAhead.notify_all();
+      Chain.PlaceKnown.notify_all();
       for (std::thread& Worker : Workers) Worker.join();
     }
-  } Joiner{Workers, Lock, Stop, RoomAhead};
+  } Joiner{Workers, Chain};
   try {
     for (unsigned T = 0; T < Threads; ++T) Workers.emplace_back(work);
   } catch (const std::system_error&) {
@@ -509,12 +500,12 @@ static bool writePiecedFullText(host::InputFile& In, host::OutputFile& Out,
   for (std::size_t K = 0; K < Count; ++K) {
     PieceText Piece;
     {
-      std::unique_lock Held(Lock);
-      PieceDone.wait(Held, [&] { return Texts[K].Done; });
+      std::unique_lock Held(Chain.Lock);
+      Chain.PieceDone.wait(Held, [&] { return Texts[K].Done; });
       Piece = std::move(Texts[K]);
       Written = K + 1;
     }
-    RoomAhead.notify_all();
+    Chain.RoomAhead.notify_all();
     for (KeptBytes& Bytes : Piece.Kept) {
       host::writeThrough(Out, std::string_view(Bytes.Bytes.get(), Bytes.Size));
       Pool.give(std::move(Bytes.Bytes));
@@ -523,6 +514,110 @@ static bool writePiecedFullText(host::InputFile& In, host::OutputFile& Out,
     if (Piece.CtrlZ) break;
   }
   return true;
+}
+
+// The pieces of a long Shift-JIS text, written to a file that is put in
+// place only when whole and takes the bytes as they are, by where each
+// starts; none when the text is to be read whole on this thread.
+static std::vector<std::uint64_t> textPieces(const host::InputFile& In, const host::OutputFile& Out,
+                                             unsigned Threads) {
+  std::vector<std::uint64_t> Starts;
+  const std::uint64_t Length = host::pieceLength(In).value_or(0);
+  if (Threads < 2 || Out.Temporary.empty() || !host::writesAsIs(Out) || Length < LeastPiecedText)
+    return Starts;
+  for (const host::LineSeam& Seam : host::lineSeams(In, Length / FullTextPiece, FullTextPiece, 0))
+    Starts.push_back(Seam.Start);
+  if (Starts.size() < 2) Starts.clear();
+  return Starts;
+}
+
+// A lead byte's trail byte is always in the buffer: a block is held back.
+static analysis::TextBlocks kanjiListBlocks(host::InputFile& In) {
+  return analysis::openBlocks(In, text::ScanControls | text::ScanKanji, text::ScanBlockBytes,
+                              text::ScanBlockBytes);
+}
+
+// Walks the text that Blocks reads into Writer's kanji list.
+static void walkKanjiList(GradedWriter& Writer, analysis::TextBlocks& Blocks, output::Echo& Echo) {
+  const bool Fast = useBitInstructions();
+  analysis::walkText(
+      Blocks, Echo,
+      [&] {
+        if (Fast)
+          listChunkFast(Writer, Blocks);
+        else
+          listChunkPortable(Writer, Blocks);
+      },
+      [&] { Writer.sendAll(); });
+}
+
+// The place after a piece of the text that starts at Start: the line ends
+// and form feeds that the kanji list turns a line or a page at, as the scan
+// finds them (a CR that a lead byte takes as its trail byte is none).
+static LinePlace placeAfter(host::InputFile& Text, LinePlace Start) {
+  analysis::TextBlocks Blocks = kanjiListBlocks(Text);
+  while (analysis::nextChunk(Blocks)) {
+    const unsigned char* const Bytes = Blocks.Bytes.get();
+    const std::size_t First = Blocks.From / text::ScanBlockBytes;
+    const std::size_t Last = (Blocks.To + text::ScanBlockBytes - 1) / text::ScanBlockBytes;
+    for (std::size_t B = First; B < Last; ++B) {
+      const text::BlockMasks& Masks = Blocks.Masks[B];
+      for (std::uint64_t Events = Masks.Starts & ~Masks.Leads & Masks.Controls & analysis::givenBits(Blocks, B);
+           Events; Events &= Events - 1) {
+        const unsigned char Byte = Bytes[B * text::ScanBlockBytes + static_cast<std::size_t>(std::countr_zero(Events))];
+        if (Byte == 13) {
+          ++Start.Line;
+        } else if (Byte == 12) {
+          ++Start.Page;
+          Start.Line = 1;
+        }
+      }
+    }
+  }
+  return Start;
+}
+
+void writeKanjiList(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
+                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade,
+                    unsigned Threads) {
+  host::writeLine(Out, sjisText("［漢配］") + printed(MinimumGrade) +
+                           sjisText("学年以上の配当漢字　 対象FILE ") + TargetFile);
+  host::writeLine(Out, sjisText(" [ ]中の数字が，その漢字の配当学年です。"));
+  host::writeLine(Out, gradeLegend());
+  host::writeLine(Out, pageHeading(1));
+  host::writeText(Out, lineHeading(1));
+  Echo.clear();
+
+  const PairGrades& Pairs = sharedPairGrades(Table);
+  const PairPieces Pieces = kanjiListPieces(MinimumGrade);
+  const std::vector<std::uint64_t> Starts = textPieces(In, Out, Threads);
+  // A piece's line headings go on from the place where it starts: each
+  // thread counts its piece's lines first, which takes a fraction of making
+  // its list, and hands the place after it on to the next piece.
+  if (!Starts.empty() &&
+      writeInPieces(In, Out, Starts, Threads,
+                    [&](std::size_t K, host::InputFile& Text, PieceText& Piece, BufferPool& Pool, PieceChain& Chain) {
+                      const LinePlace Counted = placeAfter(Text, LinePlace{0, 0});
+                      const std::optional<LinePlace> Start = Chain.placeOf(K);
+                      if (!Start) return;  // the writing stopped
+                      Chain.setPlace(K + 1, Counted.Page ? LinePlace{Counted.Line, Start->Page + Counted.Page}
+                                                         : LinePlace{Start->Line + Counted.Line, Start->Page});
+                      host::rewind(Text);
+                      output::NoEcho Quiet;
+                      GradedWriter Writer{Quiet, nullptr, &Piece.Kept, &Pool, Pairs.Grades.data(),
+                                          lowLeadsHoldNoKanji(Pairs), Pieces, false};
+                      Writer.Line = Start->Line;
+                      Writer.Page = Start->Page;
+                      analysis::TextBlocks Blocks = kanjiListBlocks(Text);
+                      walkKanjiList(Writer, Blocks, Quiet);
+                      Piece.CtrlZ = Blocks.CtrlZ;
+                      Pool.give(std::move(Writer.Written.Bytes));
+                    }))
+    return;
+  GradedWriter Writer{Echo, &Out, nullptr, nullptr, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs), Pieces,
+                      false};
+  analysis::TextBlocks Blocks = kanjiListBlocks(In);
+  walkKanjiList(Writer, Blocks, Echo);
 }
 
 void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Out,
@@ -537,18 +632,20 @@ void writeFullText(output::Echo& Echo, host::InputFile& In, host::OutputFile& Ou
   Echo.clear();
 
   const PairGrades& Pairs = sharedPairGrades(Table);
-  // A long Shift-JIS text, to a file that is put in place only when whole
-  // and takes the bytes as they are, is made in pieces on several threads.
-  if (Threads > 1 && !Out.Temporary.empty() && host::writesAsIs(Out) &&
-      host::pieceLength(In).value_or(0) >= LeastPiecedText) {
-    const std::uint64_t Length = *host::pieceLength(In);
-    std::vector<std::uint64_t> Starts;
-    for (const host::LineSeam& Seam : host::lineSeams(In, Length / FullTextPiece, FullTextPiece, 0))
-      Starts.push_back(Seam.Start);
-    if (Starts.size() > 1 &&
-        writePiecedFullText(In, Out, Starts, Pairs, fullTextPieces(MinimumGrade), Threads))
-      return;
-  }
+  const PairPieces Pieces = fullTextPieces(MinimumGrade);
+  const std::vector<std::uint64_t> Starts = textPieces(In, Out, Threads);
+  if (!Starts.empty() &&
+      writeInPieces(In, Out, Starts, Threads,
+                    [&](std::size_t, host::InputFile& Text, PieceText& Piece, BufferPool& Pool, PieceChain&) {
+                      output::NoEcho Quiet;
+                      GradedWriter Writer{Quiet, nullptr, &Piece.Kept, &Pool, Pairs.Grades.data(),
+                                          lowLeadsHoldNoKanji(Pairs), Pieces, false};
+                      analysis::TextBlocks Blocks = fullTextBlocks(Text);
+                      walkFullText(Writer, Blocks, Quiet);
+                      Piece.CtrlZ = Blocks.CtrlZ;
+                      Pool.give(std::move(Writer.Written.Bytes));
+                    }))
+    return;
   GradedWriter Writer{Echo, &Out, nullptr, nullptr, Pairs.Grades.data(), lowLeadsHoldNoKanji(Pairs),
                       fullTextPieces(MinimumGrade), true};
   analysis::TextBlocks Blocks = fullTextBlocks(In);

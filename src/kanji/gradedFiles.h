@@ -26,8 +26,11 @@ namespace kanji {
 /// that names the target file and the line and page headings of the text,
 /// echoing the line numbers on a cleared screen. On an error (5 or 62 for
 /// malformed text, a file error) the output file keeps what was written.
+/// A long text written to a file may be made in pieces on up to Threads
+/// threads, with the same bytes.
 void writeKanjiList(output::Echo& Echo, host::InputFile& Text, host::OutputFile& Out,
-                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade);
+                    const std::string& TargetFile, const GradeTable& Table, double MinimumGrade,
+                    unsigned Threads = 1);
 /// Writes a header and the whole text with the marked kanji wrapped, and
 /// echoes the text while it is written. Errors as for writeKanjiList. A long
 /// text written to a file (which shows nothing) may be made in pieces on up

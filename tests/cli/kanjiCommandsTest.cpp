@@ -85,7 +85,7 @@ TEST(KanjiFileCommands, UsageErrors) {
       "kanji --half-width " + Run.Target,
       "kanji-list --grade 3 --half-width " + Run.Target + " -o " + Run.Output,
       "kanji-text --grade 3 -j 0 " + Run.Target + " -o " + Run.Output,
-      "kanji-list --grade 3 -j 2 " + Run.Target + " -o " + Run.Output,
+      "kanji-list --grade 3 -j 0 " + Run.Target + " -o " + Run.Output,
   };
   for (const std::string& Each : Words) {
     SCOPED_TRACE(Each);
@@ -172,7 +172,8 @@ TEST(KanjiFileCommands, MalformedTextEndsWithStatusOne) {
 
 // A text long enough to be made in pieces (of about half a MiB) gives
 // the file, the status and the message of one thread however many make it,
-// with a fault just before or after a place where a piece may begin.
+// with a fault or a form feed just before or after a place where a piece
+// may begin.
 TEST(KanjiFileCommands, ALongTextOnSeveralThreadsGivesTheFileOfOne) {
   const std::string Line = testutil::sjis("吾輩は猫である。名前はまだ無い。漢字の学年を調べる文です。") + "\r\n";
   std::string Clean;
@@ -190,18 +191,21 @@ TEST(KanjiFileCommands, ALongTextOnSeveralThreadsGivesTheFileOfOne) {
       {"Ctrl-Z before a line end", Clean.substr(0, Seam - 2) + "\x1A" + Clean.substr(Seam - 2)},
       {"NUL before a line end", Clean.substr(0, Seam - 2) + std::string(1, '\0') + Clean.substr(Seam - 2)},
       {"lead byte at the end", Clean + "\x88"},
+      {"form feeds", Clean.substr(0, Seam) + "\x0C" + Clean.substr(Seam, 1000) + "\x0C\x0C\r\n" + Clean.substr(Seam + 1000)},
+      {"a low lead byte taking a line end", Clean.substr(0, Seam - 2) + "\x81" + Clean.substr(Seam - 2)},
   };
-  for (const Case& Each : Cases) {
-    SCOPED_TRACE(Each.Name);
+  for (const Case& Each : Cases)
+    for (const std::string Command : {"kanji-text", "kanji-list"}) {
+    SCOPED_TRACE(Command + ", " + Each.Name);
     CommandRun Run(Each.Text);
-    const int One = Run.run("kanji-text --grade 3 -j 1 " + Run.Target + " -o " + Run.Output);
+    const int One = Run.run(Command + " --grade 3 -j 1 " + Run.Target + " -o " + Run.Output);
     const std::string Stderr = Run.Stderr;
     const bool Made = std::filesystem::exists(Run.Output);
     const std::string File = Made ? testutil::readFile(Run.Output) : "";
     std::filesystem::remove(Run.Output);
     for (const char* Threads : {"2", "6", "64"}) {
       SCOPED_TRACE(Threads);
-      EXPECT_EQ(Run.run("kanji-text --grade 3 -j " + std::string(Threads) + " " + Run.Target + " -o " + Run.Output),
+      EXPECT_EQ(Run.run(Command + " --grade 3 -j " + std::string(Threads) + " " + Run.Target + " -o " + Run.Output),
                 One);
       EXPECT_EQ(Run.Stderr, Stderr);
       ASSERT_EQ(std::filesystem::exists(Run.Output), Made);
