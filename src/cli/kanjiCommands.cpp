@@ -109,20 +109,22 @@ static int writeAnnotatedFile(const Arguments& Args, host::Drives& Disk, Writer 
   return 0;
 }
 
-// A long text is made in pieces on -j threads; by default three, which
-// keep up with the writing, or fewer cores.
-static unsigned pieceThreads(const Arguments& Args) {
+// A long text is made in pieces on -j threads; by default the cores, up to
+// Most.
+static unsigned pieceThreads(const Arguments& Args, unsigned Most) {
   return Args.Jobs ? static_cast<unsigned>(wholeNumber(*Args.Jobs, "-j", 1, 256))
-                   : std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+                   : std::clamp(std::thread::hardware_concurrency(), 1u, Most);
 }
 
+// The list is made faster on up to six threads; three make the marked text
+// as fast as one thread writes it.
 int runKanjiList(const Arguments& Args, host::Drives& Disk) {
-  const unsigned Threads = pieceThreads(Args);
+  const unsigned Threads = pieceThreads(Args, 6);
   return writeAnnotatedFile(Args, Disk, [&](auto&... Given) { kanji::writeKanjiList(Given..., Threads); });
 }
 
 int runKanjiText(const Arguments& Args, host::Drives& Disk) {
-  const unsigned Threads = pieceThreads(Args);
+  const unsigned Threads = pieceThreads(Args, 3);
   return writeAnnotatedFile(Args, Disk, [&](auto&... Given) { kanji::writeFullText(Given..., Threads); });
 }
 
