@@ -20,7 +20,7 @@ static const char* synopsis() {
       "       verdax endings FILE... [--sjis]                sentence-ending report\n"
       "       verdax lengths FILE... [--sjis]                sentence-length report\n"
       "       verdax kanji FILE... [--sjis]                  kanji usage-rate report\n"
-      "       verdax kanji-list --grade N FILE -o OUT        kanji of grade N and above\n"
+      "       verdax kanji-list --grade N FILE -o OUT [-j N] kanji of grade N and above\n"
       "       verdax kanji-text --grade N FILE -o OUT [-j N] the whole text, those kanji marked\n"
       "       verdax count KEYWORD FILE... [--sjis]          occurrences per sentence\n"
       "       verdax count --keywords KEYFILE FILE... [--sjis]\n"
