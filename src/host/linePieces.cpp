@@ -213,16 +213,21 @@ std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, st
   return std::nullopt;
 }
 
+// How many places a batch may run across where no seam lies near.
+constexpr std::uint64_t BatchesAcrossLongLines = 4;
+
 std::vector<std::uint64_t> batchStarts(const InputFile& Text, std::uint64_t BatchBytes) {
   std::vector<std::uint64_t> Starts{0};
   const std::uint64_t Length = pieceLength(Text).value_or(0);
   for (std::uint64_t At = BatchBytes; At < Length; At += BatchBytes) {
     const std::optional<LineSeam> S = lineSeamNear(Text, At, 0);
     if (!S) {
-      // No seam within SeamSearch: the batch runs to the next one, unless
-      // none comes before the text's end.
+      // No seam within SeamSearch (a long line): the batch runs on to the
+      // next place, unless none comes before the text's end; a batch that
+      // would grow past a few places holds lines too long to read this way.
       if (At + SeamSearch >= Length) break;
-      return {};
+      if (At - Starts.back() >= BatchesAcrossLongLines * BatchBytes) return {};
+      continue;
     }
     if (S->Start > Starts.back()) Starts.push_back(S->Start);
   }

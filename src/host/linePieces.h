@@ -85,8 +85,9 @@ inline constexpr std::size_t SeamSearch = 16 * 1024;
 /// nullopt when none lies there.
 std::optional<LineSeam> lineSeamNear(const InputFile& Text, std::uint64_t At, std::size_t LookBack);
 /// The starts of the batches of a text that can be read in pieces at once:
-/// 0, then the seams near every BatchBytes; none when a place lies far from
-/// any seam (a line longer than SeamSearch), where the text is to be cut by
+/// 0, then the seams near every BatchBytes, a batch running on past a place
+/// far from any seam (in a line longer than SeamSearch); none when a batch
+/// would run on past a few such places, where the text is to be cut by
 /// LinePieces.
 std::vector<std::uint64_t> batchStarts(const InputFile& Text, std::uint64_t BatchBytes);
 /// Bytes From to To of such a text, read at their place (on any thread) into
