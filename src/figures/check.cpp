@@ -887,7 +887,7 @@ static bool plainLines(std::string_view Piece) {
 template <typename PerLine>
 static long long walkPiece(std::string_view Piece, Walker& W, long long First, PerLine After) {
   if (!plainLines(Piece)) {
-    host::InputFile Reader = host::openPieceBytes(Piece);
+    host::InputFile Reader = host::openBytes(Piece);
     return walkLines(Reader, W, First, After);
   }
   long long Number = First;

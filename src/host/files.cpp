@@ -383,6 +383,8 @@ InputFile openInput(const Drives& Disk, std::string_view DosName) {
   });
 }
 
+InputFile openBytes(std::string_view Bytes) { return openInput(std::make_unique<MemorySource>(Bytes)); }
+
 InputFile openMemoryText(const Drives& Disk, std::string_view Bytes, std::string_view Name) {
   return namingErrors(Name, [&] {
     std::unique_ptr<ByteSource> Source = std::make_unique<MemorySource>(Bytes);

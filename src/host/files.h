@@ -117,6 +117,9 @@ InputFile openInput(const Drives& Disk, std::string_view DosName);
 void nameStandardInput(Drives& Disk, std::string Name);
 /// A reader of the bytes that Source gives.
 InputFile openInput(std::unique_ptr<ByteSource> Source);
+/// A reader of bytes held in memory, as they stand (no form decided, nothing
+/// converted), whose lines are read with readTextLine. Bytes must outlive it.
+InputFile openBytes(std::string_view Bytes);
 /// A text held in memory (a document open in an editor), read as openInput
 /// reads a file: its form decided the same way, its bytes converted a block
 /// at a time as they are read, never copied whole. Bytes must outlive the

@@ -17,22 +17,6 @@ namespace host {
 
 namespace {
 
-class PieceSource final : public ByteSource {
-public:
-  explicit PieceSource(std::string_view Bytes) : Bytes(Bytes) {}
-  std::size_t read(unsigned char* Buffer, std::size_t Size) override {
-    const std::size_t N = std::min(Size, Bytes.size() - Pos);
-    std::memcpy(Buffer, Bytes.data() + Pos, N);
-    Pos += N;
-    return N;
-  }
-  void rewind() override { Pos = 0; }
-
-private:
-  std::string_view Bytes;
-  std::size_t Pos = 0;
-};
-
 // The rest of a text: the bytes the pieces took and did not give, then those
 // the text's reader still has to come.
 class RestSource final : public ByteSource {
@@ -171,8 +155,6 @@ InputFile LinePieces::rest() {
   Rest.Form = File.Form;
   return Rest;
 }
-
-InputFile openPieceBytes(std::string_view Bytes) { return openInput(std::make_unique<PieceSource>(Bytes)); }
 
 // Bytes From to To of the text (fewer at its end).
 static std::string bytesAt(const InputFile& Text, std::uint64_t From, std::uint64_t To) {

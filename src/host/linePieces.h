@@ -63,10 +63,6 @@ private:
   bool Stopped = false;   // no more pieces
 };
 
-/// A reader of a piece's bytes, whose lines are read with readTextLine.
-/// The bytes must outlive the reader.
-InputFile openPieceBytes(std::string_view Bytes);
-
 /// Where a piece of a text that can be read in pieces at once (pieceLength)
 /// starts, and where the bytes it looks back on do.
 struct LineSeam {

@@ -547,9 +547,7 @@ std::vector<std::string> inPieces(host::InputFile& File, const figures::CheckOpt
 
 TEST(CheckText, InPiecesOnThreadsGivesWhatTheWholeWalkGives) {
   figures::CheckOptions Options;
-  Options.Rules.set();
-  for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
-    Options.Rules.reset(static_cast<std::size_t>(R));
+  Options.Rules = figures::everyRule(false);
   Options.MaxGrade = 3;
   Options.MaxLength = 20;
   Options.MaxCommas = 1;
@@ -625,9 +623,7 @@ TEST(CheckText, InPiecesOnThreadsGivesWhatTheWholeWalkGives) {
 // A file read byte for byte is read by every thread at once, a batch each.
 TEST(CheckText, InPiecesReadAtOnceGivesWhatTheWholeWalkGives) {
   figures::CheckOptions Options;
-  Options.Rules.set();
-  for (auto R = static_cast<int>(figures::FirstWordRule); R < static_cast<int>(figures::RuleKind::Count); ++R)
-    Options.Rules.reset(static_cast<std::size_t>(R));
+  Options.Rules = figures::everyRule(false);
   Options.MaxGrade = 3;
   Options.MaxLength = 20;
   std::string Base;
